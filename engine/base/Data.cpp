@@ -1,0 +1,5 @@
+#include "base/Data.h"
+
+namespace cocos2d {
+const Data Data::Null;
+}

@@ -1,0 +1,19 @@
+// Desktop entry point. Until the start-up screens exist it only checks that the bundle is found.
+#include <cstdio>
+#include <cstring>
+
+#include "cocos2d.h"
+
+USING_NS_CC;
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("usage: qandorix [--headless]\n");
+            return 0;
+        }
+    }
+    log("resource root: %s", FileUtils::getInstance()->getResourceRoot().c_str());
+    return 0;
+}
