@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "cocos2d.h"
+#include "platform/PlatformCredentialStore.h"
+#include "shell/CredentialStore.h"
 
 USING_NS_CC;
 
@@ -14,6 +16,8 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    // The password store must be in place before the settings are first read.
+    CredentialStore::install(PlatformCredentialStore::create());
     log("resource root: %s", FileUtils::getInstance()->getResourceRoot().c_str());
     return 0;
 }
