@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Protocol/ProtocolRegistration.h"
 #include "cocos2d.h"
 #include "platform/PlatformCredentialStore.h"
 #include "shell/CredentialStore.h"
@@ -16,8 +17,10 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    ProtocolRegistration::RegisterAll();
     // The password store must be in place before the settings are first read.
     CredentialStore::install(PlatformCredentialStore::create());
     log("resource root: %s", FileUtils::getInstance()->getResourceRoot().c_str());
+    ProtocolRegistration::Shutdown();
     return 0;
 }
