@@ -1,0 +1,88 @@
+#include "shell/ResourcePath.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+
+std::string writableRoot;
+unsigned char copyBundleFiles = 0;
+
+namespace {
+
+// Control bytes of a hostile name must not break the log line.
+std::string printable(const std::string& name)
+{
+    std::string out;
+    for (unsigned char c : name) out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+    return out;
+}
+
+bool opensAsFile(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+std::string resolveIn(const char* folder, const std::string& name, bool mayCopy)
+{
+    std::string relative;
+    if (!joinResourceName(folder, name, relative)) return "";
+    auto* fu = cocos2d::FileUtils::getInstance();
+    std::string candidate = fu->fullPathForFilename(writableRoot + relative);
+    if (opensAsFile(candidate)) return candidate;
+    std::string bundle = fu->fullPathForFilename(relative);
+    if (!mayCopy || !copyBundleFiles) return bundle;
+    copyBundleFile(candidate, bundle);
+    return candidate;
+}
+
+} // namespace
+
+bool joinResourceName(const std::string& folder, const std::string& name, std::string& out)
+{
+    bool ok = !name.empty() && name[0] != '/' && name.find('\\') == std::string::npos &&
+              name.find('\0') == std::string::npos;
+    for (size_t start = 0; ok && start <= name.size();) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) ok = false;
+        start = end + 1;
+    }
+    if (!ok) {
+        cocos2d::log("refused resource name \"%s\" under %s", printable(name).c_str(), folder.c_str());
+        out.clear();
+        return false;
+    }
+    out = folder + name;
+    return true;
+}
+
+std::string resolveCsvPath(const std::string& name) { return resolveIn("data/csv/", name, true); }
+std::string resolveMapPath(const std::string& name) { return resolveIn("data/map/", name, true); }
+std::string resolveIconPath(const std::string& name) { return resolveIn("data/res/icon/", name, false); }
+std::string resolveMapScreenPath(const std::string& name) { return resolveIn("data/res/map_screen/", name, false); }
+std::string resolveScenePath(const std::string& name) { return resolveIn("data/res/scene/", name, false); }
+std::string resolveEffectPath(const std::string& name) { return resolveIn("data/res/effect/", name, false); }
+std::string resolveGameEffectPath(const std::string& name) { return resolveIn("data/res/gameEffect/", name, false); }
+std::string resolveBackgroundPath(const std::string& name) { return resolveIn("data/res/background/", name, false); }
+std::string resolveHeroPath(const std::string& name) { return resolveIn("data/hero/", name, false); }
+
+void copyBundleFile(const std::string& destination, const std::string& source)
+{
+    ssize_t size = 0;
+    unsigned char* bytes = cocos2d::FileUtils::getInstance()->getFileData(source, "r", &size);
+    if (bytes && size >= 1) {
+        if (FILE* f = std::fopen(destination.c_str(), "wb+")) {
+            std::fwrite(bytes, 1, static_cast<size_t>(size), f);
+            std::fclose(f);
+        }
+    }
+    std::free(bytes);
+}
