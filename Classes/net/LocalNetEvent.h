@@ -1,0 +1,23 @@
+// Ids the client pushes into its own receive queue, in the same id space as the wire ids.
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum LocalNetEvent : int32_t {
+    kLocalNetEventAccountLoginAccepted = 1, // main thread, arg 5, empty body
+    kLocalNetEventAccountLoginRefused = 4,  // main thread, body = the refusal text
+    kLocalNetEventAccountText = 5,          // handled by the dispatcher; nothing pushes it
+    kLocalNetEventGameConnected = 10,       // game-server thread: connection up and registered
+    kLocalNetEventGameConnectionLost = 100, // socket pump: game connection lost
+    kLocalNetEventAccountConnected = 150,   // account-server thread, + login mode (0, 1, 2)
+    kLocalNetEventAccountRegisterConnected = 151,
+    kLocalNetEventAccountOneKeyConnected = 152,
+};
+
+// A wire frame carrying one of these ids is dropped: only the client makes local events.
+bool isLocalNetEventId(int32_t msgId);
+
+// Pushes a local event (kind 0, marked local) to recvQueue. Returns 0, or -1 when the ring is
+// full (the record is destroyed and the refusal logged).
+int pushLocalNetEvent(int32_t id, int32_t arg = 0, const std::string& body = std::string(),
+    uint64_t connection = 0);

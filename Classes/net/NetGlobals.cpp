@@ -1,0 +1,45 @@
+#include "net/NetGlobals.h"
+
+#include <cstring>
+
+std::atomic<int> accountSocket{-1};
+std::atomic<int> gameSocket{-1};
+std::atomic<int> udpSocket{-1};
+
+std::atomic<int> netRunning{1};
+std::atomic<uint8_t> gameThreadRunning{0};
+std::atomic<uint8_t> accountThreadRunning{0};
+std::atomic<int> gameConnected{0};
+
+char gameServerHost[32] = {};
+std::atomic<int> gameServerPort{5000};
+std::atomic<int> serverId{0};
+char accountServerHost[32] = {};
+std::atomic<int> accountServerPort{0};
+std::atomic<int> accountLoginMode{0};
+char openId[128] = {};
+
+std::atomic<int> udpEnabled{0};
+std::atomic<int> udpLocalPort{5333};
+std::atomic<int> udpServerPort{53};
+
+std::atomic<int> heartbeatSeconds{15};
+std::atomic<int> heartbeatSeq{0};
+std::atomic<int> lastHeartbeatTime{0};
+std::atomic<int> currentSceneId{0};
+
+std::atomic<int> httpConnectTimeoutSeconds{10};
+std::atomic<int> httpTimeoutSeconds{30};
+std::atomic<int> httpVerbose{0};
+
+bool setNetHostText(char (&dest)[32], const char* text)
+{
+    size_t n = text ? std::strlen(text) : 0;
+    if (n >= sizeof(dest)) {
+        dest[0] = 0;
+        return false;
+    }
+    std::memset(dest, 0, sizeof(dest));
+    if (n) std::memcpy(dest, text, n);
+    return true;
+}

@@ -1,0 +1,47 @@
+// Process-wide network state shared by the main thread and the network threads.
+// Words read and written from more than one thread are atomics; none of them guards another.
+// Socket descriptors hold -1 when there is none; 0 is a valid descriptor.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+// Published descriptors. Each socket is owned (and closed exactly once) by one party: a TCP
+// socket by the thread that opened it, the UDP socket by the SocketManager. These globals only
+// tell others which descriptor is current; nobody closes a socket through them.
+extern std::atomic<int> accountSocket;
+extern std::atomic<int> gameSocket;
+extern std::atomic<int> udpSocket;
+
+extern std::atomic<int> netRunning;               // the network threads pump while non-zero (1 at start)
+extern std::atomic<uint8_t> gameThreadRunning;    // set while the game-server thread runs
+extern std::atomic<uint8_t> accountThreadRunning; // set while the account-server thread runs
+extern std::atomic<int> gameConnected;            // 1 once the game-server thread has connected
+
+// Server choice. The texts are written by the login screens before they start a thread and
+// read by that thread when it starts.
+extern char gameServerHost[32];
+extern std::atomic<int> gameServerPort; // 5000 at start
+extern std::atomic<int> serverId;
+extern char accountServerHost[32];
+extern std::atomic<int> accountServerPort;
+extern std::atomic<int> accountLoginMode; // 0 log in, 1 registration, 2 one-key registration
+extern char openId[128];
+
+extern std::atomic<int> udpEnabled;    // UDP sending on or off, from the game-login reply
+extern std::atomic<int> udpLocalPort;  // setting: local UDP port, 5333 (0 = any free port)
+extern std::atomic<int> udpServerPort; // setting: the game server's UDP port, 53
+
+extern std::atomic<int> heartbeatSeconds;  // 15; the configuration key "HeartBeatSeconds" replaces it
+extern std::atomic<int> heartbeatSeq;      // last heartbeat sequence sent, 1..999999
+extern std::atomic<int> lastHeartbeatTime; // seconds
+extern std::atomic<int> currentSceneId;    // the ScreenId the player is in
+
+// httpPost settings: connect and whole-exchange time limits in seconds, and libcurl's
+// verbose output (a debug switch; off by default so request bodies never reach the console).
+extern std::atomic<int> httpConnectTimeoutSeconds; // 10
+extern std::atomic<int> httpTimeoutSeconds;        // 30
+extern std::atomic<int> httpVerbose;               // 0
+
+// Copies a host text into one of the host globals, always terminated (longer text is refused
+// and leaves the global empty). Returns false on refusal.
+bool setNetHostText(char (&dest)[32], const char* text);

@@ -1,0 +1,481 @@
+#include "net/SocketManager.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "base/Log.h"
+#include "net/LocalNetEvent.h"
+#include "net/NetGlobals.h"
+#include "net/SafeQueue.h"
+#include "net/_NetPacketInfo.h"
+
+std::atomic<int>* publishedSocketFor(ConnectionRole role)
+{
+    switch (role) {
+    case ConnectionRole::Account: return &accountSocket;
+    case ConnectionRole::Game: return &gameSocket;
+    case ConnectionRole::Udp: return &udpSocket;
+    default: return nullptr;
+    }
+}
+
+int setSocketNonBlocking(int socket)
+{
+    int flags = fcntl(socket, F_GETFL);
+    if (flags < 0) {
+        cocos2d::log("fcntl(sock,GETFL): %s", std::strerror(errno));
+        return -1;
+    }
+    if (fcntl(socket, F_SETFL, flags | O_NONBLOCK) < 0) {
+        cocos2d::log("fcntl(sock,SETFL,opts): %s", std::strerror(errno));
+        return -1;
+    }
+    return 0;
+}
+
+SocketManager* SocketManager::GetInstance()
+{
+    // Lives to the end of the process: network threads may still pump while it exits.
+    static SocketManager* instance = new SocketManager();
+    return instance;
+}
+
+SocketManager::SocketManager()
+{
+    FD_ZERO(&_readSet);
+    FD_ZERO(&_writeSet);
+    _wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (_wakeFd >= FD_SETSIZE) {
+        close(_wakeFd);
+        _wakeFd = -1;
+    }
+    Reset();
+}
+
+void SocketManager::watch(int fd, fd_set& set)
+{
+    if (fd >= 0 && fd < FD_SETSIZE) FD_SET(fd, &set);
+}
+
+void SocketManager::unwatch(int fd, fd_set& set)
+{
+    if (fd >= 0 && fd < FD_SETSIZE) FD_CLR(fd, &set);
+}
+
+void SocketManager::wake()
+{
+    if (_wakeFd < 0) return;
+    uint64_t one = 1;
+    ssize_t n = write(_wakeFd, &one, sizeof(one));
+    (void)n; // a full counter already wakes the pump
+}
+
+void SocketManager::clearSendState(_SocketSlot& slot)
+{
+    slot.sendTotal = 0;
+    slot.sendDone = 0;
+    slot.sendBuffer.free();
+}
+
+void SocketManager::freeSlot(_SocketSlot& slot)
+{
+    for (_NetPacketInfo* rec : slot.backlog) delete rec;
+    slot.backlog.clear();
+    clearSendState(slot);
+    slot.reader.reset();
+    slot.socket = -1;
+    slot.connection = 0;
+    slot.role = ConnectionRole::Other;
+    slot.dead = false;
+}
+
+bool SocketManager::markDead(int index)
+{
+    _SocketSlot& slot = _slots[index];
+    if (slot.dead) return false;
+    slot.dead = true;
+    unwatch(slot.socket, _readSet);
+    unwatch(slot.socket, _writeSet);
+    clearSendState(slot);
+    slot.reader.reset();
+    if (!slot.backlog.empty()) {
+        cocos2d::log("connection lost: %zu queued frames dropped", slot.backlog.size());
+        for (_NetPacketInfo* rec : slot.backlog) delete rec;
+        slot.backlog.clear();
+    }
+    // Senders test the published descriptor: they stop queueing at once.
+    if (std::atomic<int>* published = publishedSocketFor(slot.role)) {
+        int expected = slot.socket;
+        if (slot.role != ConnectionRole::Udp) published->compare_exchange_strong(expected, -1);
+    }
+    return true;
+}
+
+int SocketManager::FindSlot(int socket) const
+{
+    if (socket < 0) return -1;
+    std::lock_guard<std::mutex> guard(_lock);
+    for (int i = 0; i < kSlotCount; ++i)
+        if (_slots[i].socket == socket) return i;
+    return -1;
+}
+
+int SocketManager::AddConnection(SocketConnection* connection)
+{
+    if (!connection) return -1;
+    int fd = connection->socket.load();
+    if (fd < 0) return -1;
+    std::lock_guard<std::mutex> guard(_lock);
+    if (connection->generation != _generation.load()) {
+        cocos2d::log("AddConnection: socket %d belongs to a connection from before the last reset", fd);
+        return -1;
+    }
+    if (fd >= FD_SETSIZE) {
+        cocos2d::log("AddConnection: socket %d is beyond what select() can watch", fd);
+        return -1;
+    }
+    int free = -1;
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (_slots[i].socket == fd) {
+            cocos2d::log("AddConnection: socket %d is already registered", fd);
+            return -1;
+        }
+        if (free < 0 && _slots[i].socket < 0) free = i;
+    }
+    if (free < 0) {
+        cocos2d::log("AddConnection: all %d slots are taken, socket %d refused", kSlotCount, fd);
+        return -1;
+    }
+    _SocketSlot& slot = _slots[free];
+    freeSlot(slot);
+    slot.socket = fd;
+    slot.connection = connection->id;
+    slot.role = connection->role;
+    watch(fd, _readSet);
+    if (fd > _maxFd) _maxFd = fd;
+    return 0;
+}
+
+int SocketManager::RemoveConnection(int socket)
+{
+    if (socket < 0) return -1;
+    std::lock_guard<std::mutex> guard(_lock);
+    unwatch(socket, _readSet);
+    unwatch(socket, _writeSet);
+    for (auto& slot : _slots)
+        if (slot.socket == socket) freeSlot(slot);
+    return 0;
+}
+
+void SocketManager::Reset()
+{
+    std::lock_guard<std::mutex> guard(_lock);
+    _generation.fetch_add(1);
+    FD_ZERO(&_readSet);
+    FD_ZERO(&_writeSet);
+    _maxFd = -1;
+    for (auto& slot : _slots) {
+        if (slot.socket < 0) continue;
+        int fd = slot.socket;
+        if (slot.role == ConnectionRole::Udp) {
+            // The manager owns the UDP socket: closed here, once.
+            int expected = fd;
+            udpSocket.compare_exchange_strong(expected, -1);
+            close(fd);
+        } else {
+            // A thread owns this socket: wake it; it closes the socket itself.
+            shutdown(fd, SHUT_RDWR);
+            if (std::atomic<int>* published = publishedSocketFor(slot.role)) {
+                int expected = fd;
+                published->compare_exchange_strong(expected, -1);
+            }
+        }
+        freeSlot(slot);
+    }
+    // Sockets still connecting are published but not registered yet: shutting them down
+    // ends their blocking connect.
+    for (std::atomic<int>* published : {&gameSocket, &accountSocket}) {
+        int fd = published->exchange(-1);
+        if (fd >= 0) shutdown(fd, SHUT_RDWR);
+    }
+}
+
+bool SocketManager::PublishSocket(SocketConnection& connection)
+{
+    std::lock_guard<std::mutex> guard(_lock);
+    if (connection.generation != _generation.load()) return false;
+    if (std::atomic<int>* published = publishedSocketFor(connection.role)) published->store(connection.socket.load());
+    return true;
+}
+
+bool SocketManager::AnnounceConnection(SocketConnection& connection, int localEventId)
+{
+    std::lock_guard<std::mutex> guard(_lock);
+    if (connection.generation != _generation.load()) return false;
+    bool registered = false;
+    for (const auto& slot : _slots)
+        if (slot.connection == connection.id && slot.socket >= 0 && !slot.dead) registered = true;
+    if (!registered) return false;
+    netRunning.store(1);
+    pushLocalNetEvent(localEventId, 0, std::string(), connection.id);
+    return true;
+}
+
+void SocketManager::CloseConnection(SocketConnection& connection)
+{
+    std::lock_guard<std::mutex> guard(_lock);
+    int fd = connection.socket.exchange(-1);
+    if (fd < 0) return;
+    for (auto& slot : _slots) {
+        if (slot.socket == fd && slot.connection == connection.id) {
+            unwatch(fd, _readSet);
+            unwatch(fd, _writeSet);
+            freeSlot(slot);
+        }
+    }
+    if (std::atomic<int>* published = publishedSocketFor(connection.role)) {
+        int expected = fd;
+        published->compare_exchange_strong(expected, -1);
+    }
+    close(fd);
+}
+
+int SocketManager::QueueFrame(int socket, const std::string& frame)
+{
+    if (socket < 0) return -1;
+    if (frame.size() < NetFrameHeader::kSize) {
+        cocos2d::log("QueueFrame: %zu bytes is no frame", frame.size());
+        return -1;
+    }
+    uint64_t connection = 0;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        for (const auto& slot : _slots) {
+            if (slot.socket == socket && slot.role != ConnectionRole::Udp && !slot.dead) connection = slot.connection;
+        }
+    }
+    NetFrameHeader header = NetFrameHeader::decode(reinterpret_cast<const uint8_t*>(frame.data()));
+    if (connection == 0) {
+        cocos2d::log("QueueFrame: no open connection for socket %d, frame %d not sent", socket, header.msgId);
+        return -1;
+    }
+    auto* rec = new _NetPacketInfo;
+    rec->kind = 0;
+    rec->msgId = header.msgId;
+    rec->body = frame;
+    rec->connection = connection;
+    if (sendQueue.push(rec) != 0) {
+        cocos2d::log("sendQueue full: frame %d not sent", header.msgId);
+        delete rec;
+        return -1;
+    }
+    wake();
+    return 0;
+}
+
+int SocketManager::ReadFrame(int index)
+{
+    _SocketSlot& slot = _slots[index];
+    for (;;) {
+        size_t want = slot.reader.wanted();
+        ssize_t n = recv(slot.socket, slot.reader.writePointer(), want, MSG_DONTWAIT);
+        if (n == 0) return -1;
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+            return -1;
+        }
+        switch (slot.reader.commit(static_cast<size_t>(n))) {
+        case NetFrameReader::kBroken: return -1;
+        case NetFrameReader::kFrameComplete: return 1;
+        case NetFrameReader::kNeedMore: break;
+        }
+        // A short read means the socket is drained for now.
+        if (static_cast<size_t>(n) < want) return 0;
+    }
+}
+
+int SocketManager::DeliverFrame(int index)
+{
+    _SocketSlot& slot = _slots[index];
+    NetFrameReader& reader = slot.reader;
+    if (!reader.deliverable() || reader.body().length() != reader.header().bodyLength) {
+        reader.reset();
+        return 1;
+    }
+    auto* rec = new _NetPacketInfo;
+    rec->kind = 0;
+    rec->msgId = reader.header().msgId;
+    rec->body.assign(reader.body().data(), static_cast<size_t>(reader.body().length()));
+    rec->connection = slot.connection;
+    reader.reset();
+    if (recvQueue.push(rec) != 0) {
+        cocos2d::log("recvQueue full: frame %d dropped", rec->msgId);
+        delete rec;
+        return 1;
+    }
+    return 0;
+}
+
+int SocketManager::WriteFrame(int index)
+{
+    _SocketSlot& slot = _slots[index];
+    if (slot.sendTotal == 0) return 2;
+    ssize_t n = send(slot.socket, slot.sendBuffer.data() + slot.sendDone,
+        static_cast<size_t>(slot.sendTotal - slot.sendDone), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+        slot.sendDone += static_cast<int32_t>(n);
+        if (slot.sendDone < slot.sendTotal) return 0;
+        slot.sendTotal = 0;
+        return 1;
+    }
+    if (n == 0) {
+        slot.sendTotal = 0;
+        return -1;
+    }
+    switch (errno) {
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EINTR:
+    case ENOBUFS:
+        return 0; // the rest goes on the next writable step
+    default:
+        // Reset, not connected, broken pipe, a bad address...: a frame given up halfway
+        // would put the stream out of step, so the connection is finished.
+        cocos2d::log("send on socket %d failed: %s", slot.socket, std::strerror(errno));
+        slot.sendTotal = 0;
+        return -1;
+    }
+}
+
+void SocketManager::routeSendQueue()
+{
+    while (_NetPacketInfo* rec = sendQueue.get()) {
+        _SocketSlot* target = nullptr;
+        for (auto& slot : _slots) {
+            if (slot.socket >= 0 && !slot.dead && slot.connection == rec->connection && slot.role != ConnectionRole::Udp)
+                target = &slot;
+        }
+        if (!target) {
+            cocos2d::log("frame %d dropped: its connection is gone", rec->msgId);
+            delete rec;
+        } else if (target->backlog.size() >= kMaxBacklog) {
+            cocos2d::log("frame %d dropped: %zu frames already wait for socket %d", rec->msgId, target->backlog.size(),
+                target->socket);
+            delete rec;
+        } else {
+            target->backlog.push_back(rec);
+        }
+    }
+}
+
+void SocketManager::handOutFrames()
+{
+    for (auto& slot : _slots) {
+        if (slot.socket < 0 || slot.dead || slot.sendTotal != 0 || slot.backlog.empty()) continue;
+        _NetPacketInfo* rec = slot.backlog.front();
+        slot.backlog.pop_front();
+        slot.sendBuffer.clear();
+        if (slot.sendBuffer.append(rec->body.data(), rec->body.size()) == 0) {
+            slot.sendTotal = slot.sendBuffer.length();
+            slot.sendDone = 0;
+            watch(slot.socket, _writeSet);
+        } else {
+            cocos2d::log("frame %d dropped: no memory to send it", rec->msgId);
+        }
+        delete rec;
+    }
+}
+
+int SocketManager::Poll()
+{
+    fd_set readable;
+    fd_set writable;
+    int maxFd;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        readable = _readSet;
+        writable = _writeSet;
+        maxFd = _maxFd;
+    }
+    if (_wakeFd >= 0) {
+        FD_SET(_wakeFd, &readable);
+        if (_wakeFd > maxFd) maxFd = _wakeFd;
+    }
+    timeval timeout{0, kPollTimeoutMicros};
+    int ready = select(maxFd + 1, &readable, &writable, nullptr, &timeout);
+    if (ready < 0) {
+        // Interrupted, or a socket was closed by a reset while we waited: the next step
+        // starts from fresh sets.
+        ready = 0;
+    }
+    if (ready > 0 && _wakeFd >= 0 && FD_ISSET(_wakeFd, &readable)) {
+        uint64_t count;
+        ssize_t n = read(_wakeFd, &count, sizeof(count));
+        (void)n;
+    }
+
+    std::lock_guard<std::mutex> guard(_lock);
+    if (ready > 0) {
+        // Readiness is only a hint: the sets may have changed while we waited, and every
+        // receive and send below is non-blocking.
+        for (int i = 0; i < kSlotCount; ++i) {
+            _SocketSlot& slot = _slots[i];
+            int fd = slot.socket;
+            if (fd < 0 || slot.dead) continue;
+            if (FD_ISSET(fd, &readable)) {
+                if (slot.role == ConnectionRole::Udp) {
+                    ReceiveUdp(i);
+                } else {
+                    int r = ReadFrame(i);
+                    if (r < 0) {
+                        netRunning.store(0);
+                        if (markDead(i) && slot.role == ConnectionRole::Game) {
+                            cocos2d::log("关闭socket netRead");
+                            pushLocalNetEvent(kLocalNetEventGameConnectionLost, 0, std::string(), slot.connection);
+                        }
+                        continue;
+                    }
+                    if (r == 1) {
+                        cocos2d::log("netRead fih");
+                        DeliverFrame(i);
+                        if (slot.role == ConnectionRole::Account) {
+                            // An account connection carries exactly one reply.
+                            netRunning.store(0);
+                            unwatch(fd, _readSet);
+                        }
+                    }
+                }
+            }
+            if (FD_ISSET(fd, &writable) && slot.sendTotal != 0) {
+                int w = WriteFrame(i);
+                if (w == 1) {
+                    clearSendState(slot);
+                    unwatch(fd, _writeSet);
+                } else if (w < 0) {
+                    netRunning.store(0);
+                    cocos2d::log("关闭socket,  netWrite 处理");
+                    if (markDead(i) && slot.role == ConnectionRole::Game)
+                        pushLocalNetEvent(kLocalNetEventGameConnectionLost, 0, std::string(), slot.connection);
+                } else {
+                    cocos2d::log("netWritenetWritenetWritenetWritenetWrite");
+                }
+            }
+        }
+    }
+    routeSendQueue();
+    handOutFrames();
+    return 0;
+}
+
+void SocketManager::ReceiveUdp(int index)
+{
+    uint8_t buffer[512];
+    ssize_t n = recv(_slots[index].socket, buffer, sizeof(buffer), MSG_DONTWAIT);
+    (void)n;
+}

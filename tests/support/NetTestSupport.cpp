@@ -1,0 +1,115 @@
+#include "NetTestSupport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "base/Log.h"
+#include "net/SafeQueue.h"
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+    const std::function<void()>& step)
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return condition();
+        if (step)
+            step();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+struct LogCapture::State {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+LogCapture::LogCapture()
+    : _state(std::make_shared<State>())
+{
+    std::shared_ptr<State> state = _state;
+    cocos2d::setLogSink([state](const std::string& line) {
+        std::lock_guard<std::mutex> guard(state->mutex);
+        state->lines.push_back(line);
+    });
+}
+
+LogCapture::~LogCapture() { cocos2d::setLogSink(nullptr); }
+
+std::vector<std::string> LogCapture::lines() const
+{
+    std::lock_guard<std::mutex> guard(_state->mutex);
+    return _state->lines;
+}
+
+bool LogCapture::contains(const std::string& fragment) const { return count(fragment) > 0; }
+
+int LogCapture::count(const std::string& fragment) const
+{
+    std::lock_guard<std::mutex> guard(_state->mutex);
+    return static_cast<int>(std::count_if(_state->lines.begin(), _state->lines.end(),
+        [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
+}
+
+SocketPair::SocketPair()
+{
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0) {
+        local = fds[0];
+        peer = fds[1];
+    }
+}
+
+SocketPair::~SocketPair()
+{
+    if (local >= 0) close(local);
+    if (peer >= 0) close(peer);
+}
+
+int SocketPair::releaseLocal()
+{
+    int fd = local;
+    local = -1;
+    return fd;
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string readExactly(int fd, size_t n, std::chrono::milliseconds limit)
+{
+    std::string out;
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    char buf[65536];
+    while (out.size() < n) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        ssize_t got = recv(fd, buf, std::min(sizeof(buf), n - out.size()), 0);
+        if (got <= 0) break;
+        out.append(buf, static_cast<size_t>(got));
+    }
+    return out;
+}
+
+std::vector<std::unique_ptr<_NetPacketInfo>> drainRecvQueue()
+{
+    std::vector<std::unique_ptr<_NetPacketInfo>> out;
+    while (_NetPacketInfo* rec = recvQueue.get()) out.emplace_back(rec);
+    return out;
+}

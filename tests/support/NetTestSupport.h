@@ -1,0 +1,50 @@
+// Small helpers for tests of the network code: waiting on a condition, capturing log lines,
+// socket pairs and taking records out of the receive ring.
+#pragma once
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "net/_NetPacketInfo.h"
+
+// Polls the condition (calling step between tries, a short pause when none is given) until
+// it holds or the time limit passes. Returns the condition's last value.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5),
+    const std::function<void()>& step = nullptr);
+
+// Collects every log line while it lives (thread-safe).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    std::vector<std::string> lines() const;
+    bool contains(const std::string& fragment) const;
+    int count(const std::string& fragment) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> _state;
+};
+
+// A connected pair of stream sockets (AF_UNIX), both closed by the destructor unless released.
+struct SocketPair {
+    int local = -1;
+    int peer = -1;
+    SocketPair();
+    ~SocketPair();
+    SocketPair(const SocketPair&) = delete;
+    SocketPair& operator=(const SocketPair&) = delete;
+    // Gives up ownership of the local end (the code under test closes it).
+    int releaseLocal();
+};
+
+// Writes all bytes, blocking. false on failure.
+bool writeAll(int fd, const std::string& bytes);
+// Reads exactly n bytes within the limit, or fewer if the peer closed or time ran out.
+std::string readExactly(int fd, size_t n, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+// Takes every record out of recvQueue.
+std::vector<std::unique_ptr<_NetPacketInfo>> drainRecvQueue();
