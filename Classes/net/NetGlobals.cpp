@@ -23,7 +23,6 @@ std::atomic<int> udpEnabled{0};
 std::atomic<int> udpLocalPort{5333};
 std::atomic<int> udpServerPort{53};
 
-std::atomic<int> heartbeatSeconds{15};
 std::atomic<int> heartbeatSeq{0};
 std::atomic<int> lastHeartbeatTime{0};
 std::atomic<int> currentSceneId{0};

@@ -31,8 +31,8 @@ extern std::atomic<int> udpEnabled;    // UDP sending on or off, from the game-l
 extern std::atomic<int> udpLocalPort;  // setting: local UDP port, 5333 (0 = any free port)
 extern std::atomic<int> udpServerPort; // setting: the game server's UDP port, 53
 
-extern std::atomic<int> heartbeatSeconds;  // 15; the configuration key "HeartBeatSeconds" replaces it
-extern std::atomic<int> heartbeatSeq;      // last heartbeat sequence sent, 1..999999
+extern std::atomic<int> heartbeatSeq;      // last heartbeat sequence sent, 1..999999 (the interval,
+                                           // heartbeatSeconds, is a define.csv switch)
 extern std::atomic<int> lastHeartbeatTime; // seconds
 extern std::atomic<int> currentSceneId;    // the ScreenId the player is in
 
