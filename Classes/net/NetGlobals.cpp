@@ -27,8 +27,8 @@ std::atomic<int> heartbeatSeq{0};
 std::atomic<int> lastHeartbeatTime{0};
 std::atomic<int> currentSceneId{0};
 
-std::atomic<int> httpConnectTimeoutSeconds{10};
-std::atomic<int> httpTimeoutSeconds{30};
+std::atomic<int> httpConnectTimeoutMs{10000};
+std::atomic<int> httpTimeoutMs{30000};
 std::atomic<int> httpVerbose{0};
 
 bool setNetHostText(char (&dest)[32], const char* text)

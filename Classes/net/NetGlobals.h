@@ -36,11 +36,11 @@ extern std::atomic<int> heartbeatSeq;      // last heartbeat sequence sent, 1..9
 extern std::atomic<int> lastHeartbeatTime; // seconds
 extern std::atomic<int> currentSceneId;    // the ScreenId the player is in
 
-// httpPost settings: connect and whole-exchange time limits in seconds, and libcurl's
+// httpPost settings: connect and whole-exchange time limits in milliseconds, and libcurl's
 // verbose output (a debug switch; off by default so request bodies never reach the console).
-extern std::atomic<int> httpConnectTimeoutSeconds; // 10
-extern std::atomic<int> httpTimeoutSeconds;        // 30
-extern std::atomic<int> httpVerbose;               // 0
+extern std::atomic<int> httpConnectTimeoutMs; // 10000
+extern std::atomic<int> httpTimeoutMs;        // 30000
+extern std::atomic<int> httpVerbose;          // 0
 
 // Copies a host text into one of the host globals, always terminated (longer text is refused
 // and leaves the global empty). Returns false on refusal.
