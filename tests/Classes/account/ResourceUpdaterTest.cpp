@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ScriptedHttpServer.h"
+#include "UpdateTestKit.h"
+#include "account/ResourceUpdater.h"
+#include "platform/FileUtils.h"
+
+using updatetest::exists;
+using updatetest::readFile;
+using updatetest::writeFile;
+using State = ResourceUpdater::State;
+using namespace std::string_literals;
+
+namespace {
+
+const char* const kTreeFolders[] = {
+    "data", "data/csv", "data/res", "data/map", "data/res/map_screen", "data/res/effect",
+    "data/res/gameEffect", "data/res/resources", "data/res/sounds", "data/res/background",
+    "data/res/icon", "data/res/map_icon", "data/res/button", "data/res/scene",
+};
+
+std::string listLine(const std::string& key, const std::string& body)
+{
+    return ResourceUpdater::md5Hex(body) + "|" + key + "\r\n";
+}
+
+// A writable root, an update server behind "http://127.0.0.1/p", and an updater for them.
+class UpdateFixture : public ::testing::Test {
+protected:
+    updatetest::WritableRoot root;
+    ScriptedHttpServer server;
+    updatetest::ManualClock clock;
+    const std::string url = "http://127.0.0.1/p";
+
+    UpdateFixture() { ResourceUpdater().createWritableTree(); }
+
+    std::unique_ptr<ResourceUpdater> makeUpdater()
+    {
+        UpdateSettings settings;
+        settings.port = server.port();
+        settings.readTimeoutMs = 1000;
+        return std::make_unique<ResourceUpdater>(settings, clock.source());
+    }
+
+    void serve(const std::string& key, const std::string& body) { server.onGet("/p" + key, {200, body}); }
+
+    // Steps the updater like the frame loop until it finishes or fails; the clock moves only
+    // when asked.
+    State run(ResourceUpdater& updater, int msPerFrame = 0, std::set<int>* percents = nullptr)
+    {
+        if (!updater.start(url)) return updater.state();
+        for (int frame = 0; frame < 1000000 && updater.running(); ++frame) {
+            updater.update();
+            if (percents) percents->insert(updater.percent());
+            clock.now += msPerFrame;
+        }
+        return updater.state();
+    }
+
+    std::vector<std::string> filesBelowRoot() const
+    {
+        std::vector<std::string> files;
+        updatetest::listFiles(root.path, "", &files);
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+};
+
+} // namespace
+
+TEST_F(UpdateFixture, WritableTreeIsPrivateAndLeftAloneWhenPresent)
+{
+    std::system(("rm -rf '" + root.path + "data'").c_str());
+    cocos2d::FileUtils::getInstance()->setSearchPaths(root.savedSearchPaths);
+    ResourceUpdater first;
+    first.createWritableTree();
+    for (const char* folder : kTreeFolders) {
+        struct stat st;
+        ASSERT_EQ(::stat((root.path + folder).c_str(), &st), 0) << folder;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    const auto& paths = cocos2d::FileUtils::getInstance()->getSearchPaths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.back(), root.path + "data/") << "appended after the bundle's paths";
+
+    writeFile(root.data("csv/kept.csv"), "kept");
+    ::chmod(root.data("res").c_str(), 0750);
+    ResourceUpdater second;
+    second.createWritableTree();
+    EXPECT_EQ(readFile(root.data("csv/kept.csv")), "kept");
+    struct stat st;
+    ::stat(root.data("res").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0750u) << "an existing folder is not touched";
+}
+
+TEST(TimeList, ComparesTheFirst64BytesZeroPadded)
+{
+    updatetest::WritableRoot root;
+    const std::string a = root.path + "a", b = root.path + "b";
+    const std::string head(64, 't');
+    struct Case {
+        const char* name;
+        std::optional<std::string> downloaded; // nullopt: no file
+        std::optional<std::string> local;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same text", "2024-05-01", "2024-05-01", true},
+        {"different text", "2024-05-01", "2024-05-02", false},
+        {"differ only past 64 bytes", head + "after one", head + "after two", true},
+        {"local missing", "2024", std::nullopt, false},
+        {"both missing", std::nullopt, std::nullopt, true},
+        {"missing equals 64 zero bytes", std::string(64, '\0'), std::nullopt, true},
+        {"empty equals missing", "", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        ::unlink(a.c_str());
+        ::unlink(b.c_str());
+        if (c.downloaded) writeFile(a, *c.downloaded);
+        if (c.local) writeFile(b, *c.local);
+        EXPECT_EQ(ResourceUpdater::timeListsEqual(a, b), c.equal) << c.name;
+    }
+    writeFile(a, "ab");
+    writeFile(b, "ab\0\0"s);
+    EXPECT_TRUE(ResourceUpdater::timeListsEqual(a, b)) << "a short file reads as zero-padded";
+}
+
+TEST_F(UpdateFixture, EqualTimeListsFetchNothingElse)
+{
+    writeFile(root.data("time.csv"), "build 7");
+    writeFile(root.data("md5.csv"), "old|/csv/a.csv\n");
+    serve("/time.csv", "build 7");
+    serve("/md5.csv", listLine("/csv/a.csv", "new"));
+
+    auto updater = makeUpdater();
+    ASSERT_EQ(run(*updater), State::Finished) << updater->failureReason();
+    EXPECT_EQ(server.getPaths(), (std::vector<std::string>{"/p/time.csv"}));
+    EXPECT_FALSE(updater->needUpdate());
+    EXPECT_EQ(readFile(root.data("md5.csv")), "old|/csv/a.csv\n");
+    EXPECT_EQ(readFile(root.data("time.txt")), "build 7");
+    EXPECT_EQ(updater->percent(), 0);
+    const auto& paths = cocos2d::FileUtils::getInstance()->getSearchPaths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), root.path), paths.end());
+}
+
+TEST_F(UpdateFixture, DifferentTimeListsFetchOnlyChangedFilesAndRewriteTheList)
+{
+    writeFile(root.data("time.csv"), "build 7");
+    writeFile(root.data("md5.csv"), listLine("/csv/a.csv", "alpha") + "stale|/res/icon/b.png\r\n" +
+                                        "gone|/csv/removed.csv\r\n");
+    writeFile(root.data("csv/a.csv"), "alpha");
+    serve("/time.csv", "build 8");
+    const std::string serverList = ";generated list\r\n" + listLine("/res/icon/b.png", "beta") +
+                                   listLine("/csv/a.csv", "alpha") + listLine("/map/c.map", "gamma");
+    serve("/md5.csv", serverList);
+    serve("/res/icon/b.png", "beta");
+    serve("/map/c.map", "gamma");
+    serve("/csv/a.csv", "must not be fetched");
+
+    auto updater = makeUpdater();
+    ASSERT_EQ(run(*updater), State::Finished) << updater->failureReason();
+    EXPECT_EQ(server.getPaths(), (std::vector<std::string>{"/p/time.csv", "/p/md5.csv",
+                                                           "/p/res/icon/b.png", "/p/map/c.map"}));
+    EXPECT_EQ(readFile(root.data("res/icon/b.png")), "beta");
+    EXPECT_EQ(readFile(root.data("map/c.map")), "gamma");
+    EXPECT_EQ(readFile(root.data("csv/a.csv")), "alpha");
+    EXPECT_EQ(readFile(root.data("md5.txt")), serverList);
+    EXPECT_EQ(readFile(root.data("md5.csv")),
+              ResourceUpdater::md5Hex("alpha") + "|/csv/a.csv\n" + ResourceUpdater::md5Hex("gamma") +
+                  "|/map/c.map\n" + ResourceUpdater::md5Hex("beta") + "|/res/icon/b.png\n");
+    EXPECT_EQ(updater->changedCount(), 2);
+    EXPECT_EQ(updater->percent(), 100);
+    EXPECT_EQ(readFile(root.data("time.csv")), "build 7") << "the list did not name time.csv";
+    for (const auto& f : filesBelowRoot()) EXPECT_EQ(f.find(".part."), std::string::npos) << f;
+}
+
+TEST_F(UpdateFixture, ProgressCountsChangedFilesAndStopsAt100)
+{
+    serve("/time.csv", "new");
+    serve("/md5.csv", listLine("/csv/1", "one") + listLine("/csv/2", "two") + listLine("/csv/3", "three"));
+    serve("/csv/1", "one");
+    serve("/csv/2", "two");
+    serve("/csv/3", "three");
+    auto updater = makeUpdater();
+    std::set<int> seen;
+    ASSERT_EQ(run(*updater, 0, &seen), State::Finished) << updater->failureReason();
+    EXPECT_EQ(seen, (std::set<int>{0, 33, 66, 100}));
+}
+
+TEST_F(UpdateFixture, LocalTimeListIsInstalledLast)
+{
+    writeFile(root.data("time.csv"), "build 7");
+    serve("/time.csv", "build 8");
+    serve("/md5.csv", listLine("/time.csv", "build 8") + listLine("/csv/a.csv", "alpha"));
+    serve("/csv/a.csv", "alpha");
+    auto updater = makeUpdater();
+    ASSERT_EQ(run(*updater), State::Finished) << updater->failureReason();
+    EXPECT_EQ(server.getPaths(), (std::vector<std::string>{"/p/time.csv", "/p/md5.csv",
+                                                           "/p/csv/a.csv", "/p/time.csv"}));
+    EXPECT_EQ(readFile(root.data("time.csv")), "build 8");
+}
+
+TEST_F(UpdateFixture, CutShortUpdateKeepsTheOldTimeListSoItRunsAgain)
+{
+    writeFile(root.data("time.csv"), "build 7");
+    serve("/time.csv", "build 8");
+    serve("/md5.csv", listLine("/time.csv", "build 8") + listLine("/csv/a.csv", "alpha"));
+    server.onGet("/p/csv/a.csv", {404, "not found"});
+    auto updater = makeUpdater();
+    EXPECT_EQ(run(*updater), State::Failed);
+    EXPECT_EQ(readFile(root.data("time.csv")), "build 7");
+}
+
+TEST_F(UpdateFixture, HostileKeysAreNeitherFetchedNorWritten)
+{
+    const std::string outside = root.path + "outside";
+    ::mkdir(outside.c_str(), 0700);
+    ASSERT_EQ(::symlink(outside.c_str(), root.data("res/link").c_str()), 0);
+
+    const std::string hostileKeys[] = {
+        "/../../GameSave.ini",
+        "/csv/../../x",
+        "/csv/..",
+        "\\evil",
+        "\\..\\..\\evil",
+        "csv/relative.csv",
+        "/etc/passwd",
+        root.path + "outside/absolute.txt",
+        "//csv/double.csv",
+        "/csv/./dot.csv",
+        "/csv/",
+        "/res/link/through-link.png",
+        "/csv/ctl\x01.csv",
+        "/csv/nul\0.csv"s,
+        "/csv/space name.csv",
+        "/csv/tab\t.csv",
+    };
+    std::string list = "\r\n\n;comment\r\nno bar at all\r\n|\r\n";
+    for (const auto& key : hostileKeys) {
+        list += listLine(key, "evil");
+        server.onGet("/p" + key, {200, "evil"});
+    }
+    list += listLine("/csv/good.csv", "good");
+    serve("/csv/good.csv", "good");
+    serve("/time.csv", "new");
+    serve("/md5.csv", list);
+
+    updatetest::LogRecorder log;
+    auto updater = makeUpdater();
+    ASSERT_EQ(run(*updater), State::Finished) << updater->failureReason();
+    EXPECT_EQ(server.getPaths(),
+              (std::vector<std::string>{"/p/time.csv", "/p/md5.csv", "/p/csv/good.csv"}));
+    EXPECT_EQ(filesBelowRoot(), (std::vector<std::string>{"data/csv/good.csv", "data/md5.csv",
+                                                          "data/md5.txt", "data/res/link",
+                                                          "data/time.txt"}));
+    EXPECT_EQ(readFile(root.data("md5.csv")), ResourceUpdater::md5Hex("good") + "|/csv/good.csv\n");
+    EXPECT_TRUE(log.contains("update: key /../../GameSave.ini skipped"));
+    EXPECT_EQ(updater->changedCount(), 1);
+    EXPECT_EQ(updater->percent(), 100);
+}
+
+TEST_F(UpdateFixture, FailuresAreReportedAndInstallNothing)
+{
+    struct Case {
+        const char* name;
+        const char* path; // the download that misbehaves
+        ScriptedHttpServer::Reply reply;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"404 on a file", "/p/csv/a.csv", {404, "<html>gone</html>"}, "status 404"},
+        {"302 on a file", "/p/csv/a.csv", {302, "", {{"Location", "http://127.0.0.1/x"}}}, "status 302"},
+        {"no Content-Length", "/p/csv/a.csv", {200, "alpha"}, "no Content-Length"},
+        {"short body", "/p/csv/a.csv", {200, "alpha"}, "closed after 3 of 5 body bytes"},
+        {"wrong MD5", "/p/csv/a.csv", {200, "alphx"}, "MD5 of /csv/a.csv does not match"},
+        {"gzip body", "/p/csv/a.csv", {200, "alpha", {{"Content-Encoding", "gzip"}}}, "compressed body"},
+        {"never answers", "/p/csv/a.csv", {200, "alpha"}, "no answer within 1000 ms"},
+        {"closes at once", "/p/csv/a.csv", {200, "alpha"}, "closed before the response head ended"},
+        {"404 on the time list", "/p/time.csv", {404, ""}, "status 404"},
+        {"short md5 list", "/p/md5.csv", {200, listLine("/csv/a.csv", "alpha")}, "closed after 10 of"},
+    };
+    cases[2].reply.omitContentLength = true;
+    cases[3].reply.bodyBytesSent = 3;
+    cases[6].reply.mode = ScriptedHttpServer::Mode::NeverAnswer;
+    cases[7].reply.mode = ScriptedHttpServer::Mode::CloseEarly;
+    cases[9].reply.bodyBytesSent = 10;
+
+    for (const auto& c : cases) {
+        updatetest::WritableRoot caseRoot;
+        ResourceUpdater().createWritableTree();
+        writeFile(caseRoot.data("time.csv"), "build 7");
+        writeFile(caseRoot.data("md5.csv"), "old|/csv/a.csv\n");
+        ScriptedHttpServer caseServer;
+        caseServer.onGet("/p/time.csv", {200, "build 8"});
+        caseServer.onGet("/p/md5.csv", {200, listLine("/csv/a.csv", "alpha")});
+        caseServer.onGet("/p/csv/a.csv", {200, "alpha"});
+        caseServer.onGet(c.path, c.reply);
+
+        UpdateSettings settings;
+        settings.port = caseServer.port();
+        settings.readTimeoutMs = 1000;
+        ResourceUpdater updater(settings, clock.source());
+        ASSERT_TRUE(updater.start(url)) << c.name;
+        const bool silent = c.reply.mode == ScriptedHttpServer::Mode::NeverAnswer;
+        for (int frame = 0; frame < 1000000 && updater.running(); ++frame) {
+            updater.update();
+            ASSERT_LE(updater.percent(), 100);
+            if (silent) clock.now += 16;
+        }
+        EXPECT_EQ(updater.state(), State::Failed) << c.name;
+        EXPECT_NE(updater.failureReason().find(c.reason), std::string::npos)
+            << c.name << ": " << updater.failureReason();
+        EXPECT_FALSE(exists(caseRoot.data("csv/a.csv"))) << c.name;
+        EXPECT_EQ(readFile(caseRoot.data("md5.csv")), "old|/csv/a.csv\n") << c.name;
+        EXPECT_EQ(readFile(caseRoot.data("time.csv")), "build 7") << c.name;
+        std::vector<std::string> files;
+        updatetest::listFiles(caseRoot.path, "", &files);
+        for (const auto& f : files) EXPECT_EQ(f.find(".part."), std::string::npos) << c.name << ": " << f;
+        updater.update();
+        EXPECT_EQ(updater.state(), State::Failed) << "a failure stays: " << c.name;
+    }
+}
+
+TEST_F(UpdateFixture, FileRefusedForItsMd5IsFetchedByTheNextUpdate)
+{
+    writeFile(root.data("time.csv"), "build 7");
+    serve("/time.csv", "build 8");
+    serve("/md5.csv", listLine("/csv/a.csv", "alpha"));
+    serve("/csv/a.csv", "tampered");
+    auto first = makeUpdater();
+    ASSERT_EQ(run(*first), State::Failed);
+    EXPECT_NE(first->failureReason().find("MD5"), std::string::npos) << first->failureReason();
+
+    serve("/csv/a.csv", "alpha");
+    auto second = makeUpdater();
+    ASSERT_EQ(run(*second), State::Finished) << second->failureReason();
+    EXPECT_EQ(readFile(root.data("csv/a.csv")), "alpha");
+    EXPECT_EQ(readFile(root.data("md5.csv")), ResourceUpdater::md5Hex("alpha") + "|/csv/a.csv\n");
+}
+
+TEST_F(UpdateFixture, UnreachableServerFailsAtStart)
+{
+    uint16_t closedPort;
+    {
+        ScriptedHttpServer gone;
+        closedPort = gone.port();
+    }
+    UpdateSettings settings;
+    settings.port = closedPort;
+    updatetest::LogRecorder log;
+    ResourceUpdater updater(settings);
+    EXPECT_FALSE(updater.start(url));
+    EXPECT_EQ(updater.state(), State::Failed);
+    EXPECT_TRUE(log.contains("HttpClientGet error"));
+}

@@ -1,0 +1,101 @@
+// Small helpers shared by the update tests: a temporary writable root, file access, a log
+// recorder and a hand-driven clock.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+
+namespace updatetest {
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Every regular file below root, as paths relative to it.
+inline void listFiles(const std::string& root, const std::string& rel, std::vector<std::string>* out)
+{
+    DIR* dir = ::opendir((root + rel).c_str());
+    if (!dir) return;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        const std::string path = rel.empty() ? name : rel + "/" + name;
+        if (::lstat((root + path).c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) listFiles(root, path, out);
+        else out->push_back(path);
+    }
+    ::closedir(dir);
+}
+
+// A temporary folder made the engine's writable path for the test's lifetime; the search paths
+// are restored afterwards because the update adds its folders to them.
+struct WritableRoot {
+    std::string path; // ends with "/"
+    std::vector<std::string> savedSearchPaths;
+    WritableRoot()
+    {
+        char tmpl[] = "/tmp/qzupdateXXXXXX";
+        path = std::string(::mkdtemp(tmpl)) + "/";
+        auto* fu = cocos2d::FileUtils::getInstance();
+        savedSearchPaths = fu->getSearchPaths();
+        fu->setWritablePath(path);
+    }
+    ~WritableRoot()
+    {
+        cocos2d::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
+        std::system(("rm -rf '" + path + "'").c_str());
+    }
+    std::string data(const std::string& rel) const { return path + "data/" + rel; }
+};
+
+struct LogRecorder {
+    std::vector<std::string> lines;
+    LogRecorder()
+    {
+        cocos2d::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~LogRecorder() { cocos2d::setLogSink(nullptr); }
+    bool contains(const std::string& text) const
+    {
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+// Stands still unless a test moves it, so time limits never fire by accident on a slow machine.
+struct ManualClock {
+    int64_t now = 1000;
+    std::function<int64_t()> source()
+    {
+        return [this] { return now; };
+    }
+};
+
+} // namespace updatetest
