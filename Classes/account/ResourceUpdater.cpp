@@ -17,6 +17,8 @@
 #include "account/MdValueDict.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "shell/AtomicFileWriter.h"
+#include "shell/ResourcePath.h"
 
 namespace {
 
@@ -170,11 +172,12 @@ void ResourceUpdater::fetchMd5File()
 
 void ResourceUpdater::onDownloadFinished()
 {
-    const std::string& body = m_client.body();
+    const ByteBuffer& received = m_client.body();
+    const std::string body(received.data() ? received.data() : "", static_cast<size_t>(received.length()));
     const std::string target = fullPath(m_client.savePath());
     if (!m_timeListDone) {
         m_timeListDone = true;
-        if (!writeFileAtomically(target, body)) {
+        if (!install(target, body)) {
             fail("the time list cannot be saved");
             return;
         }
@@ -194,12 +197,12 @@ void ResourceUpdater::onDownloadFinished()
         // A file is only as good as its checksum: a wrong one is not installed, so it stays
         // "changed" and the next update fetches it again.
         const std::string expected = serverValue(m_currentKey);
-        if (lowerCase(expected) != md5Hex(body)) {
+        if (lowerCase(expected) != md5Hex(body.data(), body.size())) {
             fail("MD5 of " + m_currentKey + " does not match its list value");
             return;
         }
     }
-    if (!writeFileAtomically(target, body)) {
+    if (!install(target, body)) {
         fail("cannot save " + m_client.savePath());
         return;
     }
@@ -233,24 +236,25 @@ bool ResourceUpdater::keyIsInstallable(const std::string& key, std::string* why)
         return false;
     };
     if (key.empty() || key[0] != '/') return refuse("does not start with \"/\"");
+    // Backslashes, NUL bytes and ".." are refused by the shared resource-name check.
+    std::string joined;
+    if (!joinResourceName(m_dataDir + "/", key.substr(1), joined))
+        return refuse("is not a resource name");
     for (char c : key) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f || c == '\\' || c == ' ')
-            return refuse("holds a control character, a space or a backslash");
+        if (u < 0x20 || u == 0x7f || c == ' ') return refuse("holds a control character or a space");
     }
-    size_t pos = 1;
-    for (;;) {
+    for (size_t pos = 1; pos <= key.size();) {
         size_t next = key.find('/', pos);
-        const std::string segment = key.substr(pos, next == std::string::npos ? next : next - pos);
-        if (segment.empty() || segment == "." || segment == "..")
-            return refuse("has an empty, \".\" or \"..\" segment");
-        if (next == std::string::npos) break;
+        if (next == std::string::npos) next = key.size();
+        if (next == pos || key.compare(pos, next - pos, ".") == 0)
+            return refuse("has an empty or \".\" segment");
         pos = next + 1;
     }
     // The folder must already be part of the tree; resolving it also catches a link that leads
     // out of the data folder.
     if (m_dataDirReal.empty()) return refuse("the data folder is missing");
-    const std::string folder = realPath(m_dataDir + key.substr(0, key.rfind('/')));
+    const std::string folder = realPath(joined.substr(0, joined.rfind('/')));
     if (folder.empty()) return refuse("its folder does not exist");
     if (folder != m_dataDirReal && folder.compare(0, m_dataDirReal.size() + 1, m_dataDirReal + "/") != 0)
         return refuse("leaves the data folder");
@@ -263,21 +267,23 @@ void ResourceUpdater::compareMd5Lists()
         m_listsLoaded = true;
         m_state = State::Files;
         MdValueDict().LoadMapFile(&m_serverList, &m_serverKeys, (m_dataDir + "/md5.txt").c_str());
+        for (const auto& entry : m_serverList) {
+            std::string why;
+            if (!keyIsInstallable(entry.first, &why)) {
+                cocos2d::log("update: key %s skipped: %s", entry.first.c_str(), why.c_str());
+                m_refusedKeys.insert(entry.first);
+            }
+        }
         for (int i = 0;; ++i) {
             const std::string key = serverKeyAt(i);
             if (key.empty()) break;
-            if (keyIsInstallable(key) && serverValue(key) != localValue(key)) ++m_changedCount;
+            if (!m_refusedKeys.count(key) && serverValue(key) != localValue(key)) ++m_changedCount;
         }
     }
     while (static_cast<size_t>(nVecPostion) < m_serverKeys.size()) {
         const std::string key = m_serverKeys[static_cast<size_t>(nVecPostion)];
         ++nVecPostion;
-        std::string why;
-        if (!keyIsInstallable(key, &why)) {
-            cocos2d::log("update: key %s skipped: %s", key.c_str(), why.c_str());
-            continue;
-        }
-        if (serverValue(key) == localValue(key)) continue;
+        if (m_refusedKeys.count(key) || serverValue(key) == localValue(key)) continue;
         if (key == kTimeListKey) {
             m_timeListKeyPending = true;
             continue;
@@ -304,7 +310,7 @@ void ResourceUpdater::finishUpdate()
         // Keys that could never be files are not carried into the local list.
         std::map<std::string, std::string> kept;
         for (const auto& entry : m_serverList)
-            if (keyIsInstallable(entry.first)) kept.insert(entry);
+            if (!m_refusedKeys.count(entry.first)) kept.insert(entry);
         writeMd5List(kept, m_dataDir + "/md5.csv");
     }
     m_client.freeReceiveBuffer();
@@ -332,7 +338,7 @@ std::string ResourceUpdater::formatMd5List(const std::map<std::string, std::stri
 bool ResourceUpdater::writeMd5List(const std::map<std::string, std::string>& list,
                                    const std::string& path)
 {
-    if (!writeFileAtomically(path, formatMd5List(list))) {
+    if (!install(path, formatMd5List(list))) {
         cocos2d::log("write buffer: failed");
         return false;
     }
@@ -348,11 +354,11 @@ bool ResourceUpdater::timeListsEqual(const std::string& downloadedPath, const st
     return std::memcmp(downloaded, local, kTimeListBytes) == 0;
 }
 
-std::string ResourceUpdater::md5Hex(const std::string& bytes)
+std::string ResourceUpdater::md5Hex(const void* bytes, size_t size)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1) return "";
+    if (EVP_Digest(bytes, size, digest, &length, EVP_md5(), nullptr) != 1) return "";
     static const char kHex[] = "0123456789abcdef";
     std::string out;
     for (unsigned int i = 0; i < length; ++i) {
@@ -362,21 +368,10 @@ std::string ResourceUpdater::md5Hex(const std::string& bytes)
     return out;
 }
 
-bool ResourceUpdater::writeFileAtomically(const std::string& path, const std::string& bytes)
+bool ResourceUpdater::install(const std::string& path, const std::string& bytes)
 {
-    std::string temp = path + ".part.XXXXXX";
-    int fd = ::mkstemp(&temp[0]);
-    if (fd < 0) return false;
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    bool ok = written == bytes.size();
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
+    std::string error;
+    if (AtomicFileWriter::write(path, bytes, 0600, &error)) return true;
+    cocos2d::log("update: cannot write %s: %s", path.c_str(), error.c_str());
     return false;
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ public:
 
     // True when a key of the downloaded list may name a file: it starts with "/", holds no
     // "." or ".." segment, no empty segment, no backslash, space or control character, and its
-    // folder exists inside the data folder. Otherwise why says what is wrong.
+    // folder exists inside the data folder. Otherwise why says what is wrong. Needs the tree.
     bool keyIsInstallable(const std::string& key, std::string* why = nullptr) const;
 
     // The list as "value|key" lines in ascending key order.
@@ -77,15 +78,14 @@ public:
     // Compares the first 64 bytes of both files; a short or missing file reads as zero bytes.
     static bool timeListsEqual(const std::string& downloadedPath, const std::string& localPath);
     // Lower-case hex MD5 of the bytes.
-    static std::string md5Hex(const std::string& bytes);
-    // Writes to a temporary file in the same folder and renames it into place, so a reader never
-    // sees a partial file.
-    static bool writeFileAtomically(const std::string& path, const std::string& bytes);
+    static std::string md5Hex(const void* bytes, size_t length);
 
 private:
     bool startDownload(const std::string& url, const std::string& savePath);
     void fail(const std::string& reason);
     std::string fullPath(const std::string& savePath) const;
+    // Whole-file replacement through a temporary file in the same folder, user-only access.
+    static bool install(const std::string& path, const std::string& bytes);
 
     UpdateHttpClient m_client;
     State m_state = State::Idle;
@@ -99,6 +99,8 @@ private:
     std::map<std::string, std::string> m_localList;
     std::map<std::string, std::string> m_serverList;
     std::vector<std::string> m_serverKeys;
+    // Keys of the downloaded list that name no file of ours; checked once, when the list loads.
+    std::set<std::string> m_refusedKeys;
     std::string m_currentKey; // the changed file being downloaded
 
     bool m_timeListDone = false;

@@ -12,8 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "base/Log.h"
+#include "net/SocketManager.h"
+#include "shell/StringHelpers.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ char lower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalsNoCase(const std::string& a, const char* b)
+bool equalsNoCase(std::string_view a, const char* b)
 {
     size_t n = std::strlen(b);
     if (a.size() != n) return false;
@@ -45,12 +48,17 @@ bool equalsNoCase(const std::string& a, const char* b)
     return true;
 }
 
-std::string trimSpaces(const std::string& s)
+std::string_view trimSpaces(std::string_view s)
 {
     size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
+    if (b == std::string_view::npos) return {};
     size_t e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
+}
+
+std::string_view view(const ByteBuffer& b)
+{
+    return b.length() ? std::string_view(b.data(), static_cast<size_t>(b.length())) : std::string_view();
 }
 
 bool isDigit(char c)
@@ -59,7 +67,7 @@ bool isDigit(char c)
 }
 
 // Plain decimal digits only: a sign, a space inside or an overflow makes the length unusable.
-bool parseLength(const std::string& text, int64_t* out)
+bool parseLength(std::string_view text, int64_t* out)
 {
     if (text.empty() || text.size() > 18) return false;
     int64_t v = 0;
@@ -104,15 +112,15 @@ bool UpdateHttpClient::splitUrl(const std::string& url, std::string* host, std::
 {
     const std::string scheme = url.substr(0, 7);
     if (!equalsNoCase(scheme, "http://")) return false;
-    const std::string rest = url.substr(7);
-    const size_t slash = rest.find('/');
-    const std::string h = rest.substr(0, slash);
+    std::string rest = url.substr(7);
+    const bool hasPath = rest.find('/') != std::string::npos;
+    const std::string h = splitFirst(rest, '/');
     if (h.empty() || h.size() > kMaxHostChars) return false;
     for (char c : h) {
         bool ok = isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'z') || c == '.' || c == '-';
         if (!ok) return false;
     }
-    const std::string p = slash == std::string::npos ? "/" : rest.substr(slash);
+    const std::string p = hasPath ? "/" + rest : "/";
     // The path goes into the request line verbatim: no spaces, no line breaks, no controls.
     for (char c : p) {
         unsigned char u = static_cast<unsigned char>(c);
@@ -127,7 +135,10 @@ int UpdateHttpClient::httpGet(const char* url, const char* savePath)
 {
     resetTransfer();
     m_failure.clear();
-    m_savePath = savePath ? savePath : "";
+    if (savePath && m_savePath.append(savePath, std::strlen(savePath)) != 0) {
+        fail("out of memory");
+        return -1;
+    }
 
     std::string host, path;
     if (!url || !splitUrl(url, &host, &path)) {
@@ -146,7 +157,10 @@ int UpdateHttpClient::httpGet(const char* url, const char* savePath)
         fail("cannot connect to the update server");
         return -1;
     }
-    m_request.assign(request, static_cast<size_t>(n));
+    if (m_request.append(request, static_cast<size_t>(n)) != 0) {
+        fail("out of memory");
+        return -1;
+    }
     m_requestLength = n;
     m_requestSent = 0;
     m_wantWrite = true;
@@ -178,8 +192,13 @@ int UpdateHttpClient::CreateSocket(const char* host, int port)
     addr.sin_port = htons(static_cast<uint16_t>(port));
     if (inet_pton(AF_INET, m_serverIp.c_str(), &addr.sin_addr) != 1) return -1;
 
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    // Non-blocking from the start, so the connect can be bounded by a time limit.
+    if (setSocketNonBlocking(fd) != 0) {
+        close(fd);
+        return -1;
+    }
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         if (errno != EINPROGRESS) {
             close(fd);
@@ -261,24 +280,30 @@ int UpdateHttpClient::receiveHeader()
 
 int UpdateHttpClient::acceptHeaderBytes(const char* bytes, size_t count)
 {
-    m_header.append(bytes, count);
+    if (m_header.append(bytes, count) != 0) return fail("out of memory");
     return parseHeader();
+}
+
+std::string UpdateHttpClient::savePath() const
+{
+    return std::string(view(m_savePath));
 }
 
 int UpdateHttpClient::parseHeader()
 {
     if (m_headerDone) return 1;
-    const size_t end = m_header.find("\r\n\r\n");
-    if (end == std::string::npos) {
-        if (m_header.size() >= m_settings.maxHeaderBytes) return fail("response head too long");
+    const std::string_view head = view(m_header);
+    const size_t end = head.find("\r\n\r\n");
+    if (end == std::string_view::npos) {
+        if (head.size() >= m_settings.maxHeaderBytes) return fail("response head too long");
         return 0;
     }
     const size_t bodyStart = end + 4;
     if (bodyStart > m_settings.maxHeaderBytes) return fail("response head too long");
 
     // Status line: "HTTP/1.x 200" and an optional reason. Redirects and error pages are not files.
-    const size_t lineEnd = m_header.find("\r\n");
-    const std::string status = m_header.substr(0, lineEnd);
+    const size_t lineEnd = head.find("\r\n");
+    const std::string_view status = head.substr(0, lineEnd);
     if (status.size() < 12 || status.compare(0, 7, "HTTP/1.") != 0 || !isDigit(status[7]) ||
         status[8] != ' ' || !isDigit(status[9]) || !isDigit(status[10]) || !isDigit(status[11]) ||
         (status.size() > 12 && status[12] != ' '))
@@ -290,14 +315,14 @@ int UpdateHttpClient::parseHeader()
     int64_t length = 0;
     size_t pos = lineEnd + 2;
     while (pos < end) {
-        size_t next = m_header.find("\r\n", pos);
-        const std::string line = m_header.substr(pos, next - pos);
+        const size_t next = head.find("\r\n", pos);
+        const std::string_view line = head.substr(pos, next - pos);
         pos = next + 2;
         const size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0 || line[0] == ' ' || line[0] == '\t')
+        if (colon == std::string_view::npos || colon == 0 || line[0] == ' ' || line[0] == '\t')
             return fail("malformed header line");
-        const std::string name = line.substr(0, colon);
-        const std::string value = trimSpaces(line.substr(colon + 1));
+        const std::string_view name = line.substr(0, colon);
+        const std::string_view value = trimSpaces(line.substr(colon + 1));
         if (equalsNoCase(name, "Content-Length")) {
             int64_t v;
             if (!parseLength(value, &v)) return fail("unusable Content-Length");
@@ -313,14 +338,16 @@ int UpdateHttpClient::parseHeader()
     if (!haveLength) return fail("no Content-Length");
     if (length > m_settings.maxBodyBytes) return fail("body larger than the cap");
 
+    // The whole body is held before it is saved; room for it is made once.
+    if (m_body.reserve(static_cast<size_t>(length)) != 0) return fail("out of memory");
+    // Bytes past the announced length belong to no file of ours.
+    const size_t extra = head.size() - bodyStart;
+    const size_t take = std::min<size_t>(extra, static_cast<size_t>(length));
+    if (m_body.append(head.data() + bodyStart, take) != 0) return fail("out of memory");
+    m_bodyReceived = static_cast<int64_t>(take);
+    m_header.setLength(bodyStart);
     m_contentLength = length;
     m_headerDone = true;
-    // Bytes past the announced length belong to no file of ours.
-    const size_t extra = m_header.size() - bodyStart;
-    const size_t take = std::min<size_t>(extra, static_cast<size_t>(length));
-    m_body.append(m_header, bodyStart, take);
-    m_bodyReceived = static_cast<int64_t>(take);
-    m_header.resize(bodyStart);
     return 1;
 }
 
@@ -337,8 +364,8 @@ int UpdateHttpClient::receiveBody()
         return fail("connection closed after " + std::to_string(m_bodyReceived) + " of " +
                     std::to_string(m_contentLength) + " body bytes");
     if (n < 0) return fail(std::string("receive: ") + std::strerror(errno));
+    if (m_body.append(m_receiveBuffer.get(), static_cast<size_t>(n)) != 0) return fail("out of memory");
     m_bodyReceived += n;
-    m_body.append(m_receiveBuffer.get(), static_cast<size_t>(n));
     m_lastActivity = now();
     return m_bodyReceived >= m_contentLength ? 1 : 0;
 }
@@ -346,7 +373,7 @@ int UpdateHttpClient::receiveBody()
 int UpdateHttpClient::fail(const std::string& reason)
 {
     m_failure = reason;
-    cocos2d::log("update download %s failed: %s", m_savePath.c_str(), reason.c_str());
+    cocos2d::log("update download %s failed: %s", savePath().c_str(), reason.c_str());
     closeSocket();
     return -1;
 }
@@ -364,10 +391,10 @@ void UpdateHttpClient::resetTransfer()
     m_requestLength = m_requestSent = 0;
     m_contentLength = m_bodyReceived = 0;
     m_headerDone = false;
-    std::string().swap(m_request);
-    std::string().swap(m_header);
-    std::string().swap(m_body);
-    std::string().swap(m_savePath);
+    m_request.free();
+    m_header.free();
+    m_body.free();
+    m_savePath.free();
 }
 
 void UpdateHttpClient::freeReceiveBuffer()

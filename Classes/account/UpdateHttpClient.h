@@ -12,6 +12,7 @@
 #include <string>
 
 #include "account/UpdateSettings.h"
+#include "net/ByteBuffer.h"
 
 class UpdateHttpClient {
 public:
@@ -41,8 +42,8 @@ public:
     // The receive area is large; the caller gives it back once no more downloads follow.
     void freeReceiveBuffer();
 
-    const std::string& body() const { return m_body; }
-    const std::string& savePath() const { return m_savePath; }
+    const ByteBuffer& body() const { return m_body; }
+    std::string savePath() const;
     const std::string& failure() const { return m_failure; }
     // A response head has been accepted for the current download.
     bool headerParsed() const { return m_headerDone; }
@@ -83,10 +84,10 @@ private:
     int64_t m_bodyReceived = 0;
     int64_t m_lastActivity = 0;
 
-    std::string m_savePath;
-    std::string m_header;
-    std::string m_request;
-    std::string m_body;
+    ByteBuffer m_savePath;
+    ByteBuffer m_header;
+    ByteBuffer m_request;
+    ByteBuffer m_body;
     std::string m_serverIp; // resolved on the first connection, reused for the later ones
     std::string m_failure;
     std::unique_ptr<char[]> m_receiveBuffer;

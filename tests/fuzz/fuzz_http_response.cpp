@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (result == 1) {
         if (client.contentLength() < 0 || client.contentLength() > settings.maxBodyBytes) std::abort();
         if (client.bodyReceived() > client.contentLength()) std::abort();
-        if (static_cast<int64_t>(client.body().size()) != client.bodyReceived()) std::abort();
+        if (static_cast<int64_t>(client.body().length()) != client.bodyReceived()) std::abort();
     } else if (result == -1 && client.failure().empty()) {
         std::abort();
     }

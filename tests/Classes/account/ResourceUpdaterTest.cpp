@@ -30,7 +30,7 @@ const char* const kTreeFolders[] = {
 
 std::string listLine(const std::string& key, const std::string& body)
 {
-    return ResourceUpdater::md5Hex(body) + "|" + key + "\r\n";
+    return updatetest::md5Of(body) + "|" + key + "\r\n";
 }
 
 // A writable root, an update server behind "http://127.0.0.1/p", and an updater for them.
@@ -176,12 +176,16 @@ TEST_F(UpdateFixture, DifferentTimeListsFetchOnlyChangedFilesAndRewriteTheList)
     EXPECT_EQ(readFile(root.data("csv/a.csv")), "alpha");
     EXPECT_EQ(readFile(root.data("md5.txt")), serverList);
     EXPECT_EQ(readFile(root.data("md5.csv")),
-              ResourceUpdater::md5Hex("alpha") + "|/csv/a.csv\n" + ResourceUpdater::md5Hex("gamma") +
-                  "|/map/c.map\n" + ResourceUpdater::md5Hex("beta") + "|/res/icon/b.png\n");
+              updatetest::md5Of("alpha") + "|/csv/a.csv\n" + updatetest::md5Of("gamma") +
+                  "|/map/c.map\n" + updatetest::md5Of("beta") + "|/res/icon/b.png\n");
     EXPECT_EQ(updater->changedCount(), 2);
     EXPECT_EQ(updater->percent(), 100);
     EXPECT_EQ(readFile(root.data("time.csv")), "build 7") << "the list did not name time.csv";
-    for (const auto& f : filesBelowRoot()) EXPECT_EQ(f.find(".part."), std::string::npos) << f;
+    EXPECT_EQ(filesBelowRoot(),
+              (std::vector<std::string>{"data/csv/a.csv", "data/map/c.map", "data/md5.csv",
+                                        "data/md5.txt", "data/res/icon/b.png", "data/time.csv",
+                                        "data/time.txt"}))
+        << "no temporary file is left behind";
 }
 
 TEST_F(UpdateFixture, ProgressCountsChangedFilesAndStopsAt100)
@@ -263,7 +267,7 @@ TEST_F(UpdateFixture, HostileKeysAreNeitherFetchedNorWritten)
     EXPECT_EQ(filesBelowRoot(), (std::vector<std::string>{"data/csv/good.csv", "data/md5.csv",
                                                           "data/md5.txt", "data/res/link",
                                                           "data/time.txt"}));
-    EXPECT_EQ(readFile(root.data("md5.csv")), ResourceUpdater::md5Hex("good") + "|/csv/good.csv\n");
+    EXPECT_EQ(readFile(root.data("md5.csv")), updatetest::md5Of("good") + "|/csv/good.csv\n");
     EXPECT_TRUE(log.contains("update: key /../../GameSave.ini skipped"));
     EXPECT_EQ(updater->changedCount(), 1);
     EXPECT_EQ(updater->percent(), 100);
@@ -325,7 +329,9 @@ TEST_F(UpdateFixture, FailuresAreReportedAndInstallNothing)
         EXPECT_EQ(readFile(caseRoot.data("time.csv")), "build 7") << c.name;
         std::vector<std::string> files;
         updatetest::listFiles(caseRoot.path, "", &files);
-        for (const auto& f : files) EXPECT_EQ(f.find(".part."), std::string::npos) << c.name << ": " << f;
+        const std::set<std::string> allowed = {"data/md5.csv", "data/md5.txt", "data/time.csv",
+                                               "data/time.txt"};
+        for (const auto& f : files) EXPECT_TRUE(allowed.count(f)) << c.name << ": " << f;
         updater.update();
         EXPECT_EQ(updater.state(), State::Failed) << "a failure stays: " << c.name;
     }
@@ -345,7 +351,7 @@ TEST_F(UpdateFixture, FileRefusedForItsMd5IsFetchedByTheNextUpdate)
     auto second = makeUpdater();
     ASSERT_EQ(run(*second), State::Finished) << second->failureReason();
     EXPECT_EQ(readFile(root.data("csv/a.csv")), "alpha");
-    EXPECT_EQ(readFile(root.data("md5.csv")), ResourceUpdater::md5Hex("alpha") + "|/csv/a.csv\n");
+    EXPECT_EQ(readFile(root.data("md5.csv")), updatetest::md5Of("alpha") + "|/csv/a.csv\n");
 }
 
 TEST_F(UpdateFixture, UnreachableServerFailsAtStart)

@@ -56,7 +56,7 @@ TEST(UpdateHttpClient, SendsTheRequestTextToTheUpdateHost)
               "Cache-Control: max-age=0\r\nAccept: */*\r\nUser-Agent: Mozilla/5.0 (Windows NT 6.1; "
               "WOW64) AppleWebKit/537.36 (KHTML, like Gecko)\r\nAccept-Encoding: gzip,deflate,sdch\r\n"
               "Accept-Language: zh-CN,zh;q=0.8\r\n\r\n");
-    EXPECT_EQ(client.body(), "t");
+    EXPECT_EQ(updatetest::text(client.body()), "t");
     EXPECT_EQ(client.savePath(), "/data/time.txt");
     EXPECT_FALSE(client.connected()) << "each download has its own connection";
     EXPECT_EQ(client.pollSocket(), Poll::Idle);
@@ -85,7 +85,7 @@ TEST(UpdateHttpClient, CompletesBodiesOfEverySize)
     for (const auto& c : cases) {
         ASSERT_EQ(client.httpGet((std::string("http://127.0.0.1") + c.path).c_str(), "/x"), 0) << c.path;
         EXPECT_EQ(runToEnd(client, clock), Poll::Done) << c.path << ": " << client.failure();
-        EXPECT_TRUE(client.body() == c.body) << c.path << ": got " << client.body().size() << " bytes";
+        EXPECT_TRUE(updatetest::text(client.body()) == c.body) << c.path << ": got " << updatetest::text(client.body()).size() << " bytes";
     }
 }
 
@@ -177,7 +177,7 @@ TEST(UpdateHttpClient, ParsesResponseHeads)
         EXPECT_EQ(result, c.result) << c.name << ": " << client.failure();
         if (result == 1) {
             EXPECT_EQ(client.contentLength(), c.contentLength) << c.name;
-            EXPECT_EQ(client.body(), c.body) << c.name;
+            EXPECT_EQ(updatetest::text(client.body()), c.body) << c.name;
             EXPECT_EQ(client.bodyReceived(), static_cast<int64_t>(c.body.size())) << c.name;
         }
     }
@@ -236,7 +236,7 @@ TEST(UpdateHttpClient, LooksTheHostUpOnceAndReusesTheAddress)
     // A name that never resolves still reaches the address found the first time.
     ASSERT_EQ(client.httpGet("http://update.invalid/b", "/x"), 0);
     ASSERT_EQ(runToEnd(client, clock), Poll::Done);
-    EXPECT_EQ(client.body(), "2");
+    EXPECT_EQ(updatetest::text(client.body()), "2");
     ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_EQ(server.requests()[1].header("Host"), "update.invalid");
 }

@@ -14,10 +14,23 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
+#include "account/ResourceUpdater.h"
 #include "base/Log.h"
+#include "net/ByteBuffer.h"
 #include "platform/FileUtils.h"
 
 namespace updatetest {
+
+inline std::string md5Of(const std::string& bytes)
+{
+    return ResourceUpdater::md5Hex(bytes.data(), bytes.size());
+}
+
+inline std::string text(const ByteBuffer& buffer)
+{
+    return buffer.length() ? std::string(buffer.data(), static_cast<size_t>(buffer.length())) : std::string();
+}
 
 inline std::string readFile(const std::string& path)
 {
@@ -56,21 +69,16 @@ inline void listFiles(const std::string& root, const std::string& rel, std::vect
 // A temporary folder made the engine's writable path for the test's lifetime; the search paths
 // are restored afterwards because the update adds its folders to them.
 struct WritableRoot {
-    std::string path; // ends with "/"
+    TempFolder folder;
+    const std::string path = folder.path(); // ends with "/"
     std::vector<std::string> savedSearchPaths;
     WritableRoot()
     {
-        char tmpl[] = "/tmp/qzupdateXXXXXX";
-        path = std::string(::mkdtemp(tmpl)) + "/";
         auto* fu = cocos2d::FileUtils::getInstance();
         savedSearchPaths = fu->getSearchPaths();
         fu->setWritablePath(path);
     }
-    ~WritableRoot()
-    {
-        cocos2d::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
-        std::system(("rm -rf '" + path + "'").c_str());
-    }
+    ~WritableRoot() { cocos2d::FileUtils::getInstance()->setSearchPaths(savedSearchPaths); }
     std::string data(const std::string& rel) const { return path + "data/" + rel; }
 };
 
