@@ -9,6 +9,7 @@
 #include "shell/StringHelpers.h"
 #include "tables/CStaticDataLoader.h"
 #include "tables/GameSwitches.h"
+#include "net/NetGlobals.h"
 
 namespace {
 
@@ -101,15 +102,15 @@ TablesManager::~TablesManager() = default;
 
 int TablesManager::Init()
 {
-    // The update-server list (download.csv) is read here by the server-list tables.
-    return 0;
+    std::memset(updateUrlBuffer, 0, sizeof updateUrlBuffer);
+    return LoadServerDataFile();
 }
 
 const std::vector<TablesManager::LoadStep>& TablesManager::LoadSteps()
 {
     // Load order and failure lines; three loaders log the line of the loader before them.
     static const std::vector<LoadStep> steps = {
-        // The game-server list (server.csv) comes first; its loader joins with its file.
+        {&TablesManager::LoadServerListFile, "LoadServerListFile failed"},
         {&TablesManager::LoadPyItemFile, "LoadPyItemFile failed"},
         {&TablesManager::LoadHeroFile, "LoadHeroFile failed"},
         {&TablesManager::LoadSceneSizeFile, "LoadSceneSizeFile failed"},
@@ -172,10 +173,10 @@ int TablesManager::LoadAll()
     for (const LoadStep& step : LoadSteps()) {
         if ((this->*step.load)() == -1) cocos2d::log("%s", step.failMessage);
     }
-    // The settings store (GameSave.ini) is read here, before the switches are applied.
+    LoadGameSaveFile();
     ApplyDefineSettings();
     LoadLanguageFile();
-    // package.csv is read here.
+    LoadPackageFile();
     return 0;
 }
 
@@ -387,4 +388,119 @@ void TablesManager::ApplyDefineSettings()
     }
     // The bomb-mode arms divide by the longest blast length.
     if (nMaxBombModeBombLength < 1) nMaxBombModeBombLength = 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Where to connect: download.csv, server.csv, package.csv; and the settings store.
+
+namespace {
+
+// A host or address from a downloaded table must fit its buffer whole (a cut host would
+// connect somewhere else) and hold no control bytes. A line break that a last column carries
+// is not part of the address and is dropped.
+bool checkAddress(const char* file, int id, const char* what, std::string& text, size_t maxLength)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    bool control = false;
+    for (unsigned char c : text) control = control || c < 0x20 || c == 0x7f;
+    if (text.size() > maxLength || control) {
+        cocos2d::log("%s row %d refused: %s %s", file, id, what,
+                     control ? "holds control bytes" : "is too long");
+        return false;
+    }
+    return true;
+}
+
+template <class R, class Check>
+void fillCheckedRows(const StaticDataMap& data, IdTable<R>& table, bool logFieldCounts, Check usable)
+{
+    table.clear();
+    for (const auto& row : data) {
+        if (logFieldCounts) cocos2d::log("nVecSize=%d", static_cast<int>(row.second.size()));
+        R record;
+        record.id = row.first;
+        ColumnReader reader(row.second);
+        record.columns(reader);
+        if (!usable(record)) continue;
+        table.append(row.first) = record;
+    }
+}
+
+// Copies a package value whole into its buffer, or leaves the buffer as it was.
+void setPackageValue(char (&buffer)[kPackageValueLength + 1], const std::string& value, const char* name)
+{
+    if (value.empty()) return;
+    if (value.size() > static_cast<size_t>(kPackageValueLength)) {
+        cocos2d::log("package.csv: %s refused (longer than %d bytes)", name, kPackageValueLength);
+        return;
+    }
+    std::memset(buffer, 0, sizeof buffer);
+    std::memcpy(buffer, value.data(), value.size());
+}
+
+} // namespace
+
+int TablesManager::LoadServerDataFile()
+{
+    auto* fu = cocos2d::FileUtils::getInstance();
+    std::string text = fu->getStringFromFile(fu->fullPathForFilename("download.csv"));
+    StaticDataMap data;
+    CStaticDataLoader::LoadStaticDataFromString(data, text);
+    fillCheckedRows(data, m_serverData, true, [](_Server_Data_Info& r) {
+        return checkAddress("download.csv", r.id, "account-server host", r.loginHost, kServerHostLength) &&
+               checkAddress("download.csv", r.id, "update address", r.updateUrl, kUpdateUrlLength);
+    });
+    return 0;
+}
+
+std::string TablesManager::GetUpdateUrl()
+{
+    _Server_Data_Info* row = GetServerDataInfoCount() == 1 ? GetServerDataInfoByIndex(0)
+                                                           : GetServerDataInfo(chosenUpdateServerId);
+    if (!row) return std::string();
+    // Rows were checked on load, so both texts fit their buffers whole.
+    std::memset(updateUrlBuffer, 0, sizeof updateUrlBuffer);
+    std::memcpy(updateUrlBuffer, row->updateUrl.data(), row->updateUrl.size());
+    setNetHostText(accountServerHost, row->loginHost.c_str());
+    accountServerPort = row->loginPort;
+    return row->updateUrl;
+}
+
+int TablesManager::LoadServerListFile()
+{
+    StaticDataMap data;
+    if (!readTableFile("server.csv", data)) return -1;
+    fillCheckedRows(data, m_serverList, false, [](_serverInfo& r) {
+        return checkAddress("server.csv", r.id, "host", r.host, kServerHostLength);
+    });
+    return 0;
+}
+
+int TablesManager::LoadPackageFile()
+{
+    auto* fu = cocos2d::FileUtils::getInstance();
+    std::string rest = fu->getStringFromFile(fu->fullPathForFilename("package.csv"));
+    // No trimming: a second value that ends the line keeps its line break.
+    std::string first = splitFirst(rest, ',');
+    std::string second = splitFirst(rest, ',');
+    setPackageValue(packageValue1, first, "first value");
+    setPackageValue(packageValue2, second, "second value");
+    return 0;
+}
+
+std::string TablesManager::GameSaveFilePath()
+{
+    std::string folder = writableRoot.empty() ? cocos2d::FileUtils::getInstance()->getWritablePath() : writableRoot;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return cocos2d::FileUtils::getInstance()->fullPathForFilename(folder + "GameSave.ini");
+}
+
+int TablesManager::LoadGameSaveFile()
+{
+    return m_gameSave.Load(GameSaveFilePath());
+}
+
+bool TablesManager::SaveGameSaveFile()
+{
+    return m_gameSave.Save(GameSaveFilePath());
 }

@@ -8,6 +8,8 @@
 
 #include "shell/Singleton.h"
 #include "tables/IdTable.h"
+#include "tables/ServerListGlobals.h"
+#include "tables/SettingsStore.h"
 #include "tables/TableRecords.h"
 
 class TablesManager : public Singleton<TablesManager> {
@@ -166,9 +168,34 @@ public:
     std::string GetDefineValue(const std::string& key) const;
     std::string GetLanguageText(const std::string& key) const;
 
-    // Update-server list (download.csv), game-server list (server.csv), package values
-    // (package.csv) and the settings store (GameSave.ini) are added here by their own
-    // files: their loaders join LoadSteps() / Init() / LoadAll().
+    // Update-server list (download.csv): read once, by Init. Rows whose account-server host
+    // or update address would not fit their buffers are refused with a log line.
+    int LoadServerDataFile();
+    _Server_Data_Info* GetServerDataInfo(int id) { return m_serverData.find(id); }
+    _Server_Data_Info* GetServerDataInfoByIndex(int index) { return m_serverData.at(index); }
+    int GetServerDataInfoCount() const { return m_serverData.count(); }
+    // The update address of the only row, or of the row chosenUpdateServerId names; also
+    // makes that row's account server the one to connect to. Empty (nothing changed) when
+    // no row applies.
+    std::string GetUpdateUrl();
+
+    // Game-server list (server.csv); rows whose host would not fit are refused.
+    int LoadServerListFile();
+    _serverInfo* GetServerInfo(int id) { return m_serverList.find(id); }
+    _serverInfo* GetServerInfoByIndex(int index) { return m_serverList.at(index); }
+
+    // package.csv: "first,second" into packageValue1 and packageValue2. An empty or missing
+    // value, or one too long for its buffer (logged), leaves the buffer as it was.
+    int LoadPackageFile();
+
+    // The settings store: GameSave.ini under the writable folder, with the password kept in
+    // secure storage (see SettingsStore). Load: 0, or -1 when the file cannot be read.
+    int LoadGameSaveFile();
+    std::string GetGameSaveValue(const std::string& key) { return m_gameSave.GetValue(key); }
+    bool SetGameSaveValue(const std::string& key, const std::string& value) { return m_gameSave.SetValue(key, value); }
+    // False (logged) when the file cannot be written.
+    bool SaveGameSaveFile();
+    static std::string GameSaveFilePath();
 
 private:
     friend class TablesManagerTestAccess;
@@ -229,4 +256,9 @@ private:
 
     std::map<std::string, std::string> m_defines;   // define.csv
     std::map<std::string, std::string> m_language;  // language.csv
+
+    IdTable<_Server_Data_Info> m_serverData;        // download.csv
+    IdTable<_serverInfo> m_serverList;              // server.csv
+    char updateUrlBuffer[kUpdateUrlLength + 1] = {};
+    SettingsStore m_gameSave;                       // GameSave.ini
 };

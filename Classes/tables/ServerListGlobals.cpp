@@ -1,0 +1,5 @@
+#include "tables/ServerListGlobals.h"
+
+char packageValue1[kPackageValueLength + 1] = {};
+char packageValue2[kPackageValueLength + 1] = {};
+int chosenUpdateServerId = 0;

@@ -1,0 +1,66 @@
+// Hostile download.csv and package.csv (both downloaded): the update-server list, the update
+// address and account server it yields, and the two package values.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "cocos2d.h"
+#include "net/NetGlobals.h"
+#include "tables/ServerListGlobals.h"
+#include "tables/TablesManager.h"
+
+namespace {
+const char* const kFiles[] = {"download.csv", "package.csv"};
+
+// Memory-backed when possible: every input is written to disk and read back.
+const std::string& folder()
+{
+    // Never destroyed, so the clean-up at exit can still name it.
+    static const std::string& path = *new std::string([] {
+        char shm[] = "/dev/shm/qzfuzzserversXXXXXX";
+        char tmp[] = "/tmp/qzfuzzserversXXXXXX";
+        const char* made = ::mkdtemp(shm);
+        if (!made) made = ::mkdtemp(tmp);
+        if (!made) std::abort();
+        std::string p = std::string(made) + "/";
+        cocos2d::setLogSink([](const std::string&) {});
+        cocos2d::FileUtils::getInstance()->setResourceRoot(p);
+        std::atexit([] {
+            for (const char* f : kFiles) std::remove((folder() + f).c_str());
+            std::remove(folder().c_str());
+        });
+        return p;
+    }());
+    return path;
+}
+
+void write(const std::string& name, const uint8_t* data, size_t size)
+{
+    std::ofstream f(folder() + name, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+bool terminated(const char* buffer, size_t size) { return std::memchr(buffer, 0, size) != nullptr; }
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    write("download.csv", data, size);
+    write("package.csv", data, size);
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    TablesManager* tm = TablesManager::getInstance();
+    tm->Init();
+    for (int i = 0; i < tm->GetServerDataInfoCount(); ++i) {
+        chosenUpdateServerId = tm->GetServerDataInfoByIndex(i)->id;
+        std::string url = tm->GetUpdateUrl();
+        if (url.size() > static_cast<size_t>(kUpdateUrlLength)) std::abort();
+        if (!terminated(accountServerHost, sizeof accountServerHost)) std::abort();
+    }
+    tm->LoadPackageFile();
+    if (!terminated(packageValue1, sizeof packageValue1) || !terminated(packageValue2, sizeof packageValue2))
+        std::abort();
+    return 0;
+}
