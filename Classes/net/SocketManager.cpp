@@ -374,21 +374,40 @@ void SocketManager::routeSendQueue()
     }
 }
 
+void SocketManager::writePending(int index)
+{
+    _SocketSlot& slot = _slots[index];
+    int w = WriteFrame(index);
+    if (w == 1) {
+        clearSendState(slot);
+        unwatch(slot.socket, _writeSet);
+    } else if (w < 0) {
+        netRunning.store(0);
+        cocos2d::log("关闭socket,  netWrite 处理");
+        if (markDead(index) && slot.role == ConnectionRole::Game)
+            pushLocalNetEvent(kLocalNetEventGameConnectionLost, 0, std::string(), slot.connection);
+    } else if (w == 0) {
+        cocos2d::log("netWritenetWritenetWritenetWritenetWrite");
+    }
+}
+
 void SocketManager::handOutFrames()
 {
-    for (auto& slot : _slots) {
+    for (int i = 0; i < kSlotCount; ++i) {
+        _SocketSlot& slot = _slots[i];
         if (slot.socket < 0 || slot.dead || slot.sendTotal != 0 || slot.backlog.empty()) continue;
         _NetPacketInfo* rec = slot.backlog.front();
         slot.backlog.pop_front();
         slot.sendBuffer.clear();
-        if (slot.sendBuffer.append(rec->body.data(), rec->body.size()) == 0) {
-            slot.sendTotal = slot.sendBuffer.length();
-            slot.sendDone = 0;
-            watch(slot.socket, _writeSet);
-        } else {
-            cocos2d::log("frame %d dropped: no memory to send it", rec->msgId);
-        }
+        bool ready = slot.sendBuffer.append(rec->body.data(), rec->body.size()) == 0;
+        if (!ready) cocos2d::log("frame %d dropped: no memory to send it", rec->msgId);
         delete rec;
+        if (!ready) continue;
+        slot.sendTotal = slot.sendBuffer.length();
+        slot.sendDone = 0;
+        watch(slot.socket, _writeSet);
+        // A socket is nearly always writable: trying at once saves the frame a select() round.
+        writePending(i);
     }
 }
 
@@ -397,17 +416,20 @@ int SocketManager::Poll()
     fd_set readable;
     fd_set writable;
     int maxFd;
+    bool backlog = false;
     {
         std::lock_guard<std::mutex> guard(_lock);
         readable = _readSet;
         writable = _writeSet;
         maxFd = _maxFd;
+        for (const auto& slot : _slots) backlog = backlog || (slot.socket >= 0 && !slot.backlog.empty());
     }
     if (_wakeFd >= 0) {
         FD_SET(_wakeFd, &readable);
         if (_wakeFd > maxFd) maxFd = _wakeFd;
     }
-    timeval timeout{0, kPollTimeoutMicros};
+    // Frames waiting for a connection must not sleep through the timeout.
+    timeval timeout{0, backlog ? 0 : kPollTimeoutMicros};
     int ready = select(maxFd + 1, &readable, &writable, nullptr, &timeout);
     if (ready < 0) {
         // Interrupted, or a socket was closed by a reset while we waited: the next step
@@ -452,20 +474,7 @@ int SocketManager::Poll()
                     }
                 }
             }
-            if (FD_ISSET(fd, &writable) && slot.sendTotal != 0) {
-                int w = WriteFrame(i);
-                if (w == 1) {
-                    clearSendState(slot);
-                    unwatch(fd, _writeSet);
-                } else if (w < 0) {
-                    netRunning.store(0);
-                    cocos2d::log("关闭socket,  netWrite 处理");
-                    if (markDead(i) && slot.role == ConnectionRole::Game)
-                        pushLocalNetEvent(kLocalNetEventGameConnectionLost, 0, std::string(), slot.connection);
-                } else {
-                    cocos2d::log("netWritenetWritenetWritenetWritenetWrite");
-                }
-            }
+            if (FD_ISSET(fd, &writable) && slot.sendTotal != 0) writePending(i);
         }
     }
     routeSendQueue();

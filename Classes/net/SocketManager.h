@@ -94,6 +94,7 @@ private:
     bool markDead(int slot);
     void routeSendQueue();
     void handOutFrames();
+    void writePending(int slot);
     void clearSendState(_SocketSlot& slot);
     void watch(int fd, fd_set& set);
     void unwatch(int fd, fd_set& set);
