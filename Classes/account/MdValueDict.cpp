@@ -9,6 +9,13 @@ namespace {
 constexpr size_t kMaxLineChars = 1023;
 } // namespace
 
+std::string MdValueDict::printable(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+    return out;
+}
+
 bool MdValueDict::parseLine(const std::string& line, std::string* key, std::string* value)
 {
     if (!line.empty() && line[0] == ';') return false;
@@ -53,7 +60,7 @@ int MdValueDict::LoadMapStream(std::map<std::string, std::string>* values,
         }
         values->emplace(key, value);
         keys->push_back(key);
-        cocos2d::log("key=%s, value=%s", key.c_str(), value.c_str());
+        cocos2d::log("key=%s, value=%s", printable(key).c_str(), printable(value).c_str());
     }
     return 0;
 }

@@ -22,4 +22,7 @@ public:
     // One line as read from the file (line end included); false for a comment or a line without a
     // key. Split out so the grammar can be tested and fuzzed without files.
     static bool parseLine(const std::string& line, std::string* key, std::string* value);
+
+    // List text made safe for a log line: control bytes become "?".
+    static std::string printable(const std::string& text);
 };

@@ -270,7 +270,8 @@ void ResourceUpdater::compareMd5Lists()
         for (const auto& entry : m_serverList) {
             std::string why;
             if (!keyIsInstallable(entry.first, &why)) {
-                cocos2d::log("update: key %s skipped: %s", entry.first.c_str(), why.c_str());
+                cocos2d::log("update: key %s skipped: %s", MdValueDict::printable(entry.first).c_str(),
+                             why.c_str());
                 m_refusedKeys.insert(entry.first);
             }
         }
@@ -327,7 +328,8 @@ std::string ResourceUpdater::formatMd5List(const std::map<std::string, std::stri
         // A cut line would lose its line end and run into the next entry; the entry is left out
         // instead, so the next update sees it as changed.
         if (n < 0 || static_cast<size_t>(n) >= sizeof line) {
-            cocos2d::log("md5 list: entry %.64s too long, not written", entry.first.c_str());
+            cocos2d::log("md5 list: entry %.64s too long, not written",
+                         MdValueDict::printable(entry.first).c_str());
             continue;
         }
         text.append(line, static_cast<size_t>(n));

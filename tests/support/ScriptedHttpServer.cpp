@@ -1,5 +1,7 @@
 #include "ScriptedHttpServer.h"
 
+#include "NetTestSupport.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -194,18 +196,6 @@ bool ScriptedHttpServer::readMore(int fd, std::string& buffer)
     return true;
 }
 
-bool ScriptedHttpServer::sendAll(int fd, const std::string& bytes)
-{
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Reads the body that follows the head; `buffer` holds what arrived after the blank line.
 bool ScriptedHttpServer::readBody(int fd, std::string& buffer, Request& req)
 {
@@ -270,7 +260,7 @@ bool ScriptedHttpServer::readRequest(int fd, Request& req)
     }
 
     if (equalsNoCase(req.header("Expect"), "100-continue") &&
-        !sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n"))
+        !writeAll(fd, "HTTP/1.1 100 Continue\r\n\r\n"))
         return false;
     return readBody(fd, buffer, req);
 }
@@ -320,7 +310,7 @@ void ScriptedHttpServer::serve(int fd)
                 else
                     out += reply.body;
             }
-            sendAll(fd, out);
+            writeAll(fd, out);
             shutdown(fd, SHUT_WR);
             // Drain what the client still sends so the close does not reset the reply away.
             char sink[512];

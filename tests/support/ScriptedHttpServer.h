@@ -105,7 +105,6 @@ private:
     bool readMore(int fd, std::string& buffer);
     bool readBody(int fd, std::string& buffer, Request& req);
     bool waitReadable(int fd);
-    bool sendAll(int fd, const std::string& bytes);
     Reply replyFor(const Request& req);
 
     int listenFd_ = -1;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "NetTestSupport.h"
 #include "UpdateTestKit.h"
 #include "account/MdValueDict.h"
 #include "account/ResourceUpdater.h"
@@ -109,7 +110,7 @@ TEST(Md5ListWriter, RewritesOneSortedLinePerKeyWithoutComments)
 TEST(Md5ListWriter, UnwritableTargetKeepsTheOldFileAndSaysSo)
 {
     updatetest::WritableRoot root;
-    updatetest::LogRecorder log;
+    LogCapture log;
     EXPECT_FALSE(ResourceUpdater::writeMd5List({{"/a", "1"}}, root.path + "missing/md5.csv"));
     EXPECT_TRUE(log.contains("write buffer: failed"));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ScriptedHttpServer.h"
+#include "NetTestSupport.h"
 #include "UpdateTestKit.h"
 #include "account/ResourceUpdater.h"
 #include "platform/FileUtils.h"
@@ -259,7 +260,7 @@ TEST_F(UpdateFixture, HostileKeysAreNeitherFetchedNorWritten)
     serve("/time.csv", "new");
     serve("/md5.csv", list);
 
-    updatetest::LogRecorder log;
+    LogCapture log;
     auto updater = makeUpdater();
     ASSERT_EQ(run(*updater), State::Finished) << updater->failureReason();
     EXPECT_EQ(server.getPaths(),
@@ -269,6 +270,9 @@ TEST_F(UpdateFixture, HostileKeysAreNeitherFetchedNorWritten)
                                                           "data/time.txt"}));
     EXPECT_EQ(readFile(root.data("md5.csv")), updatetest::md5Of("good") + "|/csv/good.csv\n");
     EXPECT_TRUE(log.contains("update: key /../../GameSave.ini skipped"));
+    EXPECT_TRUE(log.contains("update: key /csv/ctl?.csv skipped"));
+    for (const auto& line : log.lines())
+        for (unsigned char c : line) ASSERT_TRUE(c >= 0x20 && c != 0x7f) << "raw control byte logged: " << line;
     EXPECT_EQ(updater->changedCount(), 1);
     EXPECT_EQ(updater->percent(), 100);
 }
@@ -356,14 +360,9 @@ TEST_F(UpdateFixture, FileRefusedForItsMd5IsFetchedByTheNextUpdate)
 
 TEST_F(UpdateFixture, UnreachableServerFailsAtStart)
 {
-    uint16_t closedPort;
-    {
-        ScriptedHttpServer gone;
-        closedPort = gone.port();
-    }
     UpdateSettings settings;
-    settings.port = closedPort;
-    updatetest::LogRecorder log;
+    settings.port = updatetest::closedLoopbackPort();
+    LogCapture log;
     ResourceUpdater updater(settings);
     EXPECT_FALSE(updater.start(url));
     EXPECT_EQ(updater.state(), State::Failed);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ScriptedHttpServer.h"
+#include "NetTestSupport.h"
 #include "UpdateTestKit.h"
 #include "account/UpdateHttpClient.h"
 
@@ -209,14 +210,9 @@ TEST(UpdateHttpClient, RefusesAddressesItCannotRequest)
 
 TEST(UpdateHttpClient, UnreachableServerFailsAtOnceWithItsMessage)
 {
-    uint16_t closedPort;
-    {
-        ScriptedHttpServer gone;
-        closedPort = gone.port();
-    }
     UpdateSettings settings;
-    settings.port = closedPort;
-    updatetest::LogRecorder log;
+    settings.port = updatetest::closedLoopbackPort();
+    LogCapture log;
     UpdateHttpClient client(settings);
     EXPECT_EQ(client.httpGet("http://127.0.0.1/time.csv", "/data/time.txt"), -1);
     EXPECT_TRUE(log.contains("连接升级服务器失败"));

@@ -1,5 +1,5 @@
-// Small helpers shared by the update tests: a temporary writable root, file access, a log
-// recorder and a hand-driven clock.
+// Small helpers shared by the update tests: a temporary writable root, file access, a closed
+// port and a hand-driven clock.
 #pragma once
 
 #include <dirent.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedHttpServer.h"
 #include "TempFolder.h"
 #include "account/ResourceUpdater.h"
 #include "base/Log.h"
@@ -82,20 +83,12 @@ struct WritableRoot {
     std::string data(const std::string& rel) const { return path + "data/" + rel; }
 };
 
-struct LogRecorder {
-    std::vector<std::string> lines;
-    LogRecorder()
-    {
-        cocos2d::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogRecorder() { cocos2d::setLogSink(nullptr); }
-    bool contains(const std::string& text) const
-    {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
+// A loopback port that nothing listens on (its server has just closed).
+inline uint16_t closedLoopbackPort()
+{
+    ScriptedHttpServer gone;
+    return gone.port();
+}
 
 // Stands still unless a test moves it, so time limits never fire by accident on a slow machine.
 struct ManualClock {
