@@ -1,5 +1,6 @@
 #include "net/SocketManager.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include "net/NetGlobals.h"
 #include "net/SafeQueue.h"
 #include "net/_NetPacketInfo.h"
+#include "tables/BattleRoomInfo.h"
 
 std::atomic<int>* publishedSocketFor(ConnectionRole role)
 {
@@ -196,6 +198,13 @@ void SocketManager::Reset()
         }
         freeSlot(slot);
     }
+    std::memset(&_udpPeer, 0, sizeof(_udpPeer));
+    _udpPeerSet = 0;
+    _gameServerAddress = 0;
+    {
+        std::lock_guard<std::mutex> udp(_udpLock);
+        _udpEvents.clear();
+    }
     // Sockets still connecting are published but not registered yet: shutting them down
     // ends their blocking connect.
     for (std::atomic<int>* published : {&gameSocket, &accountSocket}) {
@@ -221,6 +230,7 @@ bool SocketManager::AnnounceConnection(SocketConnection& connection, int localEv
         if (slot.connection == connection.id && slot.socket >= 0 && !slot.dead) registered = true;
     if (!registered) return false;
     netRunning.store(1);
+    if (connection.role == ConnectionRole::Game) _gameServerAddress = connection.resolvedAddress;
     pushLocalNetEvent(localEventId, 0, std::string(), connection.id);
     return true;
 }
@@ -482,9 +492,150 @@ int SocketManager::Poll()
     return 0;
 }
 
+namespace {
+// Never a destination: "any", broadcast and multicast addresses (network order in, host order checked).
+bool isUsableUdpAddress(uint32_t address)
+{
+    uint32_t host = ntohl(address);
+    return host != INADDR_ANY && host != INADDR_BROADCAST && (host >> 28) != 0xE;
+}
+
+uint16_t udpServerPortSetting()
+{
+    int port = udpServerPort.load();
+    return port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : 0;
+}
+} // namespace
+
 void SocketManager::ReceiveUdp(int index)
 {
-    uint8_t buffer[512];
-    ssize_t n = recv(_slots[index].socket, buffer, sizeof(buffer), MSG_DONTWAIT);
-    (void)n;
+    uint8_t buffer[UdpDatagram::kMaxSize];
+    sockaddr_in from{};
+    socklen_t length = sizeof(from);
+    // MSG_TRUNC reports the whole size, so an over-long datagram is dropped rather than read cut.
+    ssize_t n = recvfrom(_slots[index].socket, buffer, sizeof(buffer), MSG_DONTWAIT | MSG_TRUNC,
+        reinterpret_cast<sockaddr*>(&from), &length);
+    if (n <= 0) return;
+    if (static_cast<size_t>(n) > sizeof(buffer)) {
+        cocos2d::log("UDP datagram of %zd bytes dropped: longer than %zu", n, sizeof(buffer));
+        return;
+    }
+    UdpControlEvent event;
+    if (!UdpDatagram::read(buffer, static_cast<size_t>(n), &event)) return;
+    event.fromAddress = from.sin_addr.s_addr;
+    event.fromPort = ntohs(from.sin_port);
+    std::lock_guard<std::mutex> guard(_udpLock);
+    if (_udpEvents.size() >= kMaxBacklog) {
+        cocos2d::log("UDP control event dropped: %zu wait for the main thread", _udpEvents.size());
+        return;
+    }
+    _udpEvents.push_back(std::move(event));
+}
+
+void SocketManager::SetServerAddress(const char* host, int port)
+{
+    in_addr address{};
+    if (!host || inet_pton(AF_INET, host, &address) != 1 || port <= 0 || port > 65535) return;
+    _udpPeer.sin_family = AF_INET;
+    _udpPeer.sin_addr = address;
+    _udpPeer.sin_port = htons(static_cast<uint16_t>(port));
+}
+
+void SocketManager::SendUdp(int socket, const std::string& datagram, int mode)
+{
+    if (!udpEnabled.load() || socket < 0 || socket != udpSocket.load()) return;
+    if (!_udpPeerSet || mode == 1) {
+        uint32_t server = _gameServerAddress.load();
+        uint16_t port = udpServerPortSetting();
+        if (!isUsableUdpAddress(server) || port == 0) {
+            cocos2d::log("UDP datagram not sent: no game server address yet");
+            return;
+        }
+        std::memset(&_udpPeer, 0, sizeof(_udpPeer));
+        _udpPeer.sin_family = AF_INET;
+        _udpPeer.sin_addr.s_addr = server;
+        _udpPeer.sin_port = htons(port);
+        _udpPeerSet = 1;
+    }
+    auto sendTo = [&](const sockaddr_in& to) {
+        ssize_t n = sendto(socket, datagram.data(), datagram.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
+            reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+        (void)n;
+    };
+    sendTo(_udpPeer);
+    if (mode == 1) return;
+    for (const _RoomSeatInfo& seat : battleRoomInfo.seats) {
+        if (!seat.hasPeerAddress() || !isUsableUdpAddress(seat.peerUdpIp)) continue;
+        uint16_t port = static_cast<uint16_t>(seat.peerUdpPort & 0xFFFF);
+        if (port == 0) continue;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = seat.peerUdpIp;
+        to.sin_port = htons(port);
+        sendTo(to);
+    }
+}
+
+int SocketManager::ApplyUdpEvents(const UdpBattleSink& queueBattleEvent, float uiScale)
+{
+    std::deque<UdpControlEvent> events;
+    {
+        std::lock_guard<std::mutex> guard(_udpLock);
+        events.swap(_udpEvents);
+    }
+    if (events.empty()) return 0;
+    if (currentSceneId.load() != 1 || !queueBattleEvent) {
+        cocos2d::log("%zu UDP control events dropped outside the battle", events.size());
+        return 0;
+    }
+    const uint32_t server = _gameServerAddress.load();
+    const uint16_t serverPort = udpServerPortSetting();
+    const uint16_t room = static_cast<uint16_t>(battleRoomInfo.roomId);
+    int applied = 0;
+    for (const UdpControlEvent& e : events) {
+        uint32_t word = static_cast<uint32_t>(e.word);
+        int seatIndex = static_cast<int>((word >> 24) & 0xF);
+        _RoomSeatInfo* seat = battleRoomInfo.seatAt(seatIndex);
+        if (!seat) {
+            cocos2d::log("UDP control event for seat %d dropped", seatIndex);
+            continue;
+        }
+        bool fromServer = server != 0 && e.fromAddress == server && e.fromPort == serverPort;
+        if (!fromServer) {
+            // A room peer speaks only for its own seat, and only about the current room.
+            bool fromSeat = seat->hasPeerAddress() && seat->peerUdpIp == e.fromAddress &&
+                static_cast<uint16_t>(seat->peerUdpPort & 0xFFFF) == e.fromPort;
+            uint16_t eventRoom = static_cast<uint16_t>(static_cast<uint32_t>(e.field2) >> 16);
+            if (!fromSeat || eventRoom != room) {
+                char text[INET_ADDRSTRLEN] = {};
+                inet_ntop(AF_INET, &e.fromAddress, text, sizeof(text));
+                cocos2d::log("UDP control event from %s:%u dropped: %s", text, e.fromPort,
+                    fromSeat ? "not for the current room" : "not the server nor that seat's player");
+                continue;
+            }
+        }
+        int seq = static_cast<int>(static_cast<uint32_t>(e.field3) >> 16);
+        if (!seat->acceptCtrlSeqIfGreater(seq)) continue; // the TCP copy or an older one came first
+        UdpBattleEvent out;
+        out.kind = static_cast<int>(word >> 28);
+        int x = static_cast<int>((word >> 12) & 0xFFF);
+        int y = static_cast<int>(word & 0xFFF);
+        if (out.kind <= 12) {
+            x = static_cast<int>(x * uiScale);
+            y = static_cast<int>(y * uiScale);
+        }
+        out.lastMove = seat->lastMoveKind.load();
+        out.x = x;
+        out.y = y;
+        out.seq = seq;
+        out.field3Low = e.field3 & 0xFF;
+        out.field2Low = e.field2 & 0xFFFF;
+        out.field2High = static_cast<int>(static_cast<uint32_t>(e.field2) >> 16);
+        out.seat = seatIndex;
+        out.values = e.values;
+        out.field3Mid = (e.field3 >> 8) & 0xFF;
+        queueBattleEvent(out);
+        ++applied;
+    }
+    return applied;
 }

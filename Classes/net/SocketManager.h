@@ -10,13 +10,17 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <netinet/in.h>
 #include <string>
 #include <sys/select.h>
+#include <vector>
 
 #include "net/ByteBuffer.h"
 #include "net/NetFrameReader.h"
 #include "net/SocketConnection.h"
+#include "net/UdpDatagram.h"
 
 struct _NetPacketInfo;
 
@@ -33,11 +37,29 @@ struct _SocketSlot {
     std::deque<_NetPacketInfo*> backlog; // frames queued for this connection, oldest first
 };
 
+// A control event received by UDP and accepted, with the arguments the battle layer's
+// queueBattleEvent takes, in its order.
+struct UdpBattleEvent {
+    int kind = 0;     // word bits 28..31
+    int lastMove = 0; // the seat's last move kind
+    int x = 0;        // kinds 0..12: word bits 12..23 times the UI scale; 13..15 unscaled
+    int y = 0;        // likewise bits 0..11
+    int seq = 0;      // field 3 bits 16..31
+    int field3Low = 0;  // field 3 bits 0..7
+    int field2Low = 0;  // field 2 bits 0..15
+    int field2High = 0; // field 2 bits 16..31
+    int seat = 0;
+    std::vector<int32_t> values; // field 4
+    int field3Mid = 0;           // field 3 bits 8..15
+};
+using UdpBattleSink = std::function<void(const UdpBattleEvent&)>;
+
 class SocketManager {
 public:
     static constexpr int kSlotCount = 32;
     static constexpr int kPollTimeoutMicros = 200;
-    // Frames waiting for one connection beyond this are refused, as a full ring would.
+    // Frames waiting for one connection beyond this are refused, as a full ring would; so are
+    // received UDP control events beyond it that the main thread has not taken.
     static constexpr size_t kMaxBacklog = 500;
 
     static SocketManager* GetInstance();
@@ -73,6 +95,25 @@ public:
     // Receives one datagram from the UDP socket in the slot (called by Poll).
     void ReceiveUdp(int slot);
 
+    // --- UDP ---
+    // Main thread. Nothing while udpEnabled is 0 or the socket is not the open UDP socket.
+    // Mode 1: to the game server only; any other mode: to the game server, then to every room
+    // seat with a player and a peer address and port, in seat order (the own seat included).
+    // The game server is reached at the address its TCP connection resolved and udpServerPort;
+    // before a game connection exists nothing is sent. Addresses 0.0.0.0, 255.255.255.255 and
+    // multicast ones are never used. Send errors are ignored: TCP carries every event too.
+    void SendUdp(int socket, const std::string& datagram, int mode);
+    // Stores an address for the server side of UDP without marking it set: the next datagram
+    // after a reset replaces it by the game connection's address.
+    void SetServerAddress(const char* host, int port);
+    // Main thread, once per frame: takes every control event received since the last call, in
+    // arrival order, and passes those that pass the filter to queueBattleEvent. Outside the
+    // battle (currentSceneId not 1) or without a battle layer (an empty sink) they are dropped.
+    // An event passes when its seat is 0..7, it comes from the game server's UDP address or
+    // from that seat's own peer address for the current room, and its sequence number is
+    // greater than the seat's last one (which it then becomes). Returns the events passed on.
+    int ApplyUdpEvents(const UdpBattleSink& queueBattleEvent, float uiScale);
+
     // --- connection life cycle, for the network threads ---
     uint32_t Generation() const { return _generation.load(); }
     bool IsCurrent(uint32_t generation) const { return _generation.load() == generation; }
@@ -107,6 +148,14 @@ private:
     _SocketSlot _slots[kSlotCount];
     std::atomic<uint32_t> _generation{0};
     int _wakeFd = -1;
+
+    // UDP. The peer address is used on the main thread only; the game server's address is
+    // written by the game thread's announcement and read by both.
+    sockaddr_in _udpPeer{};
+    int _udpPeerSet = 0;
+    std::atomic<uint32_t> _gameServerAddress{0};
+    std::mutex _udpLock; // guards the hand-over below
+    std::deque<UdpControlEvent> _udpEvents;
 };
 
 // Adds the non-blocking flag. 0 on success; on failure logs "fcntl(sock,GETFL)" or
