@@ -20,7 +20,7 @@ struct _heroInfo {
     std::string resName;      // folder and file prefix of the part images under data/hero
     int appearanceType = 0;   // 0 listed hero; above 1 a boss
     int unlockValue1 = 0;
-    int value5 = 0;
+    int price = 0;
     int life = 0;
     int weaponId = 0;
     int value8 = 0;
@@ -45,7 +45,7 @@ struct _heroInfo {
     int unlockValue2 = 0;
     std::string text28;
     std::string text29;
-    std::string text30;
+    std::string headImage;
     std::string tankImage;       // data/res/gameEffect/<value>.png
     std::string portraitImage;   // SandUI/<value>.png
     std::string bossBloodImage;  // comm/bossblood/<value>.png
@@ -58,12 +58,12 @@ struct _heroInfo {
 
     template <class V> void columns(V& v)
     {
-        v(1, name); v(2, resName); v(3, appearanceType); v(4, unlockValue1); v(5, value5);
+        v(1, name); v(2, resName); v(3, appearanceType); v(4, unlockValue1); v(5, price);
         v(6, life); v(7, weaponId); v(8, value8); v(9, speed); v(10, value10);
         v(11, aiChance); v(12, scanRange); v(13, value13); v(14, value14); v(15, footFrames);
         v(16, weaponFrames); v(17, value17); v(18, value18); v(19, value19); v(20, centreParts);
         v(21, attack); v(22, weaponAnimType); v(23, value23); v(24, value24); v(25, value25);
-        v(26, value26); v(27, unlockValue2); v(28, text28); v(29, text29); v(30, text30);
+        v(26, value26); v(27, unlockValue2); v(28, text28); v(29, text29); v(30, headImage);
         v(31, tankImage); v(32, portraitImage); v(33, bossBloodImage); v(34, text34);
         v(35, text35); v(36, text36); v(37, markHeight); v(38, decorationOffset);
         v(39, description);
@@ -146,7 +146,7 @@ struct _item_data_Info {
     int outfitUp = 0;
     int outfitDown = 0;
     int hudStat = 0;
-    std::string text59;
+    std::string groundImage;
     int value60 = 0;
     std::string projectileImage;
     std::string description;
@@ -165,7 +165,7 @@ struct _item_data_Info {
         v(41, effectId41); v(42, effectId42); v(43, effectValue43); v(44, value44); v(45, value45);
         v(46, followImage); v(47, value47); v(48, stationaryLife); v(49, value49); v(50, value50);
         v(51, value51); v(52, value52); v(53, value53); v(54, outfitLeft); v(55, outfitRight);
-        v(56, outfitUp); v(57, outfitDown); v(58, hudStat); v(59, text59); v(60, value60);
+        v(56, outfitUp); v(57, outfitDown); v(58, hudStat); v(59, groundImage); v(60, value60);
         v(61, projectileImage); v(62, description);
     }
 };
@@ -418,9 +418,9 @@ struct _pyItemInfo {
     int id = 0;                // tile code of a map cell
     std::string name;
     int towerPattern = 0;
-    int value3 = 0;
+    int idleFrameCount = 0;
     int value4 = 0;
-    int value5 = 0;
+    int sceneKind = 0;
     int blockType = 0;
     int hitPoints = 0;
     int value8 = 0;
@@ -429,15 +429,15 @@ struct _pyItemInfo {
     int bodyShape = 0;
     std::string sceneImage;    // data/res/scene/<value>.png
     std::string blockImage;
-    std::string text14;
+    std::string paletteIcon;
     int towerEffectId = 0;
     int towerDamage = 0;
     int towerRange = 0;
     int beamDirection = 0;
     int shotEffectId = 0;
     int value20 = 0;
-    int value21 = 0;
-    int value22 = 0;
+    int attackCooldown = 0;
+    int idleLoop = 0;
     int towerDelay = 0;
     int shotItemId = 0;
     std::string towerBulletImage;
@@ -446,11 +446,11 @@ struct _pyItemInfo {
 
     template <class V> void columns(V& v)
     {
-        v(1, name); v(2, towerPattern); v(3, value3); v(4, value4); v(5, value5); v(6, blockType);
+        v(1, name); v(2, towerPattern); v(3, idleFrameCount); v(4, value4); v(5, sceneKind); v(6, blockType);
         v(7, hitPoints); v(8, value8); v(9, widthCells); v(10, heightCells); v(11, bodyShape);
-        v(12, sceneImage); v(13, blockImage); v(14, text14); v(15, towerEffectId);
+        v(12, sceneImage); v(13, blockImage); v(14, paletteIcon); v(15, towerEffectId);
         v(16, towerDamage); v(17, towerRange); v(18, beamDirection); v(19, shotEffectId);
-        v(20, value20); v(21, value21); v(22, value22); v(23, towerDelay); v(24, shotItemId);
+        v(20, value20); v(21, attackCooldown); v(22, idleLoop); v(23, towerDelay); v(24, shotItemId);
         v(25, towerBulletImage); v(26, effectAtContact); v(27, text27);
     }
 };
@@ -559,11 +559,11 @@ struct _effect_data_Info {
     int value8 = 0;
     int repeat = 0;            // -1 makes the whole timed effect lasting
     int frameDelay = 0;
-    int value11 = 0;
-    int value12 = 0;
-    int value13 = 0;
-    int value14 = 0;
-    int value15 = 0;
+    int moveDistance = 0;
+    int particleFree = 0;
+    int extraAction = 0;
+    int extraActionTime = 0;
+    int extraActionRepeat = 0;
     int offsetX = 0;
     int offsetY = 0;
     int value18 = 0;
@@ -571,8 +571,8 @@ struct _effect_data_Info {
     template <class V> void columns(V& v)
     {
         v(1, name); v(2, type); v(3, resName); v(4, frameCount); v(5, soundId); v(6, soundLoop);
-        v(7, directional); v(8, value8); v(9, repeat); v(10, frameDelay); v(11, value11);
-        v(12, value12); v(13, value13); v(14, value14); v(15, value15); v(16, offsetX);
+        v(7, directional); v(8, value8); v(9, repeat); v(10, frameDelay); v(11, moveDistance);
+        v(12, particleFree); v(13, extraAction); v(14, extraActionTime); v(15, extraActionRepeat); v(16, offsetX);
         v(17, offsetY); v(18, value18);
     }
 };

@@ -139,13 +139,13 @@ TEST_F(ColumnProbe, HeroTables)
 {
     run(Probe<_heroInfo>{"hero.csv", 39, {1, 2, 28, 29, 30, 31, 32, 33, 34, 35, 36, 39}, &TablesManager::LoadHeroFile,
                          [] { return T().GetHeroInfo(kProbeId); },
-                         {F(name, 1), F(resName, 2), F(appearanceType, 3), F(unlockValue1, 4), F(value5, 5),
+                         {F(name, 1), F(resName, 2), F(appearanceType, 3), F(unlockValue1, 4), F(price, 5),
                           F(life, 6), F(weaponId, 7), F(value8, 8), F(speed, 9), F(value10, 10),
                           F(aiChance, 11), F(scanRange, 12), F(value13, 13), F(value14, 14), F(footFrames, 15),
                           F(weaponFrames, 16), F(value17, 17), F(value18, 18), F(value19, 19),
                           F(centreParts, 20), F(attack, 21), F(weaponAnimType, 22), F(value23, 23),
                           F(value24, 24), F(value25, 25), F(value26, 26), F(unlockValue2, 27), F(text28, 28),
-                          F(text29, 29), F(text30, 30), F(tankImage, 31), F(portraitImage, 32),
+                          F(text29, 29), F(headImage, 30), F(tankImage, 31), F(portraitImage, 32),
                           F(bossBloodImage, 33), F(text34, 34), F(text35, 35), F(text36, 36),
                           F(markHeight, 37), F(decorationOffset, 38), F(description, 39)}});
     run(Probe<_hero_attr_info>{"hero_attr.csv", 4, {}, &TablesManager::LoadHeroAttrDataTables,
@@ -169,7 +169,7 @@ TEST_F(ColumnProbe, ItemTables)
          F(keepOnHit, 40), F(effectId41, 41), F(effectId42, 42), F(effectValue43, 43), F(value44, 44),
          F(value45, 45), F(followImage, 46), F(value47, 47), F(stationaryLife, 48), F(value49, 49),
          F(value50, 50), F(value51, 51), F(value52, 52), F(value53, 53), F(outfitLeft, 54), F(outfitRight, 55),
-         F(outfitUp, 56), F(outfitDown, 57), F(hudStat, 58), F(text59, 59), F(value60, 60),
+         F(outfitUp, 56), F(outfitDown, 57), F(hudStat, 58), F(groundImage, 59), F(value60, 60),
          F(projectileImage, 61), F(description, 62)}});
 
     Probe<_game_item_info> drops{"item_tanchu.csv", 13, {}, &TablesManager::LoadGameItemDataTables,
@@ -252,12 +252,12 @@ TEST_F(ColumnProbe, WeaponAndObstacleTables)
                                      F(value6, 6), F(value7, 7), F(value8, 8)}});
     run(Probe<_pyItemInfo>{"obstacle.csv", 27, {1, 12, 13, 14, 25, 27}, &TablesManager::LoadPyItemFile,
                            [] { return T().GetPyItemInfo(kProbeId); },
-                           {F(name, 1), F(towerPattern, 2), F(value3, 3), F(value4, 4), F(value5, 5),
+                           {F(name, 1), F(towerPattern, 2), F(idleFrameCount, 3), F(value4, 4), F(sceneKind, 5),
                             F(blockType, 6), F(hitPoints, 7), F(value8, 8), F(widthCells, 9),
                             F(heightCells, 10), F(bodyShape, 11), F(sceneImage, 12), F(blockImage, 13),
-                            F(text14, 14), F(towerEffectId, 15), F(towerDamage, 16), F(towerRange, 17),
-                            F(beamDirection, 18), F(shotEffectId, 19), F(value20, 20), F(value21, 21),
-                            F(value22, 22), F(towerDelay, 23), F(shotItemId, 24), F(towerBulletImage, 25),
+                            F(paletteIcon, 14), F(towerEffectId, 15), F(towerDamage, 16), F(towerRange, 17),
+                            F(beamDirection, 18), F(shotEffectId, 19), F(value20, 20), F(attackCooldown, 21),
+                            F(idleLoop, 22), F(towerDelay, 23), F(shotItemId, 24), F(towerBulletImage, 25),
                             F(effectAtContact, 26), F(text27, 27)}});
 }
 
@@ -283,8 +283,8 @@ TEST_F(ColumnProbe, SkillEffectAndSoundTables)
                                  [] { return T().GetEffectDataInfo(kProbeId); },
                                  {F(name, 1), F(type, 2), F(resName, 3), F(frameCount, 4), F(soundId, 5),
                                   F(soundLoop, 6), F(directional, 7), F(value8, 8), F(repeat, 9),
-                                  F(frameDelay, 10), F(value11, 11), F(value12, 12), F(value13, 13),
-                                  F(value14, 14), F(value15, 15), F(offsetX, 16), F(offsetY, 17),
+                                  F(frameDelay, 10), F(moveDistance, 11), F(particleFree, 12), F(extraAction, 13),
+                                  F(extraActionTime, 14), F(extraActionRepeat, 15), F(offsetX, 16), F(offsetY, 17),
                                   F(value18, 18)}});
 
     Probe<_overlay_effect_data_Info> timed{"effect_time.csv", 53, {2}, &TablesManager::LoadOverlayEffectDataTables,
