@@ -14,7 +14,7 @@ namespace {
 
 // The table files in the order of TablesManager::LoadSteps().
 const char* const kFiles[] = {
-    "obstacle.csv", "hero.csv", "scene_size.csv", "scene.csv", "map.csv", "weapon.csv", "effect.csv",
+    "server.csv", "obstacle.csv", "hero.csv", "scene_size.csv", "scene.csv", "map.csv", "weapon.csv", "effect.csv",
     "effect_time.csv", "sounds.csv", "skill.csv", "pve.csv", "pve_lilian.csv", "pvp.csv", "product.csv",
     "item.csv", "game_resource.csv", "createmap_resource.csv", "union_logo.csv", "weapon_weizhi.csv",
     "cache.csv", "defense_weapon.csv", "reward.csv", "qiandao_reward.csv", "denglu_reward.csv",

@@ -70,8 +70,9 @@ protected:
     void SetUp() override
     {
         TempTables::SetUp();
-        // The real bundle, and an empty downloaded tree.
+        // The real bundle, and a downloaded tree that holds only an empty settings file.
         cocos2d::FileUtils::getInstance()->setResourceRoot(kBundle);
+        writeFile(writable + "GameSave.ini", "");
         tm().LoadAll();
     }
 };
@@ -93,6 +94,7 @@ TEST_F(SampleData, LoadsEveryTableWithoutMissingFilesOrDroppedRows)
         return n;
     };
     const Count counts[] = {
+        {"server.csv", [&] { return countOf([&](int i) { return t.GetServerInfoByIndex(i); }); }},
         {"hero.csv", [&] { return countOf([&](int i) { return t.GetHeroInfoByIndex(i); }); }},
         {"obstacle.csv", [&] { return countOf([&](int i) { return t.GetPyItemInfoByIndex(i); }); }},
         {"scene.csv", [&] { return countOf([&](int i) { return t.GetSceneInfoByIndex(i); }); }},
