@@ -7,34 +7,21 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzScratchFolder.h"
 #include "cocos2d.h"
 #include "net/NetGlobals.h"
 #include "tables/ServerListGlobals.h"
 #include "tables/TablesManager.h"
 
 namespace {
-const char* const kFiles[] = {"download.csv", "package.csv"};
-
-// Memory-backed when possible: every input is written to disk and read back.
 const std::string& folder()
 {
-    // Never destroyed, so the clean-up at exit can still name it.
-    static const std::string& path = *new std::string([] {
-        char shm[] = "/dev/shm/qzfuzzserversXXXXXX";
-        char tmp[] = "/tmp/qzfuzzserversXXXXXX";
-        const char* made = ::mkdtemp(shm);
-        if (!made) made = ::mkdtemp(tmp);
-        if (!made) std::abort();
-        std::string p = std::string(made) + "/";
+    static const bool quiet = [] {
         cocos2d::setLogSink([](const std::string&) {});
-        cocos2d::FileUtils::getInstance()->setResourceRoot(p);
-        std::atexit([] {
-            for (const char* f : kFiles) std::remove((folder() + f).c_str());
-            std::remove(folder().c_str());
-        });
-        return p;
-    }());
-    return path;
+        return true;
+    }();
+    (void)quiet;
+    return fuzzScratchFolder();
 }
 
 void write(const std::string& name, const uint8_t* data, size_t size)
