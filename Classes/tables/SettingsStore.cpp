@@ -67,7 +67,7 @@ int SettingsStore::Load(const std::string& path)
 
     if (passwordLine) {
         // The password must not stay in the clear a moment longer than needed.
-        cocos2d::log("GameSave.ini: the password moved to secure storage");
+        cocos2d::log("GameSave.ini: the password line is taken out of the file");
         Save(path);
     }
     return 0;

@@ -82,11 +82,20 @@ std::string readLine(int fd, int ms)
     return "";
 }
 
+// Asks the daemon to end, and insists if it has not within a few seconds.
 void stop(pid_t pid)
 {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 class SecretServiceKeyring : public ::testing::Test {
