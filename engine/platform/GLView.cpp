@@ -1,0 +1,125 @@
+#include "platform/GLView.h"
+
+#include <new>
+#include <vector>
+
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/Log.h"
+#include "base/Touch.h"
+
+namespace cocos2d {
+
+const Size GLView::DEFAULT_FRAME_SIZE(1136.0f, 640.0f);
+
+GLView::GLView() : _screenSize(DEFAULT_FRAME_SIZE) {}
+
+GLView::~GLView()
+{
+    for (auto& kv : _touches) kv.second->release();
+}
+
+GLView* GLView::create(const std::string& viewName)
+{
+    return createWithRect(viewName, Rect(Vec2::ZERO, DEFAULT_FRAME_SIZE));
+}
+
+GLView* GLView::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor)
+{
+    auto* view = new (std::nothrow) GLView();
+    if (!view) return nullptr;
+    view->_viewName = viewName;
+    view->setFrameSize(rect.size.width, rect.size.height);
+    view->autorelease();
+    return view;
+}
+
+void GLView::setFrameSize(float width, float height)
+{
+    if (width <= 0.0f || height <= 0.0f) {
+        log("GLView: ignoring frame size %gx%g", width, height);
+        return;
+    }
+    _screenSize = Size(width, height);
+}
+
+int GLView::freeTouchIndex() const
+{
+    for (int index = 0;; ++index) {
+        bool used = false;
+        for (const auto& kv : _touches)
+            if (kv.second->getID() == index) {
+                used = true;
+                break;
+            }
+        if (!used) return index;
+    }
+}
+
+void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
+{
+    EventTouch event;
+    std::vector<Touch*> touches;
+    for (int i = 0; i < num; ++i) {
+        if (_touches.count(ids[i])) continue; // already down: a repeated begin is ignored
+        if (static_cast<int>(_touches.size()) >= EventTouch::MAX_TOUCHES) {
+            log("GLView: more than %d touches; ignoring one", EventTouch::MAX_TOUCHES);
+            continue;
+        }
+        auto* touch = new Touch();
+        touch->setTouchInfo(freeTouchIndex(), xs[i], ys[i]);
+        _touches[ids[i]] = touch;
+        touches.push_back(touch);
+    }
+    if (touches.empty()) return;
+    event.setEventCode(EventTouch::EventCode::BEGAN);
+    event.setTouches(touches);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[])
+{
+    EventTouch event;
+    std::vector<Touch*> touches;
+    for (int i = 0; i < num; ++i) {
+        auto it = _touches.find(ids[i]);
+        if (it == _touches.end()) continue;
+        it->second->setTouchInfo(it->second->getID(), xs[i], ys[i]);
+        touches.push_back(it->second);
+    }
+    if (touches.empty()) return;
+    event.setEventCode(EventTouch::EventCode::MOVED);
+    event.setTouches(touches);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[])
+{
+    handleTouchesOfEndOrCancel(EventTouch::EventCode::ENDED, num, ids, xs, ys);
+}
+
+void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[])
+{
+    handleTouchesOfEndOrCancel(EventTouch::EventCode::CANCELLED, num, ids, xs, ys);
+}
+
+void GLView::handleTouchesOfEndOrCancel(EventTouch::EventCode code, int num, intptr_t ids[], float xs[],
+                                        float ys[])
+{
+    EventTouch event;
+    std::vector<Touch*> touches;
+    for (int i = 0; i < num; ++i) {
+        auto it = _touches.find(ids[i]);
+        if (it == _touches.end()) continue;
+        it->second->setTouchInfo(it->second->getID(), xs[i], ys[i]);
+        touches.push_back(it->second);
+        _touches.erase(it);
+    }
+    if (touches.empty()) return;
+    event.setEventCode(code);
+    event.setTouches(touches);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    for (Touch* t : touches) t->release();
+}
+
+} // namespace cocos2d

@@ -1,0 +1,67 @@
+// The view the director draws into and takes touches from. This base class is the
+// headless view: a frame size and touch input, no window. A windowed view derives from it
+// and overrides pollEvents, swapBuffers, windowShouldClose and end.
+//
+// Touch input: handleTouchesBegin/Move/End/Cancel take screen points of the frame (origin
+// top-left, y down) and dispatch them at once through the director's event dispatcher.
+// The window calls them from its input events; tests call them directly.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "base/EventTouch.h"
+#include "base/Ref.h"
+#include "math/Rect.h"
+#include "math/Size.h"
+#include "math/Vec2.h"
+
+namespace cocos2d {
+
+class Touch;
+
+class GLView : public Ref {
+public:
+    static const Size DEFAULT_FRAME_SIZE; // 1136 x 640
+
+    static GLView* create(const std::string& viewName = "");
+    static GLView* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f);
+
+    ~GLView() override;
+
+    virtual bool isOpenGLReady() { return true; }
+    virtual void end() { _shouldClose = true; }
+    virtual bool windowShouldClose() { return _shouldClose; }
+    virtual void pollEvents() {}
+    virtual void swapBuffers() {}
+    virtual void setIMEKeyboardState(bool open) {}
+
+    virtual void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return _screenSize; }
+    // No design resolution: the whole frame is visible.
+    virtual Size getVisibleSize() const { return _screenSize; }
+    virtual Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+    Rect getVisibleRect() const { return Rect(getVisibleOrigin(), getVisibleSize()); }
+    Size getDesignResolutionSize() const { return _screenSize; }
+    const std::string& getViewName() const { return _viewName; }
+    void setViewName(const std::string& name) { _viewName = name; }
+
+    virtual void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
+    virtual void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
+    virtual void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
+    virtual void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
+    // Fingers currently down.
+    size_t getActiveTouchCount() const { return _touches.size(); }
+
+protected:
+    GLView();
+    void handleTouchesOfEndOrCancel(EventTouch::EventCode code, int num, intptr_t ids[], float xs[], float ys[]);
+    int freeTouchIndex() const;
+
+    Size _screenSize;
+    std::string _viewName;
+    bool _shouldClose = false;
+    std::unordered_map<intptr_t, Touch*> _touches;
+};
+
+} // namespace cocos2d
