@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <cstdint>
+#include <netinet/in.h>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,11 @@ struct SocketPair {
     // Gives up ownership of the local end (the code under test closes it).
     int releaseLocal();
 };
+
+// 127.0.0.1 at the port.
+sockaddr_in loopbackAddress(uint16_t port);
+// A TCP port on 127.0.0.1 where nothing listens (it was free a moment ago).
+uint16_t unusedTcpPort();
 
 // Writes all bytes, blocking. false on failure.
 bool writeAll(int fd, const std::string& bytes);

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "NetTestSupport.h"
@@ -74,18 +71,6 @@ private:
     int _saved = -1;
 };
 
-uint16_t closedPort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    socklen_t len = sizeof(a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 } // namespace
 
 TEST_F(HttpPostTest, PostsTheBodyAndCollectsTheReply)
@@ -138,7 +123,7 @@ TEST_F(HttpPostTest, FailuresAreReportedAndLeaveTheReplyEmpty)
     const Case cases[] = {
         {server.baseUrl() + "/silent?key=secret", "timed out"},
         {server.baseUrl() + "/error", "HTTP status 500"},
-        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/x", "failed"},
+        {"http://127.0.0.1:" + std::to_string(unusedTcpPort()) + "/x", "failed"},
         {"file:///etc/passwd", "failed"},
     };
     for (const auto& c : cases) {

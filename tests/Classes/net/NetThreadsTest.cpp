@@ -60,19 +60,6 @@ protected:
         waitUntil([&] { return (rec = recvQueue.get()) != nullptr; });
         return std::unique_ptr<_NetPacketInfo>(rec);
     }
-    // A TCP port on 127.0.0.1 where nothing listens.
-    static uint16_t closedPort()
-    {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-        socklen_t len = sizeof(a);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        close(fd);
-        return ntohs(a.sin_port);
-    }
 };
 
 // A listener whose accept queue is full: a connect to it stays pending.
@@ -83,9 +70,7 @@ struct StalledListener {
     StalledListener()
     {
         fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in a = loopbackAddress(0);
         bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
         listen(fd, 0);
         socklen_t len = sizeof(a);
@@ -167,7 +152,7 @@ TEST_F(NetThreadsTest, AccountThreadAnnouncesItsModeAndCarriesOneRequestAndOneRe
 
 TEST_F(NetThreadsTest, AFailedConnectEndsTheThreadQuietly)
 {
-    pointGameAt(closedPort());
+    pointGameAt(unusedTcpPort());
     LogCapture log;
     ASSERT_EQ(startGameServerThread(), 0);
     EXPECT_TRUE(waitUntil([] { return !gameThreadRunning.load(); }));
