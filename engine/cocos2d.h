@@ -22,6 +22,7 @@
 #include "base/EventDispatcher.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "platform/Application.h"
 #include "renderer/Renderer.h"
 #include "renderer/NullRenderer.h"
 #include "2d/Node.h"

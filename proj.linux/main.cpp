@@ -13,8 +13,17 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: qandorix [--headless]\n");
+            std::printf("usage: qandorix [--headless] [--size WIDTHxHEIGHT]\n"
+                        "  --size  frame size (default 1136x640, or the setting QZ_FRAME_SIZE)\n");
             return 0;
+        }
+        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            Size size;
+            if (!GLView::parseFrameSize(argv[++i], &size)) {
+                std::fprintf(stderr, "qandorix: --size wants WIDTHxHEIGHT, got \"%s\"\n", argv[i]);
+                return 2;
+            }
+            GLView::setDefaultFrameSize(size);
         }
     }
     ProtocolRegistration::RegisterAll();

@@ -1,5 +1,7 @@
 #include "platform/GLView.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -12,6 +14,50 @@ namespace cocos2d {
 
 const Size GLView::DEFAULT_FRAME_SIZE(1136.0f, 640.0f);
 
+namespace {
+bool s_defaultFrameSizeSet = false;
+Size s_defaultFrameSize;
+GLContextAttrs s_glContextAttrs;
+// Anything larger is surely a typo, and would only make the window fail later.
+const float kMaxFrameSide = 16384.0f;
+} // namespace
+
+bool GLView::parseFrameSize(const std::string& text, Size* size)
+{
+    int w = 0, h = 0, used = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%n", &w, &h, &used) != 2 || used != static_cast<int>(text.size()))
+        return false;
+    if (w <= 0 || h <= 0 || w > kMaxFrameSide || h > kMaxFrameSide) return false;
+    *size = Size(static_cast<float>(w), static_cast<float>(h));
+    return true;
+}
+
+Size GLView::getDefaultFrameSize()
+{
+    if (s_defaultFrameSizeSet) return s_defaultFrameSize;
+    Size size = DEFAULT_FRAME_SIZE;
+    if (const char* setting = std::getenv("QZ_FRAME_SIZE")) {
+        if (!parseFrameSize(setting, &size)) log("GLView: QZ_FRAME_SIZE \"%s\" is not WxH; using 1136x640", setting);
+    }
+    return size;
+}
+
+void GLView::setDefaultFrameSize(const Size& size)
+{
+    s_defaultFrameSize = size;
+    s_defaultFrameSizeSet = true;
+}
+
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs)
+{
+    s_glContextAttrs = attrs;
+}
+
+GLContextAttrs GLView::getGLContextAttrs()
+{
+    return s_glContextAttrs;
+}
+
 GLView::GLView() : _screenSize(DEFAULT_FRAME_SIZE) {}
 
 GLView::~GLView()
@@ -21,7 +67,7 @@ GLView::~GLView()
 
 GLView* GLView::create(const std::string& viewName)
 {
-    return createWithRect(viewName, Rect(Vec2::ZERO, DEFAULT_FRAME_SIZE));
+    return createWithRect(viewName, Rect(Vec2::ZERO, getDefaultFrameSize()));
 }
 
 GLView* GLView::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor)

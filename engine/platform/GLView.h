@@ -20,10 +20,31 @@ namespace cocos2d {
 
 class Touch;
 
+// Colour, depth and stencil bits the application asks of the view's GL context.
+struct GLContextAttrs {
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+    int alphaBits = 8;
+    int depthBits = 24;
+    int stencilBits = 8;
+};
+
 class GLView : public Ref {
 public:
     static const Size DEFAULT_FRAME_SIZE; // 1136 x 640
 
+    // The frame size new views get: the setting QZ_FRAME_SIZE ("WxH") if valid, else
+    // DEFAULT_FRAME_SIZE, unless a command-line option set it.
+    static Size getDefaultFrameSize();
+    static void setDefaultFrameSize(const Size& size);
+    // "1334x750" -> 1334 x 750; false (and *size untouched) for anything else.
+    static bool parseFrameSize(const std::string& text, Size* size);
+
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+
+    // A headless view of the default frame size.
     static GLView* create(const std::string& viewName = "");
     static GLView* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f);
 
