@@ -39,8 +39,11 @@ std::string resolveIn(const char* folder, const std::string& name, bool mayCopy)
     if (opensAsFile(candidate)) return candidate;
     std::string bundle = fu->fullPathForFilename(relative);
     if (!mayCopy || !copyBundleFiles) return bundle;
+    // The copy lands in the writable tree, whose folder may not exist yet; a copy that
+    // could not be written must not hide the bundle's file from the caller.
+    fu->createDirectory(candidate.substr(0, candidate.rfind('/')));
     copyBundleFile(candidate, bundle);
-    return candidate;
+    return opensAsFile(candidate) ? candidate : bundle;
 }
 
 } // namespace

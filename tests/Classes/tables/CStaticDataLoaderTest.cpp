@@ -49,7 +49,7 @@ const std::vector<GrammarCase>& grammarCases()
 
 class StaticDataFile : public TempTables {
 protected:
-    std::string path(const char* name) { return root + "/" + name; }
+    std::string path(const char* name) { return root + name; }
 };
 
 } // namespace

@@ -3,11 +3,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "cocos2d.h"
 #include "shell/ResourcePath.h"
 #include "tables/GameSwitches.h"
@@ -35,17 +36,18 @@ public:
 // resolvers; everything is put back and removed afterwards.
 class TempTables : public ::testing::Test {
 protected:
+    std::unique_ptr<TempFolder> folder;
     std::string root;
     std::string bundle;
     std::string writable;
-    std::vector<std::string> logLines;
+    std::vector<std::string> logLines; // every log line since SetUp (or the last clear)
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/qztablesXXXXXX";
-        root = mkdtemp(tmpl);
-        bundle = root + "/bundle/";
-        writable = root + "/writable/";
+        folder = std::make_unique<TempFolder>();
+        root = folder->path();
+        bundle = root + "bundle/";
+        writable = root + "writable/";
         auto* fu = cocos2d::FileUtils::getInstance();
         fu->createDirectory(bundle + "data/csv");
         fu->createDirectory(writable);
@@ -64,7 +66,7 @@ protected:
         writableRoot.clear();
         copyBundleFiles = 0;
         cocos2d::FileUtils::destroyInstance();
-        std::system(("rm -rf '" + root + "'").c_str());
+        folder.reset();
     }
 
     static void writeFile(const std::string& path, const std::string& bytes)
