@@ -20,7 +20,7 @@ struct _heroInfo {
     std::string resName;      // folder and file prefix of the part images under data/hero
     int appearanceType = 0;   // 0 listed hero; above 1 a boss
     int unlockValue1 = 0;
-    int price = 0;
+    int price = 0;            // shown in the hero list
     int life = 0;
     int weaponId = 0;
     int value8 = 0;
@@ -45,7 +45,7 @@ struct _heroInfo {
     int unlockValue2 = 0;
     std::string text28;
     std::string text29;
-    std::string headImage;
+    std::string headImage;       // comm/hero_head/<value>.png
     std::string tankImage;       // data/res/gameEffect/<value>.png
     std::string portraitImage;   // SandUI/<value>.png
     std::string bossBloodImage;  // comm/bossblood/<value>.png
@@ -146,7 +146,7 @@ struct _item_data_Info {
     int outfitUp = 0;
     int outfitDown = 0;
     int hudStat = 0;
-    std::string groundImage;
+    std::string groundImage;   // the item lying on the map (game-effect folder)
     int value60 = 0;
     std::string projectileImage;
     std::string description;
@@ -418,9 +418,9 @@ struct _pyItemInfo {
     int id = 0;                // tile code of a map cell
     std::string name;
     int towerPattern = 0;
-    int idleFrameCount = 0;
+    int idleFrameCount = 0;    // frames of the idle animation (<blockImage>_<i>.png)
     int value4 = 0;
-    int sceneKind = 0;
+    int sceneKind = 0;         // scene kind the map editor offers it for; 0 every scene
     int blockType = 0;
     int hitPoints = 0;
     int value8 = 0;
@@ -429,15 +429,15 @@ struct _pyItemInfo {
     int bodyShape = 0;
     std::string sceneImage;    // data/res/scene/<value>.png
     std::string blockImage;
-    std::string paletteIcon;
+    std::string paletteIcon;   // icon in the map editor's palette
     int towerEffectId = 0;
     int towerDamage = 0;
     int towerRange = 0;
     int beamDirection = 0;
     int shotEffectId = 0;
     int value20 = 0;
-    int attackCooldown = 0;
-    int idleLoop = 0;
+    int attackCooldown = 0;    // tower: counter steps between attacks
+    int idleLoop = 0;          // non-zero: the idle animation loops
     int towerDelay = 0;
     int shotItemId = 0;
     std::string towerBulletImage;
@@ -559,7 +559,7 @@ struct _effect_data_Info {
     int value8 = 0;
     int repeat = 0;            // -1 makes the whole timed effect lasting
     int frameDelay = 0;
-    int moveDistance = 0;
+    int moveDistance = 0;      // the secondary columns of an image part (moves, extra actions)
     int particleFree = 0;
     int extraAction = 0;
     int extraActionTime = 0;
