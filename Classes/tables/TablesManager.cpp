@@ -60,18 +60,35 @@ bool readTableFile(const char* file, StaticDataMap& data)
     return CStaticDataLoader::LoadStaticData(data, path) != 0;
 }
 
+// One row of a table as its record: the id, then the columns the record names.
+template <class R>
+R makeRecord(const StaticDataMap::value_type& row)
+{
+    R record;
+    record.id = row.first;
+    ColumnReader reader(row.second);
+    record.columns(reader);
+    return record;
+}
+
+// Reads a table file; when it opens, empties the table (clear) and hands every row, as its
+// record and in ascending id order, to keep. -1 (nothing touched) when the file cannot be read.
+template <class R, class Clear, class Keep>
+int loadRecords(const char* file, Clear clear, Keep keep)
+{
+    StaticDataMap data;
+    if (!readTableFile(file, data)) return -1;
+    clear();
+    for (const auto& row : data) keep(makeRecord<R>(row), row.second);
+    return 0;
+}
+
 // The loader every id table shares: on success the table is replaced by the file's rows.
 template <class R>
 int loadRows(const char* file, IdTable<R>& table)
 {
-    StaticDataMap data;
-    if (!readTableFile(file, data)) return -1;
-    table.clear();
-    for (const auto& row : data) {
-        ColumnReader reader(row.second);
-        table.append(row.first).columns(reader);
-    }
-    return 0;
+    return loadRecords<R>(file, [&] { table.clear(); },
+                          [&](R&& r, const std::vector<std::string>&) { table.append(r.id) = std::move(r); });
 }
 
 // Key-value tables (define.csv, language.csv): id, key, value; the id only orders the rows,
@@ -209,19 +226,14 @@ int TablesManager::LoadWeaponPostionTable() { return loadRows("weapon_weizhi.csv
 
 int TablesManager::LoadPlayGameCacheFile()
 {
-    StaticDataMap data;
-    if (!readTableFile("cache.csv", data)) return -1;
-    m_cacheFiles.clear();
-    for (const auto& row : data) {
-        _cache_file_info r;
-        r.id = row.first;
-        ColumnReader reader(row.second);
-        r.columns(reader);
-        // Only names longer than three bytes that do not start with ".png".
-        if (row.second.empty() || r.fileName.size() <= 3 || r.fileName.compare(0, 4, ".png") == 0) continue;
-        m_cacheFiles.push_back(r);
-    }
-    return 0;
+    return loadRecords<_cache_file_info>("cache.csv", [&] { m_cacheFiles.clear(); },
+                                         [&](_cache_file_info&& r, const std::vector<std::string>& fields) {
+                                             // Only names longer than three bytes that do not start with ".png".
+                                             if (fields.empty() || r.fileName.size() <= 3 ||
+                                                 r.fileName.compare(0, 4, ".png") == 0)
+                                                 return;
+                                             m_cacheFiles.push_back(std::move(r));
+                                         });
 }
 
 int TablesManager::LoadDefenseWeaponTable() { return loadRows("defense_weapon.csv", m_defenseWeapon); }
@@ -256,19 +268,16 @@ int TablesManager::LoadTalkDataInfo() { return loadRows("dialog.csv", m_talk); }
 
 int TablesManager::LoadUpgradeDataInfo()
 {
-    StaticDataMap data;
-    if (!readTableFile("upgrade.csv", data)) return -1;
-    m_upgradeByText.clear();
-    m_upgrade.clear();
-    for (const auto& row : data) {
-        _upgrade_data_info r;
-        r.id = row.first;
-        ColumnReader reader(row.second);
-        r.columns(reader);
-        m_upgradeByText[r.text1] = r;
-        m_upgrade.push_back(r);
-    }
-    return 0;
+    // Keyed by its first text: a later row with the same text replaces the earlier one.
+    return loadRecords<_upgrade_data_info>("upgrade.csv",
+                                           [&] {
+                                               m_upgradeByText.clear();
+                                               m_upgrade.clear();
+                                           },
+                                           [&](_upgrade_data_info&& r, const std::vector<std::string>&) {
+                                               m_upgradeByText[r.text1] = r;
+                                               m_upgrade.push_back(std::move(r));
+                                           });
 }
 
 int TablesManager::LoadVipRightsDataInfo() { return loadRows("vip_quanxian.csv", m_vipRight); }
@@ -276,17 +285,10 @@ int TablesManager::LoadChatQuickWordsInfo() { return loadRows("kuaijieyu.csv", m
 
 int TablesManager::LoadKeyWordsInfo()
 {
-    StaticDataMap data;
-    if (!readTableFile("minganci.csv", data)) return -1;
-    m_chatKeyWords.clear();
-    for (const auto& row : data) {
-        _chat_key_words r;
-        r.id = row.first;
-        ColumnReader reader(row.second);
-        r.columns(reader);
-        m_chatKeyWords.push_back(r);
-    }
-    return 0;
+    return loadRecords<_chat_key_words>("minganci.csv", [&] { m_chatKeyWords.clear(); },
+                                        [&](_chat_key_words&& r, const std::vector<std::string>&) {
+                                            m_chatKeyWords.push_back(std::move(r));
+                                        });
 }
 
 int TablesManager::LoadLanguageFile() { return loadKeyValues("language.csv", m_language); }
@@ -417,10 +419,7 @@ void fillCheckedRows(const StaticDataMap& data, IdTable<R>& table, bool logField
     table.clear();
     for (const auto& row : data) {
         if (logFieldCounts) cocos2d::log("nVecSize=%d", static_cast<int>(row.second.size()));
-        R record;
-        record.id = row.first;
-        ColumnReader reader(row.second);
-        record.columns(reader);
+        R record = makeRecord<R>(row);
         if (!usable(record)) continue;
         table.append(row.first) = record;
     }
