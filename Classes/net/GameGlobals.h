@@ -1,0 +1,40 @@
+// Process-wide game state that the request senders read and that no record holds: each value
+// is written by the screen or handler that owns it and lives for the whole run. Main thread
+// only.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The battle game type: 0 PvE stage, 1 training (both offline), 2 PvP room, 3 co-op PvE,
+// 4 union PvP, 5 boss war, 6 union PvE. Set by the lobby and the room replies.
+extern int GameType;
+// The arena mode value: 1 when the arena room list opens, then the play reply's value. Sent
+// with room creation and the game start.
+extern int arenaModeValue;
+
+// The player's options, edited in the settings window and restored from the player record at
+// login; packed into the options word when the settings are saved.
+extern float musicVolume;       // 0..1, 0.4 at start
+extern float effectsVolume;     // 0..1, 0.6 at start
+extern int joystickSizePercent; // 95 at start
+extern int joystickStyle;       // 1 at start
+extern int floatingJoystick;    // 0 at start
+
+// The leaderboard cache: both texts of the last leaderboard reply and the local day number on
+// which it was taken. The leaderboard is asked for at most once a day while both are filled.
+extern std::string billboardFirstText;
+extern std::string billboardSecondText;
+extern int billboardDay;
+// The time-zone offset in whole hours west of UTC (east is negative), set when the login
+// screen opens; local day numbers are counted in it.
+extern int hoursWestOfUtc;
+
+// Mean heartbeat round trip in microseconds, 0 until measured; sent with every heartbeat.
+extern int averageDelay;
+
+// Sequence number of the next battle control event, shared by every builder of control
+// events. 1 at start; the town sets 1 and the room screen 0 when they open.
+extern int ctrlEventSeq;
+constexpr int kCtrlEventSeqLast = 64999;
+// Takes the current number and advances the counter: numbers run 0 to 64999, then 0.
+int takeCtrlEventSeq();

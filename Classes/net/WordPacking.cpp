@@ -1,0 +1,66 @@
+#include "net/WordPacking.h"
+
+#include <cmath>
+
+namespace {
+uint32_t bits(int value, uint32_t mask)
+{
+    return static_cast<uint32_t>(value) & mask;
+}
+
+// Two's complement reading of the word (what the wire's int32 fields carry).
+int32_t asInt32(uint32_t word)
+{
+    return static_cast<int32_t>(word);
+}
+
+uint32_t volumeByte(float volume)
+{
+    float product = volume * 100.0f;
+    if (!(product >= 0.0f)) return 0; // negative or not a number
+    if (product > 255.0f) return 255;
+    return static_cast<uint32_t>(product);
+}
+} // namespace
+
+uint32_t packEventWord(int kind, int seat, int x, int y)
+{
+    return bits(kind, 0xF) << 28 | bits(seat, 0xF) << 24 | bits(x, 0xFFF) << 12 | bits(y, 0xFFF);
+}
+
+int toDesignUnits(float points, float uiScale)
+{
+    float units = points / uiScale;
+    if (!std::isfinite(units)) return 0;
+    // Far beyond any map; keeps the conversion defined. The word keeps 12 bits anyway.
+    if (units > 1.0e9f) return 1000000000;
+    if (units < -1.0e9f) return -1000000000;
+    return static_cast<int>(units);
+}
+
+uint32_t packEventWordAt(int kind, int seat, float x, float y, float uiScale)
+{
+    return packEventWord(kind, seat, toDesignUnits(x, uiScale), toDesignUnits(y, uiScale));
+}
+
+int32_t packRoomValueWord(int roomId, int value)
+{
+    return asInt32(bits(roomId, 0xFFFF) << 16 | bits(value, 0xFFFF));
+}
+
+int32_t packSequenceWord(int sequence, int bits8to15, int bits0to7)
+{
+    return asInt32(bits(sequence, 0xFFFF) << 16 | bits(bits8to15, 0xFF) << 8 | bits(bits0to7, 0xFF));
+}
+
+int32_t packHalfWords(int low, int high)
+{
+    return asInt32(bits(high, 0xFFFF) << 16 | bits(low, 0xFFFF));
+}
+
+int32_t packPlayerConfigWord(float musicVolume, float effectsVolume, int joystickSizePercent, int joystickStyle,
+                             int floatingJoystick)
+{
+    return asInt32(volumeByte(musicVolume) | volumeByte(effectsVolume) << 8 | bits(joystickSizePercent, 0xFF) << 16 |
+                   bits(joystickStyle, 0xF) << 24 | bits(floatingJoystick, 0xF) << 28);
+}

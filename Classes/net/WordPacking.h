@@ -1,0 +1,51 @@
+// The packed 32-bit words the client puts into its requests: the battle event word, the
+// room/value word and the sequence word of a control event, two 16-bit halves in one int32,
+// and the player's options word.
+//
+// Every part is masked to its width and the word is built in unsigned arithmetic: values in
+// range give exactly the documented bits, and an out-of-range value can never spill into a
+// neighbouring part (nor shift into the sign bit, which C++ leaves undefined).
+#pragma once
+#include <cstdint>
+
+// The kind part of a battle event word.
+enum BattleEventKind : int {
+    kBattleEventStop = 1,
+    kBattleEventMoveLeft = 2,
+    kBattleEventMoveRight = 3,
+    kBattleEventMoveUp = 4,
+    kBattleEventMoveDown = 5,
+    kBattleEventFire = 6,
+    kBattleEventSkill = 7,
+    kBattleEventItem1 = 8,
+    kBattleEventItem2 = 9,
+    kBattleEventItem3 = 10,
+    kBattleEventDestroyed = 13,
+    kBattleEventItemPicked = 14,
+    kBattleEventStateSync = 15,
+};
+
+// BattleEventWord: kind in bits 28-31, seat in bits 24-27, x in bits 12-23, y in bits 0-11.
+uint32_t packEventWord(int kind, int seat, int x, int y);
+// The same from a position in screen points: x and y are divided by the screen scale and
+// truncated toward zero, so that every screen size shares one coordinate space.
+uint32_t packEventWordAt(int kind, int seat, float x, float y, float uiScale);
+// Points to design units: divided by the scale, truncated toward zero. A result that is not a
+// finite number (a zero or broken scale) gives 0 instead of an undefined conversion.
+int toDesignUnits(float points, float uiScale);
+
+// Field 2 of a control event: the 16-bit room id (taken without sign) in bits 16-31 and a
+// 16-bit value in bits 0-15.
+int32_t packRoomValueWord(int roomId, int value);
+// Field 3 of a control event: the sequence number in bits 16-31, bits 8-15 (the facing of
+// a move) and bits 0-7 (the speed, or a sub-kind).
+int32_t packSequenceWord(int sequence, int bits8to15, int bits0to7);
+// low in bits 0-15, high in bits 16-31.
+int32_t packHalfWords(int low, int high);
+
+// PlayerConfigWord: music volume x 100 in bits 0-7, effects volume x 100 in bits 8-15 (both
+// multiplied in single precision and truncated), joystick size in percent in bits 16-23,
+// joystick style in bits 24-27, floating joystick in bits 28-31. A volume product outside
+// 0..255 (or not a number) is held to that range before the conversion.
+int32_t packPlayerConfigWord(float musicVolume, float effectsVolume, int joystickSizePercent, int joystickStyle,
+                             int floatingJoystick);

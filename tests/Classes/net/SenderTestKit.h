@@ -1,0 +1,48 @@
+// Shared by the request-sender tests: a registered game and account connection on socket pairs
+// (so the senders' frames land on the real send ring), the frames taken back off the ring, and
+// a readable dump of a body's wire fields in the order they were written.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NetTestSupport.h"
+#include "net/SocketConnection.h"
+
+// The body's fields in wire order: "1:5 3:\"text\" 4:-1". Varints are shown as signed 64-bit
+// numbers, length-delimited fields as quoted bytes (\xHH for bytes outside printable ASCII),
+// 32- and 64-bit fields as f32:/f64: hex. A body that does not decode ends in " !broken".
+std::string dumpWireFields(const std::string& body);
+
+struct SentFrame {
+    int32_t msgId = 0;
+    int32_t bodyLength = 0;
+    int16_t roomId = 0;
+    uint16_t reserved = 0;
+    std::string body;
+    uint64_t connection = 0;
+};
+
+class SenderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Everything on the send ring, oldest first.
+    std::vector<SentFrame> takeSent();
+    // Exactly one frame was queued: that frame (a failed expectation otherwise).
+    SentFrame takeOnlyFrame();
+    // Unpublishes and closes both connections: the senders see closed sockets.
+    void closeConnections();
+
+    SocketPair gamePair;
+    SocketPair accountPair;
+    std::unique_ptr<SocketConnection> gameConnection;
+    std::unique_ptr<SocketConnection> accountConnection;
+};
+
+// Puts the global state the senders read back to its start values.
+void resetSenderGlobals();
