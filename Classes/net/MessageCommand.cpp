@@ -16,6 +16,7 @@
 #include "net/NetGlobals.h"
 #include "net/PlayerInfo.h"
 #include "net/SocketManager.h"
+#include "net/UdpDatagram.h"
 #include "net/WordPacking.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/ServerListGlobals.h"
@@ -25,8 +26,6 @@ namespace login = com::Qandorix::protocol::login;
 using google::protobuf::MessageLite;
 
 namespace {
-constexpr uint8_t kDatagramEcho = 1;
-constexpr uint8_t kDatagramControlEvent = 2;
 constexpr int kUdpToServer = 1;
 constexpr int kUdpToServerAndPeers = 2;
 // Shown for every refused account log-in, whatever the server said.
@@ -74,11 +73,10 @@ int queueGame(int msgId, int roomWord, const MessageLite& message)
     return queueMessage(gameSocket, msgId, roomWord, message);
 }
 
+// SendUdp itself sends nothing while UDP sending is switched off.
 void sendDatagram(uint8_t kind, const std::string& body, int mode)
 {
-    std::string datagram(1, static_cast<char>(kind));
-    datagram += body;
-    (void)mode; // PENDING-UDP: SocketManager::SendUdp(udpSocket.load(), datagram, mode)
+    SocketManager::GetInstance()->SendUdp(udpSocket.load(), UdpDatagram::make(kind, body), mode);
 }
 } // namespace
 
@@ -117,7 +115,7 @@ int MessageCommand::SendHeartBeat()
     game::ProtocolEchoPacket_4000 echo;
     echo.set_field1(playerInfo.playerId);
     std::string body;
-    if (ProtocolCodec::Serialize(echo, &body)) sendDatagram(kDatagramEcho, body, kUdpToServer);
+    if (ProtocolCodec::Serialize(echo, &body)) sendDatagram(UdpDatagram::kEcho, body, kUdpToServer);
     return queued;
 }
 
@@ -132,7 +130,7 @@ int MessageCommand::sendControlEvent(int kind, int seat, int x, int y, int code,
     for (int i = 0; i < valueCount; ++i) event.add_field4(values[i]);
     std::string body;
     if (!ProtocolCodec::Serialize(event, &body)) return 0;
-    if (!isClosed(udpSocket)) sendDatagram(kDatagramControlEvent, body, udpMode);
+    if (!isClosed(udpSocket)) sendDatagram(UdpDatagram::kControlEvent, body, udpMode);
     if (!isClosed(gameSocket))
         SocketManager::GetInstance()->QueueFrame(gameSocket.load(),
                                                  NetFrameHeader::frame(ID_ProtocolUserCtrlEvent_1039, roomId(), body));
