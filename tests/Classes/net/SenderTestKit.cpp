@@ -121,14 +121,18 @@ void SenderTest::SetUp()
     sendQueue.clear();
     netRunning = 1;
     resetSenderGlobals();
-    gameConnection = std::make_unique<SocketConnection>(ConnectionRole::Game, "", 0, mgr->Generation());
-    gameConnection->socket = gamePair.releaseLocal();
-    ASSERT_TRUE(mgr->PublishSocket(*gameConnection));
-    ASSERT_EQ(mgr->AddConnection(gameConnection.get()), 0);
-    accountConnection = std::make_unique<SocketConnection>(ConnectionRole::Account, "", 0, mgr->Generation());
-    accountConnection->socket = accountPair.releaseLocal();
-    ASSERT_TRUE(mgr->PublishSocket(*accountConnection));
-    ASSERT_EQ(mgr->AddConnection(accountConnection.get()), 0);
+    gameConnection = attachConnection(gamePair, ConnectionRole::Game);
+    accountConnection = attachConnection(accountPair, ConnectionRole::Account);
+}
+
+std::unique_ptr<SocketConnection> attachConnection(SocketPair& pair, ConnectionRole role)
+{
+    SocketManager* mgr = SocketManager::GetInstance();
+    auto connection = std::make_unique<SocketConnection>(role, "", 0, mgr->Generation());
+    connection->socket = pair.releaseLocal();
+    EXPECT_TRUE(mgr->PublishSocket(*connection));
+    EXPECT_EQ(mgr->AddConnection(connection.get()), 0);
+    return connection;
 }
 
 void SenderTest::TearDown()

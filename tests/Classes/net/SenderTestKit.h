@@ -44,5 +44,8 @@ protected:
     std::unique_ptr<SocketConnection> accountConnection;
 };
 
+// Registers and publishes the pair's local end as a connection of the role (which then owns it).
+std::unique_ptr<SocketConnection> attachConnection(SocketPair& pair, ConnectionRole role);
+
 // Puts the global state the senders read back to its start values.
 void resetSenderGlobals();

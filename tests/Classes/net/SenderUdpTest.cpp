@@ -141,11 +141,8 @@ TEST_F(SenderUdpTest, WithoutTheUdpSocketAControlEventStillGoesByTcp)
 {
     mgr->Reset(); // closes the UDP socket, and the game connection's registration with it
     ASSERT_EQ(udpSocket.load(), -1);
-    gameConnection = std::make_unique<SocketConnection>(ConnectionRole::Game, "127.0.0.1", 1, mgr->Generation());
     SocketPair another;
-    gameConnection->socket = another.releaseLocal();
-    ASSERT_TRUE(mgr->PublishSocket(*gameConnection));
-    ASSERT_EQ(mgr->AddConnection(gameConnection.get()), 0);
+    gameConnection = attachConnection(another, ConnectionRole::Game);
     ctrlEventSeq = 7;
     ASSERT_EQ(mc().SendUserCtrlEventBlock(1, 2, 0), 0);
     EXPECT_EQ(dumpWireFields(queuedBody()), "1:-805302270 2:524290 3:458752");
