@@ -1,0 +1,121 @@
+#include "platform/GLViewImpl.h"
+
+#include <SDL.h>
+
+#include "base/Log.h"
+#include "platform/MessageBox.h"
+#include "renderer/SDLRenderer.h"
+
+namespace cocos2d {
+
+GLViewImpl* GLViewImpl::create(const std::string& viewName)
+{
+    return createWithRect(viewName, Rect(0, 0, DEFAULT_FRAME_SIZE.width, DEFAULT_FRAME_SIZE.height));
+}
+
+GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor,
+                                       bool resizable)
+{
+    auto* v = new GLViewImpl();
+    if (!v->initWithRect(viewName, rect, resizable)) {
+        delete v;
+        return nullptr;
+    }
+    v->autorelease();
+    return v;
+}
+
+bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, bool resizable)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("window: no display (%s)", SDL_GetError());
+        return false;
+    }
+    int w = static_cast<int>(rect.size.width), h = static_cast<int>(rect.size.height);
+    Uint32 flags = SDL_WINDOW_SHOWN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
+    _window = SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!_window) {
+        log("window: cannot open (%s)", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    _renderer = SDLRenderer::createForWindow(_window, true);
+    if (!_renderer) {
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    setViewName(viewName);
+    setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    _renderer->setDesignTransform(static_cast<float>(_renderer->getOutputWidth()) / w,
+                                  static_cast<float>(_renderer->getOutputHeight()) / h, 0, 0);
+    setMessageBoxWindow(_window);
+    log("window: %dx%d, %s renderer", w, h, _renderer->isAccelerated() ? "accelerated" : "software");
+    return true;
+}
+
+GLViewImpl::~GLViewImpl()
+{
+    setMessageBoxWindow(nullptr);
+    _renderer.reset();
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void GLViewImpl::end() { GLView::end(); }
+
+void GLViewImpl::pollEvents()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: _shouldClose = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                int w = e.window.data1, h = e.window.data2;
+                setFrameSize(static_cast<float>(w), static_cast<float>(h));
+                _renderer->updateOutputSize();
+                _renderer->setDesignTransform(static_cast<float>(_renderer->getOutputWidth()) / w,
+                                              static_cast<float>(_renderer->getOutputHeight()) / h, 0, 0);
+                if (_onResize) _onResize(w, h);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP: {
+            // Touches reach us as finger events too; their mouse copies are skipped.
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            intptr_t id = 0;
+            float x = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
+            float y = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && !_mouseDown) {
+                _mouseDown = true;
+                handleTouchesBegin(1, &id, &x, &y);
+            } else if (e.type == SDL_MOUSEMOTION && _mouseDown) {
+                handleTouchesMove(1, &id, &x, &y);
+            } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+                _mouseDown = false;
+                handleTouchesEnd(1, &id, &x, &y);
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger ids are offset so they never meet the mouse's id 0.
+            intptr_t id = static_cast<intptr_t>(e.tfinger.fingerId) + 1;
+            float x = e.tfinger.x * getFrameSize().width, y = e.tfinger.y * getFrameSize().height;
+            if (e.type == SDL_FINGERDOWN) handleTouchesBegin(1, &id, &x, &y);
+            else if (e.type == SDL_FINGERMOTION) handleTouchesMove(1, &id, &x, &y);
+            else handleTouchesEnd(1, &id, &x, &y);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+} // namespace cocos2d

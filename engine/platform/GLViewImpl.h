@@ -1,0 +1,45 @@
+// The desktop window: an SDL window whose accelerated renderer draws the director's frames.
+// The mouse acts as one finger; a touch screen gives several fingers. Closing the window
+// ends the run; resizing it changes the frame size and tells the application.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/GLView.h"
+
+struct SDL_Window;
+
+namespace cocos2d {
+
+class SDLRenderer;
+
+class GLViewImpl : public GLView {
+public:
+    // Null (logged) when no window can be opened, for instance without a display.
+    static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f,
+                                      bool resizable = true);
+    static GLViewImpl* create(const std::string& viewName);
+    ~GLViewImpl() override;
+
+    void end() override;
+    void pollEvents() override;
+    void swapBuffers() override {}
+
+    SDLRenderer* getRenderer() const { return _renderer.get(); }
+    SDL_Window* getWindow() const { return _window; }
+    // Called after the window changed size, with the new frame size (the application's
+    // screen-size hook is wired here by the desktop program).
+    void setResizeCallback(const std::function<void(int, int)>& callback) { _onResize = callback; }
+
+protected:
+    GLViewImpl() = default;
+    bool initWithRect(const std::string& viewName, const Rect& rect, bool resizable);
+
+    SDL_Window* _window = nullptr;
+    std::unique_ptr<SDLRenderer> _renderer;
+    bool _mouseDown = false;
+    std::function<void(int, int)> _onResize;
+};
+
+} // namespace cocos2d

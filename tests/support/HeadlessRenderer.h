@@ -1,0 +1,32 @@
+// Draws scenes headless with the software renderer, for snapshot and drawing tests:
+//   HeadlessRenderer hr(320, 240);      // the director's view and renderer for this size
+//   hr.show(scene);                     // runs the scene and draws one frame
+//   SDL_Surface* f = hr.frame();        // RGBA32 copy of the frame (caller frees)
+// The destructor resets the director and restores its none renderer.
+#pragma once
+#include <memory>
+
+struct SDL_Surface;
+
+namespace cocos2d {
+class Scene;
+class SDLRenderer;
+class GLView;
+} // namespace cocos2d
+
+class HeadlessRenderer {
+public:
+    HeadlessRenderer(int width, int height);
+    ~HeadlessRenderer();
+
+    // Runs the scene (replacing any other) and steps one frame, which draws it.
+    void show(cocos2d::Scene* scene);
+    // Steps frames (each updates, then draws).
+    void step(int frames = 1);
+    SDL_Surface* frame();
+    cocos2d::SDLRenderer* renderer() const { return _renderer.get(); }
+
+private:
+    std::unique_ptr<cocos2d::SDLRenderer> _renderer;
+    cocos2d::GLView* _view = nullptr;
+};
