@@ -110,8 +110,15 @@ void SDLRenderer::endFrame()
     // frame drawn into a hidden target.
     while (_clipDepth > 0) endClip(false);
     _lastBatches = _batches;
-    if (!_surface) SDL_RenderPresent(_renderer);
-    else SDL_RenderFlush(_renderer);
+    if (_surface) {
+        SDL_RenderFlush(_renderer);
+        return;
+    }
+    if (!_pendingSave.empty()) {
+        writeFrame(_pendingSave);
+        _pendingSave.clear();
+    }
+    SDL_RenderPresent(_renderer);
 }
 
 void SDLRenderer::drawTriangles(Texture2D* texture, const RenderVertex* vertices, int vertexCount, const int* indices,
@@ -282,6 +289,13 @@ SDL_Surface* SDLRenderer::readFrame()
 }
 
 bool SDLRenderer::saveFrameAsPNG(const std::string& path)
+{
+    if (_surface) return writeFrame(path);
+    _pendingSave = path;
+    return true;
+}
+
+bool SDLRenderer::writeFrame(const std::string& path)
 {
     SDL_Surface* frame = readFrame();
     if (!frame) {

@@ -36,6 +36,8 @@ public:
     void beginClipStencil(float alphaThreshold) override;
     void beginClipContent() override;
     void endClip(bool inverted) override;
+    // Headless: writes the frame drawn last. Windowed: the window's picture is only readable
+    // before it is shown, so the next frame is written when it ends (true means scheduled).
     bool saveFrameAsPNG(const std::string& path) override;
 
     // Design units -> output pixels: out = design * scale + offset (y measured upwards).
@@ -61,6 +63,7 @@ private:
     };
 
     SDLRenderer() = default;
+    bool writeFrame(const std::string& path);
     void flush();
     SDL_Texture* currentTarget() const;
     bool ensureClipLevel(ClipLevel& level);
@@ -88,6 +91,7 @@ private:
     int _clipDepth = 0;
     bool _inStencil = false;
     std::vector<unsigned char> _maskPixels, _contentPixels;
+    std::string _pendingSave;
 };
 
 } // namespace cocos2d
