@@ -3,6 +3,9 @@
 #include <new>
 
 #include "base/Director.h"
+#include "renderer/BlendFunc.h"
+#include "renderer/RenderVertex.h"
+#include "renderer/Renderer.h"
 
 namespace cocos2d {
 
@@ -72,6 +75,22 @@ void LayerColor::changeHeight(float height)
 void LayerColor::changeWidthAndHeight(float width, float height)
 {
     setContentSize(Size(width, height));
+}
+
+void LayerColor::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags)
+{
+    const Size& s = getContentSize();
+    if (s.width <= 0 || s.height <= 0) return;
+    const Color3B& c = getDisplayedColor();
+    Color4B col(c.r, c.g, c.b, getDisplayedOpacity());
+    RenderVertex q[4];
+    const Vec2 corners[4] = {Vec2(0, 0), Vec2(s.width, 0), Vec2(0, s.height), Vec2(s.width, s.height)};
+    for (int i = 0; i < 4; ++i) {
+        q[i].pos = PointApplyAffineTransform(corners[i], transform);
+        q[i].color = col;
+    }
+    static const int kIndices[6] = {0, 1, 2, 1, 3, 2};
+    renderer->drawTriangles(nullptr, q, 4, kIndices, 6, BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }
 
 } // namespace cocos2d

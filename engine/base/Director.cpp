@@ -1,6 +1,7 @@
 #include "base/Director.h"
 
 #include "2d/Scene.h"
+#include "2d/SpriteFrameCache.h"
 #include "actions/ActionManager.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
@@ -8,6 +9,8 @@
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "platform/SystemFont.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 
@@ -140,8 +143,13 @@ void Director::startAnimation()
 
 void Director::purgeCachedData()
 {
+    SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    TextureCache::getInstance()->removeUnusedTextures();
+    SystemFont::purgeCache();
     FileUtils::getInstance()->purgeCachedEntries();
 }
+
+bool Director::saveFrameAsPNG(const std::string& path) { return _renderer->saveFrameAsPNG(path); }
 
 void Director::setRenderer(Renderer* renderer)
 {

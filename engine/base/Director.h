@@ -11,6 +11,8 @@
 // the wall clock says. Tests and headless runs call mainLoop() once per frame they want;
 // nothing sleeps here (Application::run paces real runs).
 #pragma once
+#include <string>
+
 #include "base/Ref.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
@@ -59,6 +61,9 @@ public:
 
     // Drops what can be reloaded: unused textures and sprite frames, the file-path cache.
     void purgeCachedData();
+    // The frame as a PNG, through the renderer (false with the none renderer). A windowed
+    // renderer writes the next frame it draws.
+    bool saveFrameAsPNG(const std::string& path);
 
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
