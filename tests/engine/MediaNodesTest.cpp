@@ -9,6 +9,7 @@
 
 #include "HeadlessRenderer.h"
 #include "cocos2d.h"
+#include "renderer/SDLRenderer.h"
 
 using namespace cocos2d;
 
@@ -94,10 +95,12 @@ TEST_F(Stage, MenuCallsBackWithTheItemWhenATouchEndsOnIt)
 
 TEST_F(Stage, MenuItemCallbackMayReplaceTheScene)
 {
-    Scene* next = Scene::create();
+    Scene* next = nullptr;
     auto* item = MenuItemImage::create("engine_test/button_normal.png", "engine_test/button_selected.png",
                                        [&](Ref*) {
+                                           // The menu and its item go away while the callback runs.
                                            scene->removeAllChildren();
+                                           next = Scene::create();
                                            Director::getInstance()->replaceScene(next);
                                        });
     scene->addChild(Menu::create(item, nullptr));

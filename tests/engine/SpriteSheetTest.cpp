@@ -6,7 +6,9 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/SpriteSheetReader.h"
+#include "base/AutoreleasePool.h"
 #include "base/Log.h"
+#include "base/PoolManager.h"
 #include "platform/FileUtils.h"
 #include "platform/PlistReader.h"
 #include "renderer/Texture2D.h"
@@ -206,6 +208,7 @@ TEST_F(FrameCacheTest, RemoveUnusedKeepsFramesInUse)
     SpriteFrame* held = cache->getSpriteFrameByName("engine_test/frame_b.png");
     ASSERT_NE(held, nullptr);
     held->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear(); // as at the end of a frame
     cache->removeUnusedSpriteFrames();
     EXPECT_EQ(cache->getSpriteFrameByName("engine_test/frame_b.png"), held);
     EXPECT_EQ(cache->getSpriteFrameByName("engine_test/frame_a.png"), nullptr);
@@ -226,6 +229,7 @@ TEST(TextureCacheTest, DecodesRealSizesAndRefusesBadImages)
     EXPECT_EQ(cache->addImage(std::string(QZ_TEST_DATA_DIR) + "/sheets/not_xml.plist"), nullptr);
 
     box->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear();
     cache->removeUnusedTextures();
     EXPECT_EQ(cache->getTextureForKey("engine_test/box.png"), box);
     EXPECT_EQ(cache->getTextureForKey("engine_test/photo.jpg"), nullptr);

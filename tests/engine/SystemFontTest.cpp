@@ -38,7 +38,9 @@ TEST(SystemFont, WrapsToTheBoxWidth)
         EXPECT_GE(l.lines.size(), c.minLines) << c.name;
         std::string joined;
         for (size_t i = 0; i < l.lines.size(); ++i) {
-            if (c.boxWidth > 0) EXPECT_LE(l.lineWidths[i], c.boxWidth) << c.name << " line " << i;
+            if (c.boxWidth > 0) {
+                EXPECT_LE(l.lineWidths[i], c.boxWidth) << c.name << " line " << i;
+            }
             joined += l.lines[i];
         }
         // Nothing but the spaces at the breaks is lost.
@@ -66,8 +68,9 @@ TEST(SystemFont, RendersIntoTheFixedBoxWithAlignment)
     // Right and bottom aligned: the top-left quarter is empty, the bottom-right has ink.
     auto alphaIn = [&](int x0, int y0, int x1, int y1) {
         int sum = 0;
-        for (int y = y0; y < y1; ++y)
+        for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) sum += static_cast<Uint8*>(right->pixels)[y * right->pitch + x * 4 + 3];
+        }
         return sum;
     };
     EXPECT_EQ(alphaIn(0, 0, 50, 30), 0);
