@@ -34,7 +34,7 @@ public:
     std::string textureFileName;
     std::string textureImageData; // base64, usually of a gzip'ed PNG
 
-    static const int kMaxParticles = 2000;
+    static constexpr int kMaxParticles = 2000;
 
     // False (with the reason) when the list holds no usable emitter.
     static bool fromValueMap(const ValueMap& dict, ParticleConfig* out, std::string* error);

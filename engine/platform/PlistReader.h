@@ -21,7 +21,7 @@ public:
     static ValueMap readMapFromFile(const std::string& filename);
 
     // Nesting deeper than this is refused (guards the reader's recursion).
-    static const int kMaxDepth = 32;
+    static constexpr int kMaxDepth = 32;
 };
 
 } // namespace cocos2d

@@ -15,10 +15,19 @@ namespace cocos2d {
 
 namespace {
 
+// Open faces by file and size; closed at exit so nothing the font library holds is lost.
+struct Faces {
+    std::map<std::pair<std::string, int>, TTF_Font*> open;
+    ~Faces()
+    {
+        for (auto& [key, f] : open) TTF_CloseFont(f);
+    }
+};
+
 std::map<std::pair<std::string, int>, TTF_Font*>& faces()
 {
-    static std::map<std::pair<std::string, int>, TTF_Font*> m;
-    return m;
+    static Faces f;
+    return f.open;
 }
 
 bool endsWith(const std::string& s, const char* suffix)

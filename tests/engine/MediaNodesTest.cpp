@@ -127,8 +127,10 @@ TEST_F(Stage, ParticlesEmitAtTheirRateAndStop)
     step(60);
     EXPECT_EQ(p->getParticleCount(), 0) << "nothing new after stopSystem, the rest died";
     p->setAutoRemoveOnFinish(true);
+    p->retain(); // removal would free it
     step(2);
     EXPECT_EQ(p->getParent(), nullptr);
+    p->release();
 }
 
 TEST_F(Stage, ParticlePositionTypeDecidesWhetherParticlesFollowTheEmitter)

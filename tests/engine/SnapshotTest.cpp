@@ -161,12 +161,33 @@ TEST_F(SnapshotTest, NineSliceStretchesOnlyTheMiddle)
 
 TEST_F(SnapshotTest, AdditiveParticlesAfterHalfASecond)
 {
+    // An emitter without random spread, so the picture does not hang on rounding.
     HeadlessRenderer hr(kW, kH);
     Scene* s = sceneOnGrey();
-    auto* p = ParticleSystemQuad::create("engine_test/glow.plist");
+    ValueMap d;
+    d["maxParticles"] = Value(12);
+    d["emissionRate"] = Value(20.0);
+    d["particleLifespan"] = Value(0.55);
+    d["angle"] = Value(30.0);
+    d["speed"] = Value(200.0);
+    d["gravityy"] = Value(-300.0);
+    d["startParticleSize"] = Value(24.0);
+    d["finishParticleSize"] = Value(8.0);
+    d["startColorRed"] = Value(1.0);
+    d["startColorGreen"] = Value(0.6);
+    d["startColorBlue"] = Value(0.2);
+    d["startColorAlpha"] = Value(1.0);
+    d["finishColorRed"] = Value(1.0);
+    d["finishColorGreen"] = Value(0.2);
+    d["finishColorBlue"] = Value(0.1);
+    d["finishColorAlpha"] = Value(0.2);
+    d["blendFuncSource"] = Value(770);
+    d["blendFuncDestination"] = Value(1);
+    auto* p = ParticleSystemQuad::create(d);
     ASSERT_NE(p, nullptr);
+    p->setTexture(TextureCache::getInstance()->addImage("engine_test/glow.png"));
     EXPECT_TRUE(p->isBlendAdditive());
-    p->setPosition(Vec2(160, 120));
+    p->setPosition(Vec2(60, 80));
     s->addChild(p);
     hr.show(s);
     hr.step(30);
