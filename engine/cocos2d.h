@@ -55,7 +55,12 @@
 #include "actions/Hide.h"
 #include "actions/Show.h"
 #include "actions/RemoveSelf.h"
+#include "physics/PhysicsMaterial.h"
+#include "physics/PhysicsShape.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsContact.h"
+#include "physics/PhysicsContactPreSolve.h"
+#include "physics/EventListenerPhysicsContact.h"
 #include "physics/PhysicsWorld.h"
 
 // Media: textures, sprites, text, menus, progress, clipping, particles, transitions, audio.
