@@ -92,7 +92,7 @@ void ActionManager::removeAction(Action* action)
     }
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target)
+void ActionManager::removeActionsByTag(int tag, Node* target, bool all)
 {
     TargetActions* rec = find(target);
     if (!rec) return;
@@ -100,19 +100,19 @@ void ActionManager::removeActionByTag(int tag, Node* target)
         Action* a = rec->slots[i].action;
         if (a && a->getTag() == tag) {
             removeSlot(rec, i, true);
-            return;
+            if (!all) return;
         }
     }
 }
 
+void ActionManager::removeActionByTag(int tag, Node* target)
+{
+    removeActionsByTag(tag, target, false);
+}
+
 void ActionManager::removeAllActionsByTag(int tag, Node* target)
 {
-    TargetActions* rec = find(target);
-    if (!rec) return;
-    for (size_t i = 0; i < rec->slots.size(); ++i) {
-        Action* a = rec->slots[i].action;
-        if (a && a->getTag() == tag) removeSlot(rec, i, true);
-    }
+    removeActionsByTag(tag, target, true);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const

@@ -55,6 +55,7 @@ private:
 
     TargetActions* find(const Node* target) const;
     void removeSlot(TargetActions* rec, size_t index, bool stop);
+    void removeActionsByTag(int tag, Node* target, bool all);
     void purge();
 
     std::vector<TargetActions*> _targets;

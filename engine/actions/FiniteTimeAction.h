@@ -1,5 +1,7 @@
 // An action with a known duration in seconds.
 #pragma once
+#include <vector>
+
 #include "actions/Action.h"
 
 namespace cocos2d {
@@ -12,6 +14,21 @@ public:
 
 protected:
     FiniteTimeAction() = default;
+
+    // The engine's list form create(a, b, c, nullptr): the actions up to the first null.
+    template <typename... Rest>
+    static std::vector<FiniteTimeAction*> listUntilNull(FiniteTimeAction* first, Rest... rest)
+    {
+        std::vector<FiniteTimeAction*> list;
+        bool ended = false;
+        auto append = [&list, &ended](FiniteTimeAction* action) {
+            if (!action) ended = true;
+            if (!ended) list.push_back(action);
+        };
+        append(first);
+        (append(rest), ...);
+        return list;
+    }
     float _duration = 0.0f;
 };
 

@@ -15,11 +15,7 @@ public:
     template <typename... Rest>
     static Sequence* create(FiniteTimeAction* first, Rest... rest)
     {
-        std::vector<FiniteTimeAction*> list;
-        bool ended = false;
-        append(list, ended, first);
-        (append(list, ended, rest), ...);
-        return createWithList(list);
+        return createWithList(listUntilNull(first, rest...));
     }
     static Sequence* create(const Vector<FiniteTimeAction*>& actions);
     static Sequence* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
@@ -31,11 +27,6 @@ public:
 
 protected:
     static Sequence* createWithList(const std::vector<FiniteTimeAction*>& actions);
-    static void append(std::vector<FiniteTimeAction*>& list, bool& ended, FiniteTimeAction* action)
-    {
-        if (!action) ended = true;
-        if (!ended) list.push_back(action);
-    }
     bool initWithList(const std::vector<FiniteTimeAction*>& actions);
 
     Vector<FiniteTimeAction*> _actions;

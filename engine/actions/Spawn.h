@@ -13,11 +13,7 @@ public:
     template <typename... Rest>
     static Spawn* create(FiniteTimeAction* first, Rest... rest)
     {
-        std::vector<FiniteTimeAction*> list;
-        bool ended = false;
-        append(list, ended, first);
-        (append(list, ended, rest), ...);
-        return createWithList(list);
+        return createWithList(listUntilNull(first, rest...));
     }
     static Spawn* create(const Vector<FiniteTimeAction*>& actions);
     static Spawn* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
@@ -29,11 +25,6 @@ public:
 
 protected:
     static Spawn* createWithList(const std::vector<FiniteTimeAction*>& actions);
-    static void append(std::vector<FiniteTimeAction*>& list, bool& ended, FiniteTimeAction* action)
-    {
-        if (!action) ended = true;
-        if (!ended) list.push_back(action);
-    }
     bool initWithList(const std::vector<FiniteTimeAction*>& actions);
 
     Vector<FiniteTimeAction*> _actions;

@@ -162,22 +162,23 @@ void EventDispatcher::removeAllEventListeners()
     for (EventListener* l : victims) removeEventListener(l);
 }
 
-void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
+void EventDispatcher::setPausedForTarget(Node* target, bool recursive, bool paused)
 {
     auto it = _nodeListeners.find(target);
     if (it != _nodeListeners.end())
-        for (EventListener* l : it->second) l->_paused = true;
+        for (EventListener* l : it->second) l->_paused = paused;
     if (recursive)
-        for (Node* child : target->getChildren()) pauseEventListenersForTarget(child, true);
+        for (Node* child : target->getChildren()) setPausedForTarget(child, true, paused);
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
+{
+    setPausedForTarget(target, recursive, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive)
 {
-    auto it = _nodeListeners.find(target);
-    if (it != _nodeListeners.end())
-        for (EventListener* l : it->second) l->_paused = false;
-    if (recursive)
-        for (Node* child : target->getChildren()) resumeEventListenersForTarget(child, true);
+    setPausedForTarget(target, recursive, false);
 }
 
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority)

@@ -62,6 +62,7 @@ private:
     };
 
     void addListener(EventListener* listener);
+    void setPausedForTarget(Node* target, bool recursive, bool paused);
     void commitListener(EventListener* listener);
     void sortIfNeeded(ListenerList& list);
     void walkSceneGraph();

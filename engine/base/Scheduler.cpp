@@ -146,8 +146,24 @@ Scheduler::TimerEntry* Scheduler::findTimer(void* target, const std::string& key
     return nullptr;
 }
 
-void Scheduler::addTimer(TimerEntry* t)
+void Scheduler::addTimer(const ccSchedulerFunc& callback, SEL_SCHEDULE selector, const std::string& key,
+                         void* target, float interval, unsigned int repeat, float delay, bool paused)
 {
+    if (TimerEntry* existing = findTimer(target, key, selector)) {
+        existing->interval = interval;
+        return;
+    }
+    auto* t = new TimerEntry();
+    t->callback = callback;
+    t->selector = selector;
+    t->key = key;
+    t->target = target;
+    t->record = recordFor(target, paused);
+    t->interval = interval;
+    t->delay = delay;
+    t->useDelay = delay > 0.0f;
+    t->repeat = repeat;
+    t->runForever = repeat == CC_REPEAT_FOREVER;
     t->record->refs++;
     t->record->live++;
     t->record->timers++;
@@ -160,21 +176,7 @@ void Scheduler::addTimer(TimerEntry* t)
 void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat,
                          float delay, bool paused, const std::string& key)
 {
-    if (TimerEntry* existing = findTimer(target, key, nullptr)) {
-        existing->interval = interval;
-        return;
-    }
-    auto* t = new TimerEntry();
-    t->callback = callback;
-    t->key = key;
-    t->target = target;
-    t->record = recordFor(target, paused);
-    t->interval = interval;
-    t->delay = delay;
-    t->useDelay = delay > 0.0f;
-    t->repeat = repeat;
-    t->runForever = repeat == CC_REPEAT_FOREVER;
-    addTimer(t);
+    addTimer(callback, nullptr, key, target, interval, repeat, delay, paused);
 }
 
 void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
@@ -186,21 +188,8 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
                          bool paused)
 {
-    if (TimerEntry* existing = findTimer(target, std::string(), selector)) {
-        existing->interval = interval;
-        return;
-    }
-    auto* t = new TimerEntry();
-    t->callback = [target, selector](float dt) { (target->*selector)(dt); };
-    t->selector = selector;
-    t->target = target;
-    t->record = recordFor(target, paused);
-    t->interval = interval;
-    t->delay = delay;
-    t->useDelay = delay > 0.0f;
-    t->repeat = repeat;
-    t->runForever = repeat == CC_REPEAT_FOREVER;
-    addTimer(t);
+    addTimer([target, selector](float dt) { (target->*selector)(dt); }, selector, std::string(), target, interval,
+             repeat, delay, paused);
 }
 
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused)

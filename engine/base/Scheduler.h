@@ -74,7 +74,8 @@ private:
 
     TargetRecord* recordFor(void* target, bool paused);
     TimerEntry* findTimer(void* target, const std::string& key, SEL_SCHEDULE selector) const;
-    void addTimer(TimerEntry* timer);
+    void addTimer(const ccSchedulerFunc& callback, SEL_SCHEDULE selector, const std::string& key, void* target,
+                  float interval, unsigned int repeat, float delay, bool paused);
     void insertUpdate(UpdateEntry* entry);
     void markUpdate(UpdateEntry* entry);
     void markTimer(TimerEntry* timer);

@@ -104,7 +104,6 @@ int GLView::freeTouchIndex() const
 
 void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
 {
-    EventTouch event;
     std::vector<Touch*> touches;
     for (int i = 0; i < num; ++i) {
         if (_touches.count(ids[i])) continue; // already down: a repeated begin is ignored
@@ -117,26 +116,34 @@ void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
         _touches[ids[i]] = touch;
         touches.push_back(touch);
     }
+    dispatchTouches(EventTouch::EventCode::BEGAN, touches);
+}
+
+std::vector<Touch*> GLView::updateTouches(int num, intptr_t ids[], float xs[], float ys[], bool finishing)
+{
+    std::vector<Touch*> touches;
+    for (int i = 0; i < num; ++i) {
+        auto it = _touches.find(ids[i]);
+        if (it == _touches.end()) continue; // a finger we never saw go down
+        it->second->setTouchInfo(it->second->getID(), xs[i], ys[i]);
+        touches.push_back(it->second);
+        if (finishing) _touches.erase(it);
+    }
+    return touches;
+}
+
+void GLView::dispatchTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches)
+{
     if (touches.empty()) return;
-    event.setEventCode(EventTouch::EventCode::BEGAN);
+    EventTouch event;
+    event.setEventCode(code);
     event.setTouches(touches);
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 
 void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[])
 {
-    EventTouch event;
-    std::vector<Touch*> touches;
-    for (int i = 0; i < num; ++i) {
-        auto it = _touches.find(ids[i]);
-        if (it == _touches.end()) continue;
-        it->second->setTouchInfo(it->second->getID(), xs[i], ys[i]);
-        touches.push_back(it->second);
-    }
-    if (touches.empty()) return;
-    event.setEventCode(EventTouch::EventCode::MOVED);
-    event.setTouches(touches);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    dispatchTouches(EventTouch::EventCode::MOVED, updateTouches(num, ids, xs, ys, false));
 }
 
 void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[])
@@ -152,19 +159,8 @@ void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]
 void GLView::handleTouchesOfEndOrCancel(EventTouch::EventCode code, int num, intptr_t ids[], float xs[],
                                         float ys[])
 {
-    EventTouch event;
-    std::vector<Touch*> touches;
-    for (int i = 0; i < num; ++i) {
-        auto it = _touches.find(ids[i]);
-        if (it == _touches.end()) continue;
-        it->second->setTouchInfo(it->second->getID(), xs[i], ys[i]);
-        touches.push_back(it->second);
-        _touches.erase(it);
-    }
-    if (touches.empty()) return;
-    event.setEventCode(code);
-    event.setTouches(touches);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    std::vector<Touch*> touches = updateTouches(num, ids, xs, ys, true);
+    dispatchTouches(code, touches);
     for (Touch* t : touches) t->release();
 }
 

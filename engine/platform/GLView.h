@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/EventTouch.h"
 #include "base/Ref.h"
@@ -78,6 +79,9 @@ protected:
     GLView();
     void handleTouchesOfEndOrCancel(EventTouch::EventCode code, int num, intptr_t ids[], float xs[], float ys[]);
     int freeTouchIndex() const;
+    // The known touches among ids, moved to their new points (and forgotten when finishing).
+    std::vector<Touch*> updateTouches(int num, intptr_t ids[], float xs[], float ys[], bool finishing);
+    void dispatchTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches);
 
     Size _screenSize;
     std::string _viewName;
