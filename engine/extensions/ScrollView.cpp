@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "2d/ClippingNode.h"
+#include "2d/LayerColor.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Touch.h"
@@ -35,7 +37,10 @@ ScrollView* ScrollView::create(const Size& viewSize, Node* container)
     return nullptr;
 }
 
-ScrollView::~ScrollView() = default;
+ScrollView::~ScrollView()
+{
+    if (_stencil) _stencil->release();
+}
 
 bool ScrollView::init()
 {
@@ -45,7 +50,9 @@ bool ScrollView::init()
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container)
 {
     if (!Layer::init()) return false;
-    _clipper = Node::create();
+    _stencil = LayerColor::create(Color4B(255, 255, 255, 255));
+    _stencil->retain(); // also while clipping is off and the clipper lets go of it
+    _clipper = ClippingNode::create(_stencil);
     Layer::addChild(_clipper);
     setContainer(container ? container : Node::create());
     setViewSize(viewSize);
@@ -69,6 +76,7 @@ void ScrollView::setViewSize(const Size& size)
 {
     _viewSize = size;
     Node::setContentSize(size);
+    _stencil->setContentSize(size);
 }
 
 void ScrollView::setContentSize(const Size& size)
@@ -84,6 +92,9 @@ void ScrollView::setContentSize(const Size& size)
 void ScrollView::setClippingToBounds(bool clipping)
 {
     _clippingToBounds = clipping;
+    // Without a stencil an inverted clipping node cuts nothing away.
+    _clipper->setStencil(clipping ? _stencil : nullptr);
+    _clipper->setInverted(!clipping);
 }
 
 void ScrollView::setTouchEnabled(bool enabled)

@@ -12,7 +12,9 @@
 
 namespace cocos2d {
 
+class ClippingNode;
 class EventListenerTouchOneByOne;
+class LayerColor;
 
 namespace extension {
 
@@ -83,8 +85,9 @@ protected:
 
     Size _viewSize;
     Node* _container = nullptr;
-    // Holds the container and clips it to the view.
-    Node* _clipper = nullptr;
+    // Holds the container and clips it to the stencil, a rectangle of the view's size.
+    ClippingNode* _clipper = nullptr;
+    LayerColor* _stencil = nullptr;
     Direction _direction = Direction::BOTH;
     ScrollViewDelegate* _delegate = nullptr;
     bool _bounceable = true;

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "EngineTest.h"
+#include "HeadlessRenderer.h"
 #include "cocos2d.h"
 #include "extensions/cocos-ext.h"
 
@@ -247,5 +250,36 @@ TEST_F(TableViewTest, TheHitAreaScaleWidensWhereATouchMayEnd)
         HeadlessDirector::touchEnded(1, c.end.x, kWinHeight - c.end.y);
         EXPECT_EQ(rows.log.back() == "touched 1", c.reported) << rows.log.back();
         popup->removeFromParent();
+    }
+}
+
+namespace {
+
+// Red channel of the frame at scene point (x, y).
+int redAt(SDL_Surface* frame, int x, int y)
+{
+    const auto* row = static_cast<const Uint8*>(frame->pixels) + (frame->h - 1 - y) * frame->pitch;
+    return row[x * 4];
+}
+
+} // namespace
+
+TEST(ScrollViewDrawing, ContentIsClippedToTheViewUnlessClippingIsOff)
+{
+    for (bool clipping : {true, false}) {
+        SCOPED_TRACE(clipping);
+        HeadlessRenderer hr(160, 120);
+        Scene* scene = Scene::create();
+        ScrollView* view = ScrollView::create(Size(40, 30));
+        view->setPosition(Vec2(50, 40));
+        view->getContainer()->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 200, 200));
+        view->setContentSize(Size(200, 200));
+        view->setClippingToBounds(clipping);
+        scene->addChild(view);
+        hr.show(scene);
+        SDL_Surface* frame = hr.frame();
+        EXPECT_EQ(redAt(frame, 60, 50), 255);      // inside the view
+        EXPECT_EQ(redAt(frame, 120, 100), clipping ? 0 : 255); // container beyond the view
+        SDL_FreeSurface(frame);
     }
 }
