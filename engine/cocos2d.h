@@ -20,6 +20,8 @@
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/EventListenerCustom.h"
 #include "base/EventDispatcher.h"
+#include "base/IMEDelegate.h"
+#include "base/IMEDispatcher.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/Application.h"

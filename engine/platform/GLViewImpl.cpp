@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "base/IMEDispatcher.h"
 #include "base/Log.h"
 #include "platform/MessageBox.h"
 #include "renderer/SDLRenderer.h"
@@ -67,6 +68,16 @@ GLViewImpl::~GLViewImpl()
 
 void GLViewImpl::end() { GLView::end(); }
 
+void GLViewImpl::setIMEKeyboardState(bool open)
+{
+    // Typed text arrives as SDL_TEXTINPUT only while text input is on.
+    if (open) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
 void GLViewImpl::pollEvents()
 {
     SDL_Event e;
@@ -113,6 +124,14 @@ void GLViewImpl::pollEvents()
             else handleTouchesEnd(1, &id, &x, &y);
             break;
         }
+        case SDL_TEXTINPUT: IMEDispatcher::getInstance()->dispatchInsertText(e.text.text); break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                IMEDispatcher::getInstance()->dispatchDeleteBackward();
+            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+                IMEDispatcher::getInstance()->dispatchReturn();
+            }
+            break;
         default: break;
         }
     }

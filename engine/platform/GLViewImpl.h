@@ -25,6 +25,7 @@ public:
     void end() override;
     void pollEvents() override;
     void swapBuffers() override {}
+    void setIMEKeyboardState(bool open) override;
 
     SDLRenderer* getRenderer() const { return _renderer.get(); }
     SDL_Window* getWindow() const { return _window; }
