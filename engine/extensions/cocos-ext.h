@@ -7,3 +7,5 @@
 #include "extensions/TableViewDataSource.h"
 #include "extensions/TableViewDelegate.h"
 #include "extensions/TableView.h"
+#include "extensions/Control.h"
+#include "extensions/ControlSlider.h"
