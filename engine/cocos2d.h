@@ -95,3 +95,6 @@
 #include "2d/TransitionPageTurn.h"
 #include "ui/Scale9Sprite.h"
 #include "SimpleAudioEngine.h"
+// Widgets: scroll and table views, slider (cocos2d::extension); edit box and web view (ui).
+#include "extensions/cocos-ext.h"
+#include "ui/CocosGUI.h"
