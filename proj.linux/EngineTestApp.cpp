@@ -27,9 +27,6 @@ bool EngineTestApp::applicationDidFinishLaunching()
     if (!_headless) {
         GLViewImpl* window = GLViewImpl::createWithRect("Qandorix", Rect(0, 0, frame.width, frame.height));
         if (window) {
-            window->setResizeCallback([](int w, int h) {
-                if (Application* app = Application::getInstance()) app->applicationScreenSizeChanged(w, h);
-            });
             _view = window;
             director->setRenderer(window->getRenderer());
         } else {

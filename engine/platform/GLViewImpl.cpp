@@ -4,6 +4,7 @@
 
 #include "base/IMEDispatcher.h"
 #include "base/Log.h"
+#include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "renderer/SDLRenderer.h"
 
@@ -91,7 +92,7 @@ void GLViewImpl::pollEvents()
                 _renderer->updateOutputSize();
                 _renderer->setDesignTransform(static_cast<float>(_renderer->getOutputWidth()) / w,
                                               static_cast<float>(_renderer->getOutputHeight()) / h, 0, 0);
-                if (_onResize) _onResize(w, h);
+                if (Application* app = Application::getInstance()) app->applicationScreenSizeChanged(w, h);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:

@@ -1,8 +1,8 @@
 // The desktop window: an SDL window whose accelerated renderer draws the director's frames.
 // The mouse acts as one finger; a touch screen gives several fingers. Closing the window
-// ends the run; resizing it changes the frame size and tells the application.
+// ends the run; resizing it changes the frame size and calls the application's
+// applicationScreenSizeChanged.
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,9 +29,6 @@ public:
 
     SDLRenderer* getRenderer() const { return _renderer.get(); }
     SDL_Window* getWindow() const { return _window; }
-    // Called after the window changed size, with the new frame size (the application's
-    // screen-size hook is wired here by the desktop program).
-    void setResizeCallback(const std::function<void(int, int)>& callback) { _onResize = callback; }
 
 protected:
     GLViewImpl() = default;
@@ -40,7 +37,6 @@ protected:
     SDL_Window* _window = nullptr;
     std::unique_ptr<SDLRenderer> _renderer;
     bool _mouseDown = false;
-    std::function<void(int, int)> _onResize;
 };
 
 } // namespace cocos2d
