@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 
 #include "cocos2d.h"
 #include "renderer/SDLRenderer.h"
@@ -61,18 +60,16 @@ void BM_ThousandSpritesSoftware(benchmark::State& state)
     renderer.reset();
     view->release();
 }
-BENCHMARK(BM_ThousandSpritesSoftware)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ThousandSpritesSoftware)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_ThousandSpritesAccelerated(benchmark::State& state)
 {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if ((driver && std::string(driver) == "dummy") || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))) {
-        state.SkipWithError("no display");
-        return;
-    }
+    // A display (or SDL's offscreen driver with GL) gives an accelerated renderer; the dummy
+    // driver's window draws in software, which the other benchmark already measures.
     GLViewImpl* view = GLViewImpl::createWithRect("bench", Rect(0, 0, 1136, 640), 1.0f, false);
     if (!view || !view->getRenderer()->isAccelerated()) {
         state.SkipWithError("no accelerated renderer");
+        if (view) PoolManager::getInstance()->getCurrentPool()->clear();
         return;
     }
     view->retain();
@@ -81,6 +78,6 @@ void BM_ThousandSpritesAccelerated(benchmark::State& state)
     runFrames(state, view->getRenderer(), view);
     view->release();
 }
-BENCHMARK(BM_ThousandSpritesAccelerated)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ThousandSpritesAccelerated)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace

@@ -1,0 +1,95 @@
+// The window view under SDL's dummy video driver: a real SDL window without a screen, fed
+// with synthetic input events.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "cocos2d.h"
+#include "renderer/SDLRenderer.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class ResizeApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    void applicationScreenSizeChanged(int w, int h) override { sizes.push_back(Size(float(w), float(h))); }
+    std::vector<Size> sizes;
+};
+
+void push(Uint32 type, int x, int y, Uint32 windowId)
+{
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = windowId;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.windowID = windowId;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+TEST(WindowViewTest, MouseActsAsOneFingerAndResizeReachesTheApplication)
+{
+    ResizeApp app;
+    Director::getInstance()->reset();
+    GLViewImpl* view = GLViewImpl::createWithRect("test", Rect(0, 0, 400, 300), 1.0f, true);
+    if (!view) GTEST_SKIP() << "no SDL window can be opened here";
+    view->retain();
+    Director::getInstance()->setOpenGLView(view);
+    Director::getInstance()->setRenderer(view->getRenderer());
+    EXPECT_EQ(Director::getInstance()->getWinSize(), Size(400, 300));
+
+    int calls = 0;
+    auto* item = MenuItemImage::create("engine_test/button_normal.png", "engine_test/button_selected.png",
+                                       [&](Ref*) { ++calls; });
+    Scene* scene = Scene::create();
+    scene->addChild(Menu::create(item, nullptr)); // at the window centre
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop();
+
+    Uint32 id = SDL_GetWindowID(view->getWindow());
+    push(SDL_MOUSEBUTTONDOWN, 200, 150, id);
+    push(SDL_MOUSEMOTION, 205, 152, id);
+    push(SDL_MOUSEBUTTONUP, 205, 152, id);
+    view->pollEvents();
+    EXPECT_EQ(calls, 1);
+    // A move without a pressed button is no touch.
+    push(SDL_MOUSEMOTION, 10, 10, id);
+    push(SDL_MOUSEBUTTONUP, 200, 150, id);
+    view->pollEvents();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(view->getActiveTouchCount(), 0u);
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.windowID = id;
+    e.window.data1 = 640;
+    e.window.data2 = 360;
+    SDL_PushEvent(&e);
+    view->pollEvents();
+    EXPECT_EQ(Director::getInstance()->getWinSize(), Size(640, 360));
+    ASSERT_EQ(app.sizes.size(), 1u);
+    EXPECT_EQ(app.sizes[0], Size(640, 360));
+
+    Director::getInstance()->mainLoop(); // draws into the window without failing
+    Director::getInstance()->reset();
+    Director::getInstance()->setRenderer(nullptr);
+    Director::getInstance()->setOpenGLView(nullptr);
+    view->release();
+}
