@@ -4,6 +4,7 @@
 
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/AutoreleaseCreate.h"
 #include "base/Log.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -11,52 +12,39 @@
 
 namespace cocos2d {
 
-namespace {
-template <typename Init>
-Sprite* make(Sprite* s, Init init)
-{
-    if (init(s)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
-}
-} // namespace
-
 Sprite* Sprite::create()
 {
-    return make(new Sprite(), [](Sprite* s) { return s->init(); });
+    return autoreleaseIfInit(new Sprite(), [](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& filename)
 {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename); });
+    return autoreleaseIfInit(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename); });
 }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect)
 {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename, rect); });
+    return autoreleaseIfInit(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture)
 {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
+    return autoreleaseIfInit(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return autoreleaseIfInit(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame)
 {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return autoreleaseIfInit(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName)
 {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(frameName); });
+    return autoreleaseIfInit(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(frameName); });
 }
 
 Sprite::~Sprite()

@@ -5,35 +5,23 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/AutoreleaseCreate.h"
 #include "renderer/RenderVertex.h"
 #include "renderer/Renderer.h"
 
 namespace cocos2d {
 namespace ui {
 
-namespace {
-template <typename Init>
-Scale9Sprite* make(Scale9Sprite* s, Init init)
-{
-    if (init(s)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
-}
-} // namespace
-
 Scale9Sprite* Scale9Sprite::create()
 {
-    return make(new Scale9Sprite(), [](Scale9Sprite* s) { return s->init(); });
+    return autoreleaseIfInit(new Scale9Sprite(), [](Scale9Sprite* s) { return s->init(); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file) { return create(file, Rect::ZERO, Rect::ZERO); }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, const Rect& capInsets)
 {
-    return make(new Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithFile(file, rect, capInsets); });
+    return autoreleaseIfInit(new Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithFile(file, rect, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& file)
@@ -43,7 +31,7 @@ Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& fil
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets)
 {
-    return make(new Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return autoreleaseIfInit(new Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets)
@@ -66,23 +54,20 @@ bool Scale9Sprite::init()
 
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets)
 {
-    Sprite* s = rect.size.width > 0 ? Sprite::create(file, rect) : Sprite::create(file);
-    if (!s || !init()) return false;
-    _sprite = s;
-    _sprite->retain();
-    _originalSize = s->getContentSize();
-    setCapInsets(capInsets);
-    setContentSize(_originalSize);
-    return true;
+    return initWithSprite(rect.size.width > 0 ? Sprite::create(file, rect) : Sprite::create(file), capInsets);
 }
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets)
 {
-    Sprite* s = frame ? Sprite::createWithSpriteFrame(frame) : nullptr;
-    if (!s || !init()) return false;
-    _sprite = s;
+    return initWithSprite(frame ? Sprite::createWithSpriteFrame(frame) : nullptr, capInsets);
+}
+
+bool Scale9Sprite::initWithSprite(Sprite* sprite, const Rect& capInsets)
+{
+    if (!sprite || !init()) return false;
+    _sprite = sprite;
     _sprite->retain();
-    _originalSize = s->getContentSize();
+    _originalSize = sprite->getContentSize();
     setCapInsets(capInsets);
     setContentSize(_originalSize);
     return true;

@@ -30,6 +30,8 @@ public:
     bool init() override;
     virtual bool initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets);
     virtual bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
+    // Shows the whole of the sprite's picture (retained; not a child).
+    virtual bool initWithSprite(Sprite* sprite, const Rect& capInsets);
 
     void setContentSize(const Size& size) override;
     void setPreferredSize(const Size& size) { setContentSize(size); }

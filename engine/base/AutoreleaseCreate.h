@@ -1,0 +1,18 @@
+// The create() pattern in one place: a new object is autoreleased when its init succeeds and
+// deleted when it fails, so a failed create leaks nothing and returns null.
+#pragma once
+
+namespace cocos2d {
+
+template <typename T, typename Init>
+T* autoreleaseIfInit(T* object, Init&& init)
+{
+    if (object && init(object)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+} // namespace cocos2d
