@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessDirector.h"
 #include "HeadlessRenderer.h"
 #include "cocos2d.h"
 #include "renderer/SDLRenderer.h"
@@ -17,38 +18,21 @@ namespace {
 
 // A director with a headless view of 1136 x 640 and a running scene, stepped by hand.
 struct Stage : ::testing::Test {
-    GLView* view = nullptr;
     Scene* scene = nullptr;
     void SetUp() override
     {
-        Director::getInstance()->reset();
-        view = GLView::create("test");
-        view->retain();
-        view->setFrameSize(1136, 640);
-        Director::getInstance()->setOpenGLView(view);
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->mainLoop();
+        HeadlessDirector::reset(1136, 640);
+        scene = HeadlessDirector::runScene(Scene::create());
     }
-    void TearDown() override
-    {
-        Director::getInstance()->reset();
-        Director::getInstance()->setOpenGLView(nullptr);
-        view->release();
-    }
-    void step(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop();
-    }
+    void TearDown() override { Director::getInstance()->reset(); }
+    void step(int n = 1) { HeadlessDirector::step(n); }
     // Scene points (y up) to the view's screen points (y down).
     void touch(const char* phase, float x, float y)
     {
-        intptr_t id = 1;
-        float sx = x, sy = 640 - y;
         std::string p(phase);
-        if (p == "began") view->handleTouchesBegin(1, &id, &sx, &sy);
-        else if (p == "moved") view->handleTouchesMove(1, &id, &sx, &sy);
-        else view->handleTouchesEnd(1, &id, &sx, &sy);
+        if (p == "began") HeadlessDirector::touchBegan(1, x, 640 - y);
+        else if (p == "moved") HeadlessDirector::touchMoved(1, x, 640 - y);
+        else HeadlessDirector::touchEnded(1, x, 640 - y);
     }
 };
 

@@ -1,8 +1,9 @@
 // Draws scenes headless with the software renderer, for snapshot and drawing tests:
-//   HeadlessRenderer hr(320, 240);      // the director's view and renderer for this size
+//   HeadlessRenderer hr(320, 240);      // HeadlessDirector::reset, plus a renderer of this size
 //   hr.show(scene);                     // runs the scene and draws one frame
 //   SDL_Surface* f = hr.frame();        // RGBA32 copy of the frame (caller frees)
-// The destructor resets the director and restores its none renderer.
+// The destructor resets the director and restores its none renderer. Touches and stepping
+// are HeadlessDirector's.
 #pragma once
 #include <memory>
 
@@ -11,7 +12,6 @@ struct SDL_Surface;
 namespace cocos2d {
 class Scene;
 class SDLRenderer;
-class GLView;
 } // namespace cocos2d
 
 class HeadlessRenderer {
@@ -28,5 +28,4 @@ public:
 
 private:
     std::unique_ptr<cocos2d::SDLRenderer> _renderer;
-    cocos2d::GLView* _view = nullptr;
 };
