@@ -1,4 +1,7 @@
 // The edit box: length in characters, typing through the text-input dispatcher, masking.
+#include <SDL.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -158,4 +161,35 @@ TEST_F(EditBoxTest, FontSettingsReachTheLabelsAndLongTextKeepsItsEndInSight)
     EXPECT_LT(shown.size(), std::string(box->getText()).size());
     EXPECT_EQ(std::string(box->getText()).substr(std::string(box->getText()).size() - shown.size()), shown);
     EXPECT_LE(text->getContentSize().width, 70.0f);
+}
+
+TEST_F(EditBoxTest, TheWindowsTextInputTypesIntoTheEditedBox)
+{
+    // The dummy video driver of the tests gives a window without a screen.
+    GLViewImpl* window = GLViewImpl::createWithRect("edit", Rect(0, 0, 320, 240), 1.0f, false);
+    if (!window) GTEST_SKIP() << "no window available";
+    window->retain();
+    Director::getInstance()->setOpenGLView(window);
+    SDL_StopTextInput();
+    EditBox* box = addBox("w", Vec2(300, 300));
+    box->openKeyboard();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof(typed.text.text), "%s", "hé中");
+    SDL_PushEvent(&typed);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&key);
+    key.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&key);
+    window->pollEvents();
+
+    EXPECT_STREQ(box->getText(), "hé");
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    HeadlessDirector::reset();
+    window->release();
 }

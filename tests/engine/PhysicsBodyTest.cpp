@@ -174,3 +174,26 @@ TEST_F(PhysicsSceneTest, BodySizeFollowsTheNodeScale)
         other->removeFromParent();
     }
 }
+
+TEST_F(PhysicsSceneTest, ShapesWithoutSizeStepQuietly)
+{
+    // Sprites whose image failed to load have no size; their bodies must not upset Chipmunk.
+    PhysicsBody* bodies[] = {
+        PhysicsBody::createBox(Size(0, 0), PhysicsMaterial(0.01f, 0, 0)),
+        PhysicsBody::createCircle(0, PhysicsMaterial(0.01f, 0, 0)),
+        PhysicsBody::createEdgeSegment(Vec2(5, 5), Vec2(5, 5)),
+        PhysicsBody::create(),
+    };
+    addBall(1, Vec2(0, 0));
+    for (PhysicsBody* body : bodies) {
+        auto* node = Node::create();
+        node->setPhysicsBody(body);
+        node->setScale(0);
+        layer->addChild(node);
+    }
+    for (int i = 0; i < 3; ++i) world->step(1.0f);
+    for (PhysicsBody* body : bodies) {
+        EXPECT_EQ(body->getWorld(), world);
+        EXPECT_EQ(body->getMass(), 1.0f);
+    }
+}

@@ -1,6 +1,10 @@
 // The physics world's step against real Chipmunk: node and body kept together, push-out,
 // defaults, and the node space that makes a moving camera irrelevant.
 #include <cmath>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include "PhysicsTestScene.h"
 
@@ -52,22 +56,27 @@ TEST_F(PhysicsSceneTest, AStepOfOneRemovesAlmostAllOfAPenetrationOneStepLater)
 
 TEST_F(PhysicsSceneTest, APushOutLastsWhileTheNodesMoveGoesOn)
 {
-    // A tank driven by MoveBy into a wall, the world stepped once per frame after the actions.
-    Node* tank = addBall(1, Vec2(0, 0));
+    // A tank driven into a wall, the world stepped once per frame after the actions.
     auto* wall = Node::create();
     wall->setPhysicsBody(PhysicsBody::createBox(Size(20, 200)));
     wall->getPhysicsBody()->setDynamic(false);
     wall->setPosition(Vec2(110, 0)); // face at x 100
     layer->addChild(wall);
-    tank->runAction(MoveBy::create(1.0f, Vec2(200, 0)));
-    for (int frame = 0; frame < 70; ++frame) {
-        HeadlessDirector::step(1);
+    for (bool moveTo : {false, true}) {
+        SCOPED_TRACE(moveTo ? "MoveTo" : "MoveBy");
+        Node* tank = addBall(1, Vec2(0, 0));
+        tank->runAction(moveTo ? static_cast<Action*>(MoveTo::create(1.0f, Vec2(200, 0)))
+                               : static_cast<Action*>(MoveBy::create(1.0f, Vec2(200, 0))));
+        for (int frame = 0; frame < 70; ++frame) {
+            HeadlessDirector::step(1);
+            world->step(1.0f);
+        }
         world->step(1.0f);
+        EXPECT_GT(tank->getPositionX(), 85.0f);
+        EXPECT_LT(tank->getPositionX() + 10.0f, 100.2f);
+        EXPECT_EQ(tank->getNumberOfRunningActions(), 0);
+        tank->removeFromParent();
     }
-    world->step(1.0f);
-    EXPECT_GT(tank->getPositionX(), 85.0f);
-    EXPECT_LT(tank->getPositionX() + 10.0f, 100.2f);
-    EXPECT_EQ(tank->getNumberOfRunningActions(), 0);
 }
 
 TEST(PhysicsWorldDefaults, GravityPullsDownWithoutDampingOrSleep)
@@ -141,4 +150,22 @@ TEST_F(PhysicsSceneTest, MovingOrTurningTheLayerChangesNoContact)
     EXPECT_NEAR(a->getPositionX(), -5.0f, 0.15f);
     EXPECT_EQ(b->getPosition(), Vec2(15, 0));
     EXPECT_EQ(c->getPosition(), Vec2(200, 0));
+}
+
+TEST(PhysicsWorldDefaults, ChipmunksDebugBannerIsNotPrinted)
+{
+    // Debian's Chipmunk prints a banner on stdout with the first space of a process. Run this
+    // test program again, making a physics scene, and read its stdout.
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+    const std::string command =
+        std::string("'") + self + "' --gtest_filter=PhysicsWorldDefaults.AutoStep* 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (size_t n = std::fread(buffer, 1, sizeof(buffer), pipe)) output.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0) << output;
+    EXPECT_NE(output.find("PASSED"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Chipmunk"), std::string::npos) << output;
 }

@@ -159,6 +159,30 @@ TEST_F(TableViewTest, ReloadKeepsTheDistanceFromTheTop)
     EXPECT_EQ(table->dequeueCell() != nullptr, true);
 }
 
+TEST_F(TableViewTest, AHorizontalTableRunsLeftToRight)
+{
+    // A palette: cells 110 wide in a view of 100 x 100 at (200, 200).
+    rows.cell = Size(110, 80);
+    TableView* table = TableView::create(&rows, Size(100, 100));
+    table->setDelegate(&rows);
+    table->setDirection(ScrollView::Direction::HORIZONTAL);
+    table->setPosition(Vec2(200, 200));
+    scene->addChild(table);
+    table->reloadData();
+    EXPECT_EQ(table->getContentOffset(), Vec2(0, 0));
+    EXPECT_EQ(table->minContainerOffset(), Vec2(-1000, 0));
+    EXPECT_EQ(shown(table), (std::set<ssize_t>{0}));
+    table->setContentOffset(Vec2(-300, 0));
+    EXPECT_EQ(shown(table), (std::set<ssize_t>{2, 3}));
+    EXPECT_EQ(table->cellAtIndex(3)->getPosition(), Vec2(330, 0));
+
+    // x 250 in the view: container x 350, cell 3; across is the vertical coordinate.
+    HeadlessDirector::tap(1, 250, kWinHeight - 220);
+    EXPECT_EQ(rows.log.back(), "touched 3");
+    EXPECT_FLOAT_EQ(table->getLastTouchAcross(), 20.0f);
+    EXPECT_FLOAT_EQ(table->getLastTouchAlong(), 350.0f);
+}
+
 TEST_F(TableViewTest, ATapOnACellHighlightsAndReportsIt)
 {
     TableView* table = makeTable(TableView::VerticalFillOrder::TOP_DOWN);
