@@ -5,21 +5,35 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "cocos2d.h"
 
 USING_NS_CC;
 
 namespace {
+// Each test works in its own folder and puts the shared FileUtils back as it found it,
+// so later tests in the same process still see the bundle.
 struct TempRoot {
     std::string path;
+    std::string savedRoot = FileUtils::getInstance()->getResourceRoot();
+    std::vector<std::string> savedSearchPaths = FileUtils::getInstance()->getSearchPaths();
+    std::string savedWritable = FileUtils::getInstance()->getWritablePath();
     TempRoot()
     {
         char tmpl[] = "/tmp/qzfilesXXXXXX";
         path = mkdtemp(tmpl);
         path += "/";
     }
-    ~TempRoot() { std::system(("rm -rf '" + path + "'").c_str()); }
+    ~TempRoot()
+    {
+        auto* fu = FileUtils::getInstance();
+        fu->setResourceRoot(savedRoot);
+        fu->setSearchPaths(savedSearchPaths);
+        fu->setWritablePath(savedWritable);
+        fu->purgeCachedEntries();
+        std::system(("rm -rf '" + path + "'").c_str());
+    }
     void write(const std::string& rel, const std::string& text)
     {
         auto slash = rel.rfind('/');

@@ -66,7 +66,9 @@ TEST_F(AudioTest, VolumesAreClampedAndForwarded)
 
 TEST_F(AudioTest, MixerPlaysGeneratedWavAndOggAndRefusesMissingFiles)
 {
-    // The dummy driver (set for every test) opens a real mixer without a sound card.
+    // The dummy driver opens a real mixer without a sound card; set here so the test does
+    // not depend on the environment it is started from.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::vector<std::string> lines;
     cocos2d::setLogSink([&](const std::string& l) { lines.push_back(l); });
     auto* audio = SimpleAudioEngine::getInstance();
