@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <string>
 
 #include <vector>
 
@@ -87,7 +91,31 @@ TEST(WindowViewTest, MouseActsAsOneFingerAndResizeReachesTheApplication)
     ASSERT_EQ(app.sizes.size(), 1u);
     EXPECT_EQ(app.sizes[0], Size(640, 360));
 
-    Director::getInstance()->mainLoop(); // draws into the window without failing
+    // Two fingers of a touch screen (positions are fractions of the window) are two touches.
+    std::vector<size_t> active;
+    int n = 0;
+    for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP), Uint32(SDL_FINGERUP)}) {
+        SDL_Event f{};
+        f.type = type;
+        f.tfinger.fingerId = n++ % 2;
+        f.tfinger.x = 0.1f;
+        f.tfinger.y = 0.1f;
+        SDL_PushEvent(&f);
+        view->pollEvents();
+        active.push_back(view->getActiveTouchCount());
+    }
+    EXPECT_EQ(active, (std::vector<size_t>{1, 2, 1, 0}));
+
+    // The window's frame is written at the end of the frame drawn after the request.
+    std::string path = ::testing::TempDir() + "/window_frame.png";
+    ASSERT_TRUE(Director::getInstance()->saveFrameAsPNG(path));
+    Director::getInstance()->mainLoop();
+    SDL_Surface* png = IMG_Load(path.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, view->getRenderer()->getOutputWidth());
+    SDL_FreeSurface(png);
+    std::remove(path.c_str());
+
     Director::getInstance()->reset();
     Director::getInstance()->setRenderer(nullptr);
     Director::getInstance()->setOpenGLView(nullptr);
