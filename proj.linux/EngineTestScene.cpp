@@ -56,6 +56,17 @@ bool EngineTestScene::init()
         button->setPosition(Vec2(0, -win.height * 0.35f));
         addChild(Menu::create(button, nullptr));
     }
+    // A guide-like spotlight: the screen's lower part dimmed except round the button.
+    Node* stencil = Node::create();
+    if (Sprite* spot = Sprite::create("engine_test/spot.png")) {
+        spot->setPosition(Vec2(win.width / 2, win.height * 0.15f));
+        stencil->addChild(spot);
+    }
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setInverted(true);
+    clip->setAlphaThreshold(0.05f);
+    clip->addChild(LayerColor::create(Color4B(0, 0, 0, 110), win.width, win.height * 0.25f));
+    addChild(clip, 5);
     scheduleUpdate();
     return true;
 }

@@ -1,5 +1,5 @@
 // The scene the desktop program shows until the start-up screens exist: sprites from a
-// sheet, Chinese text, a progress bar, particles and a button that plays a tone.
+// sheet, Chinese text, a progress bar, particles, a spotlight and a button that plays a tone.
 #pragma once
 #include "cocos2d.h"
 
