@@ -6,6 +6,7 @@
 namespace cocos2d {
 
 class Event;
+class EventListenerTouchOneByOne;
 class Touch;
 
 class Layer : public Node {
@@ -20,6 +21,9 @@ public:
 
 protected:
     Layer();
+    // Binds the four handlers above into a one-by-one touch listener at this layer's
+    // scene-graph priority; returned so the caller can keep or remove it.
+    EventListenerTouchOneByOne* addOwnTouchListener(bool swallowTouches);
 };
 
 } // namespace cocos2d

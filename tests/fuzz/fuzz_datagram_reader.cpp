@@ -2,16 +2,13 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzQuietLog.h"
 #include "base/Log.h"
 #include "net/UdpDatagram.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = [] {
-        cocos2d::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    quietFuzzLog();
     UdpControlEvent event;
     UdpDatagram::read(data, size, &event);
     return 0;

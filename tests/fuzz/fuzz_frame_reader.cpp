@@ -6,17 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzQuietLog.h"
 #include "base/Log.h"
 #include "net/LocalNetEvent.h"
 #include "net/NetFrameReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = [] {
-        cocos2d::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    quietFuzzLog();
     if (size == 0) return 0;
     uint32_t chunks = data[0]; // drives the chunk sizes
     size_t pos = 1;

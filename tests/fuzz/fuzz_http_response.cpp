@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzQuietLog.h"
 #include "account/UpdateHttpClient.h"
 #include "base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = (cocos2d::setLogSink([](const std::string&) {}), true);
-    (void)quiet;
+    quietFuzzLog();
     if (size < 1) return 0;
     // The first byte picks the piece size, so heads split at every place get tried.
     const size_t piece = 1 + data[0] % 32;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzQuietLog.h"
 #include "base/Log.h"
 #include "net/MessageCommand.h"
 #include "net/NetGlobals.h"
@@ -10,11 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = [] {
-        cocos2d::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    quietFuzzLog();
     Singleton<MessageCommand>::getInstance()->HandleServerPlayerLoginAck(
         std::string(reinterpret_cast<const char*>(data), size));
     // Whatever arrived, the stored id stays terminated inside its array.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzQuietLog.h"
 #include "FuzzScratchFolder.h"
 #include "cocos2d.h"
 #include "net/NetGlobals.h"
@@ -16,11 +17,7 @@
 namespace {
 const std::string& folder()
 {
-    static const bool quiet = [] {
-        cocos2d::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    quietFuzzLog();
     return fuzzScratchFolder();
 }
 
