@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cocos2d.h"
-#include "shell/ResourcePath.h"
+#include "common/ResourcePath.h"
 #include "tables/TablesManager.h"
 
 static void BM_LoadAllSampleTables(benchmark::State& state)

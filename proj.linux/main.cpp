@@ -9,7 +9,7 @@
 #include "Protocol/ProtocolRegistration.h"
 #include "cocos2d.h"
 #include "platform/PlatformCredentialStore.h"
-#include "shell/CredentialStore.h"
+#include "common/CredentialStore.h"
 
 USING_NS_CC;
 

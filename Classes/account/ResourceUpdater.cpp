@@ -17,8 +17,8 @@
 #include "account/MdValueDict.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
-#include "shell/AtomicFileWriter.h"
-#include "shell/ResourcePath.h"
+#include "common/AtomicFileWriter.h"
+#include "common/ResourcePath.h"
 
 namespace {
 

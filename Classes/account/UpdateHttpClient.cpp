@@ -16,7 +16,7 @@
 
 #include "base/Log.h"
 #include "net/SocketManager.h"
-#include "shell/StringHelpers.h"
+#include "common/StringHelpers.h"
 
 namespace {
 

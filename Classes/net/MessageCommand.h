@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/Singleton.h"
+#include "common/Singleton.h"
 
 namespace com {
 namespace Qandorix {

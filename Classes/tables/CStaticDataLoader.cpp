@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "base/Log.h"
-#include "shell/StringHelpers.h"
+#include "common/StringHelpers.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
-#include "shell/AtomicFileWriter.h"
-#include "shell/CredentialStore.h"
+#include "common/AtomicFileWriter.h"
+#include "common/CredentialStore.h"
 #include "tables/CStaticDataLoader.h"
 
 const char* const SettingsStore::kPasswordKey = "UserPass";

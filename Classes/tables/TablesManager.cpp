@@ -5,11 +5,10 @@
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
-#include "shell/ResourcePath.h"
-#include "shell/StringHelpers.h"
+#include "common/ResourcePath.h"
+#include "common/StringHelpers.h"
 #include "tables/CStaticDataLoader.h"
 #include "tables/GameSwitches.h"
-#include "net/NetGlobals.h"
 
 namespace {
 
@@ -452,16 +451,18 @@ int TablesManager::LoadServerDataFile()
     return 0;
 }
 
+_Server_Data_Info* TablesManager::GetChosenUpdateServer()
+{
+    return GetServerDataInfoCount() == 1 ? GetServerDataInfoByIndex(0) : GetServerDataInfo(chosenUpdateServerId);
+}
+
 std::string TablesManager::GetUpdateUrl()
 {
-    _Server_Data_Info* row = GetServerDataInfoCount() == 1 ? GetServerDataInfoByIndex(0)
-                                                           : GetServerDataInfo(chosenUpdateServerId);
+    _Server_Data_Info* row = GetChosenUpdateServer();
     if (!row) return std::string();
-    // Rows were checked on load, so both texts fit their buffers whole.
+    // Rows were checked on load, so the address fits its buffer whole.
     std::memset(updateUrlBuffer, 0, sizeof updateUrlBuffer);
     std::memcpy(updateUrlBuffer, row->updateUrl.data(), row->updateUrl.size());
-    setNetHostText(accountServerHost, row->loginHost.c_str());
-    accountServerPort = row->loginPort;
     return row->updateUrl;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Singleton.h"
+#include "common/Singleton.h"
 #include "tables/IdTable.h"
 #include "tables/ServerListGlobals.h"
 #include "tables/SettingsStore.h"
@@ -174,9 +174,10 @@ public:
     _Server_Data_Info* GetServerDataInfo(int id) { return m_serverData.find(id); }
     _Server_Data_Info* GetServerDataInfoByIndex(int index) { return m_serverData.at(index); }
     int GetServerDataInfoCount() const { return m_serverData.count(); }
-    // The update address of the only row, or of the row chosenUpdateServerId names; also
-    // makes that row's account server the one to connect to. Empty (nothing changed) when
-    // no row applies.
+    // The only row, or the row chosenUpdateServerId names; null when no row applies.
+    _Server_Data_Info* GetChosenUpdateServer();
+    // The chosen row's update address, empty when no row applies. The caller that starts the
+    // update points the network at the row's account server itself (tables know no network).
     std::string GetUpdateUrl();
 
     // Game-server list (server.csv); rows whose host would not fit are refused.

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "cocos2d.h"
-#include "shell/AtomicFileWriter.h"
+#include "common/AtomicFileWriter.h"
 
 namespace {
 const char* const kFileName = "credentials";

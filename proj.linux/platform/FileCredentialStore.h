@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "shell/CredentialStore.h"
+#include "common/CredentialStore.h"
 
 class FileCredentialStore : public CredentialStore {
 public:

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/CredentialStore.h"
+#include "common/CredentialStore.h"
 
 class PlatformCredentialStore {
 public:

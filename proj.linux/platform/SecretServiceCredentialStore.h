@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/CredentialStore.h"
+#include "common/CredentialStore.h"
 
 class SecretServiceCredentialStore : public CredentialStore {
 public:

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cocos2d.h"
-#include "shell/ResourcePath.h"
+#include "common/ResourcePath.h"
 #include "tables/CStaticDataLoader.h"
 #include "tables/TablesManager.h"
 

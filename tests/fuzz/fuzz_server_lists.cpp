@@ -10,6 +10,7 @@
 #include "FuzzQuietLog.h"
 #include "FuzzScratchFolder.h"
 #include "cocos2d.h"
+#include "account/UpdateServerChoice.h"
 #include "net/NetGlobals.h"
 #include "tables/ServerListGlobals.h"
 #include "tables/TablesManager.h"
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tm->Init();
     for (int i = 0; i < tm->GetServerDataInfoCount(); ++i) {
         chosenUpdateServerId = tm->GetServerDataInfoByIndex(i)->id;
-        std::string url = tm->GetUpdateUrl();
+        std::string url = useChosenUpdateServer();
         if (url.size() > static_cast<size_t>(kUpdateUrlLength)) std::abort();
         if (!terminated(accountServerHost, sizeof accountServerHost)) std::abort();
     }

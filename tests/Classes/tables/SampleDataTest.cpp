@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TablesTestSupport.h"
-#include "shell/ResourcePath.h"
+#include "common/ResourcePath.h"
 
 using TA = TablesManagerTestAccess;
 

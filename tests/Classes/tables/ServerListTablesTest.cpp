@@ -4,7 +4,6 @@
 #include <string>
 
 #include "TablesTestSupport.h"
-#include "net/NetGlobals.h"
 #include "tables/ServerListGlobals.h"
 
 namespace {
@@ -24,8 +23,6 @@ protected:
     {
         std::memset(packageValue1, 0, sizeof packageValue1);
         std::memset(packageValue2, 0, sizeof packageValue2);
-        std::memset(accountServerHost, 0, sizeof accountServerHost);
-        accountServerPort = 0;
         chosenUpdateServerId = 0;
     }
     // download.csv and package.csv are found by name in the search paths (the bundle root).
@@ -53,8 +50,9 @@ TEST_F(ServerListTables, UpdateServerRowsAreReadFromGB18030AndTheOnlyRowIsAlways
 
     chosenUpdateServerId = 99; // names no row, but a single row wins regardless
     EXPECT_EQ(tm().GetUpdateUrl(), "http://up.example/res/");
-    EXPECT_STREQ(accountServerHost, "login.example");
-    EXPECT_EQ(accountServerPort, 8001);
+    EXPECT_EQ(tm().GetChosenUpdateServer(), row);
+    EXPECT_EQ(row->loginHost, "login.example");
+    EXPECT_EQ(row->loginPort, 8001);
 }
 
 TEST_F(ServerListTables, WithSeveralRowsTheChosenOneIsUsedAndAnUnknownChoiceChangesNothing)
@@ -67,14 +65,11 @@ TEST_F(ServerListTables, WithSeveralRowsTheChosenOneIsUsedAndAnUnknownChoiceChan
     EXPECT_EQ(tm().GetUpdateUrl(), "http://a/x/");
     chosenUpdateServerId = 2;
     EXPECT_EQ(tm().GetUpdateUrl(), "http://b/y/");
-    EXPECT_EQ(std::string(accountServerHost, sizeof accountServerHost),
-              std::string("b.example") + std::string(32 - 9, '\0')) << "no tail of the longer host";
-    EXPECT_EQ(accountServerPort, 7002);
+    EXPECT_EQ(tm().GetChosenUpdateServer(), tm().GetServerDataInfo(2));
 
     chosenUpdateServerId = 7;
     EXPECT_EQ(tm().GetUpdateUrl(), "");
-    EXPECT_STREQ(accountServerHost, "b.example");
-    EXPECT_EQ(accountServerPort, 7002);
+    EXPECT_EQ(tm().GetChosenUpdateServer(), nullptr);
 }
 
 TEST_F(ServerListTables, MissingColumnsReadAsZeroOrEmptyAndAMissingFileGivesAnEmptyList)
@@ -82,7 +77,6 @@ TEST_F(ServerListTables, MissingColumnsReadAsZeroOrEmptyAndAMissingFileGivesAnEm
     tm().Init();
     EXPECT_EQ(tm().GetServerDataInfoCount(), 0);
     EXPECT_EQ(tm().GetUpdateUrl(), "");
-    EXPECT_STREQ(accountServerHost, "");
 
     writeBundleFile("download.csv", "8,5,only.host\n");
     tm().Init();

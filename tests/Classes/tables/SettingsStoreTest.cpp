@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "TablesTestSupport.h"
-#include "shell/CredentialStore.h"
+#include "common/CredentialStore.h"
 #include "tables/SettingsStore.h"
 
 namespace {

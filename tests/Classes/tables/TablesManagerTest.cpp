@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TablesTestSupport.h"
-#include "shell/StringHelpers.h"
+#include "common/StringHelpers.h"
 
 using TA = TablesManagerTestAccess;
 
@@ -230,8 +230,8 @@ TEST_F(TablesManagerFixture, LanguageTexts)
 {
     writeBundleCsv("language.csv", "id,key,text\n1,ConnectionFailed,\xe8\xbf\x9e\xe6\x8e\xa5\xe5\xa4\xb1\xe8\xb4\xa5,\n2,Empty,,\n");
     tm().LoadAll();
-    EXPECT_EQ(getLocalizedText("ConnectionFailed"), "\xe8\xbf\x9e\xe6\x8e\xa5\xe5\xa4\xb1\xe8\xb4\xa5");
-    EXPECT_EQ(getLocalizedText("Empty"), "");
-    EXPECT_EQ(getLocalizedText("Absent"), "");
+    EXPECT_EQ(tm().GetLanguageText("ConnectionFailed"), "\xe8\xbf\x9e\xe6\x8e\xa5\xe5\xa4\xb1\xe8\xb4\xa5");
+    EXPECT_EQ(tm().GetLanguageText("Empty"), "");
+    EXPECT_EQ(tm().GetLanguageText("Absent"), "");
     EXPECT_EQ(TA::language().count("Empty"), 0u);
 }

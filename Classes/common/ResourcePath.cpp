@@ -1,4 +1,4 @@
-#include "shell/ResourcePath.h"
+#include "common/ResourcePath.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 
 #include "TempFolder.h"
 #include "cocos2d.h"
-#include "shell/ResourcePath.h"
+#include "common/ResourcePath.h"
 
 namespace {
 

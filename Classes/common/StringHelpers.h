@@ -29,5 +29,3 @@ int convertCharset(const char* fromCharset, const char* toCharset, const char* i
                    char* out, size_t outCapacity);
 int utf8FromGB18030(const char* in, size_t inLength, char* out, size_t outCapacity);
 
-// The language.csv text of the key, empty when the key is absent.
-std::string getLocalizedText(const std::string& key);

@@ -1,4 +1,4 @@
-#include "shell/AtomicFileWriter.h"
+#include "common/AtomicFileWriter.h"
 
 #include <cerrno>
 #include <cstdio>

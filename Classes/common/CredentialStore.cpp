@@ -1,4 +1,4 @@
-#include "shell/CredentialStore.h"
+#include "common/CredentialStore.h"
 
 namespace {
 std::unique_ptr<CredentialStore>& slot()

@@ -1,11 +1,10 @@
-#include "shell/StringHelpers.h"
+#include "common/StringHelpers.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
 
-#include "tables/TablesManager.h"
 
 std::string intToString(int value)
 {
@@ -98,7 +97,3 @@ int utf8FromGB18030(const char* in, size_t inLength, char* out, size_t outCapaci
     return convertCharset("GB18030", "UTF-8", in, inLength, out, outCapacity);
 }
 
-std::string getLocalizedText(const std::string& key)
-{
-    return TablesManager::getInstance()->GetLanguageText(key);
-}

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/StringHelpers.h"
+#include "common/StringHelpers.h"
 
 TEST(StringHelpers, IsIntegerStringAcceptsOnlyCanonicalInts)
 {

@@ -10,7 +10,7 @@
 
 #include "TempFolder.h"
 #include "cocos2d.h"
-#include "shell/ResourcePath.h"
+#include "common/ResourcePath.h"
 #include "tables/GameSwitches.h"
 #include "tables/TablesManager.h"
 
