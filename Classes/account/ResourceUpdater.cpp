@@ -68,8 +68,8 @@ void readTimeList(const std::string& path, unsigned char (&area)[kTimeListBytes]
 
 } // namespace
 
-ResourceUpdater::ResourceUpdater(const UpdateSettings& settings, UpdateHttpClient::Clock clock)
-    : m_client(settings, std::move(clock))
+ResourceUpdater::ResourceUpdater(const UpdateSettings& settings)
+    : m_client(settings)
 {
 }
 

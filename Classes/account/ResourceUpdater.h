@@ -29,8 +29,9 @@ class ResourceUpdater {
 public:
     enum class State { Idle, TimeList, Md5List, Files, Finished, Failed };
 
-    explicit ResourceUpdater(const UpdateSettings& settings = UpdateSettings(),
-                             UpdateHttpClient::Clock clock = UpdateHttpClient::Clock());
+    explicit ResourceUpdater(const UpdateSettings& settings = UpdateSettings());
+    // The clock of the downloads' time limits.
+    void setClock(Clock clock) { m_client.setClock(std::move(clock)); }
 
     // Creates the writable tree below the engine's writable path and starts fetching the time
     // list from updateUrl ("http://host/path"). False when that download cannot start; the state

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -86,26 +85,14 @@ bool wouldBlock(int err)
 
 } // namespace
 
-UpdateHttpClient::UpdateHttpClient(const UpdateSettings& settings, Clock clock)
-    : m_settings(settings), m_clock(std::move(clock))
+UpdateHttpClient::UpdateHttpClient(const UpdateSettings& settings)
+    : m_settings(settings)
 {
-    if (!m_clock) {
-        m_clock = [] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        };
-    }
 }
 
 UpdateHttpClient::~UpdateHttpClient()
 {
     closeSocket();
-}
-
-int64_t UpdateHttpClient::now() const
-{
-    return m_clock();
 }
 
 bool UpdateHttpClient::splitUrl(const std::string& url, std::string* host, std::string* path)
@@ -164,7 +151,7 @@ int UpdateHttpClient::httpGet(const char* url, const char* savePath)
     m_requestLength = n;
     m_requestSent = 0;
     m_wantWrite = true;
-    m_lastActivity = now();
+    m_lastActivity = m_clock.steadyMillis();
     return 0;
 }
 
@@ -218,7 +205,7 @@ int UpdateHttpClient::CreateSocket(const char* host, int port)
         }
     }
     m_socket = fd;
-    m_lastActivity = now();
+    m_lastActivity = m_clock.steadyMillis();
     return 0;
 }
 
@@ -247,7 +234,7 @@ UpdateHttpClient::PollResult UpdateHttpClient::pollSocket()
         if (m_socket >= 0 && m_wantWrite && (p.revents & POLLOUT) && sendRequest() < 0)
             return PollResult::Failed;
     }
-    if (now() - m_lastActivity > m_settings.readTimeoutMs) {
+    if (m_clock.steadyMillis() - m_lastActivity > m_settings.readTimeoutMs) {
         fail("no answer within " + std::to_string(m_settings.readTimeoutMs) + " ms");
         return PollResult::Failed;
     }
@@ -261,7 +248,7 @@ int UpdateHttpClient::sendRequest()
     if (n < 0 && wouldBlock(errno)) return 0;
     if (n <= 0) return fail("sending the request failed");
     m_requestSent += n;
-    m_lastActivity = now();
+    m_lastActivity = m_clock.steadyMillis();
     if (m_requestSent < m_requestLength) return 0;
     m_wantWrite = false;
     return 1;
@@ -274,7 +261,7 @@ int UpdateHttpClient::receiveHeader()
     if (n < 0 && wouldBlock(errno)) return 0;
     if (n == 0) return fail("connection closed before the response head ended");
     if (n < 0) return fail(std::string("receive: ") + std::strerror(errno));
-    m_lastActivity = now();
+    m_lastActivity = m_clock.steadyMillis();
     return acceptHeaderBytes(bytes, static_cast<size_t>(n));
 }
 
@@ -366,7 +353,7 @@ int UpdateHttpClient::receiveBody()
     if (n < 0) return fail(std::string("receive: ") + std::strerror(errno));
     if (m_body.append(m_receiveBuffer.get(), static_cast<size_t>(n)) != 0) return fail("out of memory");
     m_bodyReceived += n;
-    m_lastActivity = now();
+    m_lastActivity = m_clock.steadyMillis();
     return m_bodyReceived >= m_contentLength ? 1 : 0;
 }
 

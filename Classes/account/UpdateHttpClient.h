@@ -7,18 +7,16 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "account/UpdateSettings.h"
+#include "common/Clock.h"
 #include "net/ByteBuffer.h"
 
 class UpdateHttpClient {
 public:
-    // Milliseconds from any fixed origin; injected so tests can run the time limits by hand.
-    using Clock = std::function<int64_t()>;
-
     enum class PollResult {
         Idle,   // no download in flight
         Busy,   // in flight, nothing finished this frame
@@ -26,10 +24,13 @@ public:
         Failed, // the download ended without a valid body: failure() says why
     };
 
-    explicit UpdateHttpClient(const UpdateSettings& settings = UpdateSettings(), Clock clock = Clock());
+    explicit UpdateHttpClient(const UpdateSettings& settings = UpdateSettings());
     ~UpdateHttpClient();
     UpdateHttpClient(const UpdateHttpClient&) = delete;
     UpdateHttpClient& operator=(const UpdateHttpClient&) = delete;
+
+    // The time limits run on the clock's steady reading.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // Opens the connection and queues the request; the save path is kept for the caller.
     // 0 when a download is now in flight, -1 otherwise (failure() says why).
@@ -70,7 +71,6 @@ public:
 private:
     int fail(const std::string& reason);
     void closeSocket();
-    int64_t now() const;
 
     UpdateSettings m_settings;
     Clock m_clock;

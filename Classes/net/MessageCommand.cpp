@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 
 #include "Game.pb.h"
@@ -30,16 +29,6 @@ constexpr int kUdpToServer = 1;
 constexpr int kUdpToServerAndPeers = 2;
 // Shown for every refused account log-in, whatever the server said.
 const char* const kLoginRefusedText = "密码错误";
-
-std::atomic<MessageCommand::Clock> clockSource{nullptr};
-
-int64_t nowMicros()
-{
-    if (MessageCommand::Clock clock = clockSource.load()) return clock();
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // A terminated copy of a char-array global, never reading past the array.
 template <size_t N>
@@ -80,11 +69,6 @@ void sendDatagram(uint8_t kind, const std::string& body, int mode)
 }
 } // namespace
 
-void MessageCommand::SetClock(Clock clock)
-{
-    clockSource.store(clock);
-}
-
 // --- relays, heartbeat, control events ---------------------------------------------------
 
 int MessageCommand::SendMonsterShowEvent(const game::ProtocolMonsterShowEvent_2510& message)
@@ -102,7 +86,7 @@ int MessageCommand::SendMonsterCtrlEvent(const game::ProtocolMonsterCtrlEvent_25
 int MessageCommand::SendHeartBeat()
 {
     if (isClosed(gameSocket)) return -1;
-    int64_t now = nowMicros();
+    int64_t now = _clock.wallMicros();
     game::ProtocolPlayerHeartBeat_100 beat;
     beat.set_field1(playerInfo.playerId);
     beat.set_field2(static_cast<int32_t>(now / 1000000));
@@ -693,7 +677,7 @@ int MessageCommand::SendGetGameBillBoard()
 {
     if (isClosed(gameSocket)) return -1;
     if (!billboardFirstText.empty() && !billboardSecondText.empty()) {
-        int64_t seconds = nowMicros() / 1000000;
+        int64_t seconds = _clock.wallSeconds();
         int64_t today = (seconds - static_cast<int64_t>(hoursWestOfUtc) * 3600) / 86400;
         // Asked for at most once a local day: the window shows the cached texts.
         if (today == billboardDay) return -1;

@@ -13,7 +13,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "common/Clock.h"
 #include "common/Singleton.h"
 
 namespace com {
@@ -29,10 +31,8 @@ class ProtocolMonsterShowEvent_2510;
 
 class MessageCommand : public Singleton<MessageCommand> {
 public:
-    // The wall clock the senders read (heartbeat time, the leaderboard's day): microseconds
-    // since 1970. Tests replace it; nullptr restores the system clock.
-    using Clock = int64_t (*)();
-    static void SetClock(Clock clock);
+    // The clock the senders read (heartbeat time, the leaderboard's day).
+    void setClock(Clock clock) { _clock = std::move(clock); }
 
     // --- relays of messages the battle built, heartbeat and battle control events ---
     int SendMonsterShowEvent(const com::Qandorix::protocol::game::ProtocolMonsterShowEvent_2510& message);
@@ -134,6 +134,8 @@ public:
     int SendPlayerGameCode(const std::string& code);
 
 private:
+    Clock _clock;
+
     int sendControlEvent(int kind, int seat, int x, int y, int code, int lowBits, const int32_t* values, int valueCount,
                          int udpMode);
 };

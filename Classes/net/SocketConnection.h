@@ -21,7 +21,7 @@ public:
     SocketConnection(const SocketConnection&) = delete;
     SocketConnection& operator=(const SocketConnection&) = delete;
 
-    int32_t createdAt;          // seconds, from the network clock
+    int32_t createdAt;          // seconds of the wall clock
     std::atomic<int> socket{-1};
     uint16_t port;
     std::string address;
@@ -32,8 +32,3 @@ public:
     const ConnectionRole role;
     uint32_t resolvedAddress = 0; // IPv4 in network order once connected (0 = none)
 };
-
-// The clock the network code stamps records with; tests replace it (nullptr restores time()).
-using NetClock = int64_t (*)();
-void setNetClock(NetClock clock);
-int64_t netNowSeconds();

@@ -49,7 +49,9 @@ protected:
         UpdateSettings settings;
         settings.port = server.port();
         settings.readTimeoutMs = 1000;
-        return std::make_unique<ResourceUpdater>(settings, clock.source());
+        auto updater = std::make_unique<ResourceUpdater>(settings);
+        updater->setClock(clock.clock());
+        return updater;
     }
 
     void serve(const std::string& key, const std::string& body) { server.onGet("/p" + key, {200, body}); }
@@ -317,7 +319,8 @@ TEST_F(UpdateFixture, FailuresAreReportedAndInstallNothing)
         UpdateSettings settings;
         settings.port = caseServer.port();
         settings.readTimeoutMs = 1000;
-        ResourceUpdater updater(settings, clock.source());
+        ResourceUpdater updater(settings);
+        updater.setClock(clock.clock());
         ASSERT_TRUE(updater.start(url)) << c.name;
         const bool silent = c.reply.mode == ScriptedHttpServer::Mode::NeverAnswer;
         for (int frame = 0; frame < 1000000 && updater.running(); ++frame) {

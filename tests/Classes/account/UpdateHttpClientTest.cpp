@@ -47,7 +47,8 @@ TEST(UpdateHttpClient, SendsTheRequestTextToTheUpdateHost)
     ScriptedHttpServer server;
     server.onGet("/p/time.csv", {200, "t"});
     updatetest::ManualClock clock;
-    UpdateHttpClient client(settingsFor(server), clock.source());
+    UpdateHttpClient client(settingsFor(server));
+    client.setClock(clock.clock());
 
     ASSERT_EQ(client.httpGet("http://127.0.0.1/p/time.csv", "/data/time.txt"), 0);
     EXPECT_EQ(runToEnd(client, clock), Poll::Done);
@@ -82,7 +83,8 @@ TEST(UpdateHttpClient, CompletesBodiesOfEverySize)
         {"/extra", "body"}, // bytes past the announced length are not part of the file
     };
     updatetest::ManualClock clock;
-    UpdateHttpClient client(settingsFor(server), clock.source());
+    UpdateHttpClient client(settingsFor(server));
+    client.setClock(clock.clock());
     for (const auto& c : cases) {
         ASSERT_EQ(client.httpGet((std::string("http://127.0.0.1") + c.path).c_str(), "/x"), 0) << c.path;
         EXPECT_EQ(runToEnd(client, clock), Poll::Done) << c.path << ": " << client.failure();
@@ -121,7 +123,8 @@ TEST(UpdateHttpClient, RefusesEveryResponseThatIsNotTheWholeFile)
     for (const auto& c : cases) server.onGet(c.path, c.reply);
 
     updatetest::ManualClock clock;
-    UpdateHttpClient client(settingsFor(server), clock.source());
+    UpdateHttpClient client(settingsFor(server));
+    client.setClock(clock.clock());
     for (const auto& c : cases) {
         ASSERT_EQ(client.httpGet((std::string("http://127.0.0.1") + c.path).c_str(), "/x"), 0) << c.path;
         const bool silent = c.reply.mode == ScriptedHttpServer::Mode::NeverAnswer;
@@ -188,7 +191,8 @@ TEST(UpdateHttpClient, RefusesAddressesItCannotRequest)
 {
     ScriptedHttpServer server;
     updatetest::ManualClock clock;
-    UpdateHttpClient client(settingsFor(server), clock.source());
+    UpdateHttpClient client(settingsFor(server));
+    client.setClock(clock.clock());
     const std::string cases[] = {
         "",
         "short",
@@ -225,7 +229,8 @@ TEST(UpdateHttpClient, LooksTheHostUpOnceAndReusesTheAddress)
     server.onGet("/a", {200, "1"});
     server.onGet("/b", {200, "2"});
     updatetest::ManualClock clock;
-    UpdateHttpClient client(settingsFor(server), clock.source());
+    UpdateHttpClient client(settingsFor(server));
+    client.setClock(clock.clock());
     ASSERT_EQ(client.httpGet("http://127.0.0.1/a", "/x"), 0);
     ASSERT_EQ(runToEnd(client, clock), Poll::Done);
     EXPECT_EQ(client.serverIp(), "127.0.0.1");

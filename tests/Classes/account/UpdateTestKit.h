@@ -92,10 +92,10 @@ inline uint16_t closedLoopbackPort()
 
 // Stands still unless a test moves it, so time limits never fire by accident on a slow machine.
 struct ManualClock {
-    int64_t now = 1000;
-    std::function<int64_t()> source()
+    int64_t now = 1000; // milliseconds
+    Clock clock()
     {
-        return [this] { return now; };
+        return Clock([this] { return now * 1000; });
     }
 };
 

@@ -44,7 +44,7 @@ void enterTypicalState()
     std::strcpy(openId, "open-1");
     std::strcpy(packageValue1, "pkgA");
     std::strcpy(packageValue2, "pkgB");
-    MessageCommand::SetClock(fixedClock);
+    Singleton<MessageCommand>::getInstance()->setClock(Clock(fixedClock));
 }
 
 game::ProtocolMonsterShowEvent_2510 spawnMessage()

@@ -110,7 +110,7 @@ void resetSenderGlobals()
     std::memset(openId, 0, sizeof openId);
     std::memset(packageValue1, 0, sizeof packageValue1);
     std::memset(packageValue2, 0, sizeof packageValue2);
-    MessageCommand::SetClock(nullptr);
+    Singleton<MessageCommand>::getInstance()->setClock(Clock());
 }
 
 void SenderTest::SetUp()
