@@ -106,11 +106,20 @@ int MessageCommand::SendHeartBeat()
 int MessageCommand::sendControlEvent(int kind, int seat, int x, int y, int code, int lowBits, const int32_t* values,
                                      int valueCount, int udpMode)
 {
-    int sequence = takeCtrlEventSeq();
+    ControlEvent parts;
+    parts.kind = kind;
+    parts.seat = seat;
+    parts.x = x;
+    parts.y = y;
+    parts.roomId = roomId();
+    parts.value = code;
+    parts.sequence = takeCtrlEventSeq();
+    parts.low = lowBits;
+    const ControlEventWords words = packControlEvent(parts);
     game::ProtocolUserCtrlEvent_1039 event;
-    event.set_field1(static_cast<int32_t>(packEventWord(kind, seat, x, y)));
-    event.set_field2(packRoomValueWord(roomId(), code));
-    event.set_field3(packSequenceWord(sequence, 0, lowBits));
+    event.set_field1(words.word);
+    event.set_field2(words.field2);
+    event.set_field3(words.field3);
     for (int i = 0; i < valueCount; ++i) event.add_field4(values[i]);
     std::string body;
     if (!ProtocolCodec::Serialize(event, &body)) return 0;

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include "base/Log.h"
+#include "common/ScreenId.h"
 #include "net/LocalNetEvent.h"
 #include "net/NetGlobals.h"
 #include "net/SafeQueue.h"
+#include "net/WordPacking.h"
 #include "net/_NetPacketInfo.h"
 #include "tables/BattleRoomInfo.h"
 
@@ -584,7 +586,7 @@ int SocketManager::ApplyUdpEvents(const UdpBattleSink& queueBattleEvent, float u
         events.swap(_udpEvents);
     }
     if (events.empty()) return 0;
-    if (currentSceneId.load() != 1 || !queueBattleEvent) {
+    if (currentSceneId.load() != kScreenBattle || !queueBattleEvent) {
         cocos2d::log("%zu UDP control events dropped outside the battle", events.size());
         return 0;
     }
@@ -593,11 +595,10 @@ int SocketManager::ApplyUdpEvents(const UdpBattleSink& queueBattleEvent, float u
     const uint16_t room = static_cast<uint16_t>(battleRoomInfo.roomId);
     int applied = 0;
     for (const UdpControlEvent& e : events) {
-        uint32_t word = static_cast<uint32_t>(e.word);
-        int seatIndex = static_cast<int>((word >> 24) & 0xF);
-        _RoomSeatInfo* seat = battleRoomInfo.seatAt(seatIndex);
+        const ControlEvent event = unpackControlEvent({e.word, e.field2, e.field3});
+        _RoomSeatInfo* seat = battleRoomInfo.seatAt(event.seat);
         if (!seat) {
-            cocos2d::log("UDP control event for seat %d dropped", seatIndex);
+            cocos2d::log("UDP control event for seat %d dropped", event.seat);
             continue;
         }
         bool fromServer = server != 0 && e.fromAddress == server && e.fromPort == serverPort;
@@ -605,8 +606,7 @@ int SocketManager::ApplyUdpEvents(const UdpBattleSink& queueBattleEvent, float u
             // A room peer speaks only for its own seat, and only about the current room.
             bool fromSeat = seat->hasPeerAddress() && seat->peerUdpIp == e.fromAddress &&
                 static_cast<uint16_t>(seat->peerUdpPort & 0xFFFF) == e.fromPort;
-            uint16_t eventRoom = static_cast<uint16_t>(static_cast<uint32_t>(e.field2) >> 16);
-            if (!fromSeat || eventRoom != room) {
+            if (!fromSeat || event.roomId != room) {
                 char text[INET_ADDRSTRLEN] = {};
                 inet_ntop(AF_INET, &e.fromAddress, text, sizeof(text));
                 cocos2d::log("UDP control event from %s:%u dropped: %s", text, e.fromPort,
@@ -614,26 +614,23 @@ int SocketManager::ApplyUdpEvents(const UdpBattleSink& queueBattleEvent, float u
                 continue;
             }
         }
-        int seq = static_cast<int>(static_cast<uint32_t>(e.field3) >> 16);
-        if (!seat->acceptCtrlSeqIfGreater(seq)) continue; // the TCP copy or an older one came first
+        if (!seat->acceptCtrlSeqIfGreater(event.sequence)) continue; // the TCP copy or an older one came first
         UdpBattleEvent out;
-        out.kind = static_cast<int>(word >> 28);
-        int x = static_cast<int>((word >> 12) & 0xFFF);
-        int y = static_cast<int>(word & 0xFFF);
-        if (out.kind <= 12) {
-            x = static_cast<int>(x * uiScale);
-            y = static_cast<int>(y * uiScale);
+        out.kind = event.kind;
+        out.x = event.x;
+        out.y = event.y;
+        if (controlEventCarriesPosition(event.kind)) {
+            out.x = static_cast<int>(event.x * uiScale);
+            out.y = static_cast<int>(event.y * uiScale);
         }
         out.lastMove = seat->lastMoveKind.load();
-        out.x = x;
-        out.y = y;
-        out.seq = seq;
-        out.field3Low = e.field3 & 0xFF;
-        out.field2Low = e.field2 & 0xFFFF;
-        out.field2High = static_cast<int>(static_cast<uint32_t>(e.field2) >> 16);
-        out.seat = seatIndex;
+        out.seq = event.sequence;
+        out.field3Low = event.low;
+        out.field2Low = event.value;
+        out.field2High = event.roomId;
+        out.seat = event.seat;
         out.values = e.values;
-        out.field3Mid = (e.field3 >> 8) & 0xFF;
+        out.field3Mid = event.facing;
         queueBattleEvent(out);
         ++applied;
     }

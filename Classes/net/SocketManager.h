@@ -109,10 +109,11 @@ public:
     void SetServerAddress(const char* host, int port);
     // Main thread, once per frame: takes every control event received since the last call, in
     // arrival order, and passes those that pass the filter to queueBattleEvent. Outside the
-    // battle (currentSceneId not 1) or without a battle layer (an empty sink) they are dropped.
-    // An event passes when its seat is 0..7, it comes from the game server's UDP address or
-    // from that seat's own peer address for the current room, and its sequence number is
-    // greater than the seat's last one (which it then becomes). Returns the events passed on.
+    // battle (currentSceneId not kScreenBattle) or without a battle layer (an empty sink) they
+    // are dropped. An event passes when its seat is 0..7, it comes from the game server's UDP
+    // address or from that seat's own peer address for the current room, and its sequence
+    // number is greater than the seat's last one (which it then becomes). Returns the events
+    // passed on.
     int ApplyUdpEvents(const UdpBattleSink& queueBattleEvent, float uiScale);
 
     // --- connection life cycle, for the network threads ---

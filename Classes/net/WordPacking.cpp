@@ -58,6 +58,38 @@ int32_t packHalfWords(int low, int high)
     return asInt32(bits(high, 0xFFFF) << 16 | bits(low, 0xFFFF));
 }
 
+ControlEventWords packControlEvent(const ControlEvent& event)
+{
+    ControlEventWords words;
+    words.word = asInt32(packEventWord(event.kind, event.seat, event.x, event.y));
+    words.field2 = packRoomValueWord(event.roomId, event.value);
+    words.field3 = packSequenceWord(event.sequence, event.facing, event.low);
+    return words;
+}
+
+ControlEvent unpackControlEvent(const ControlEventWords& words)
+{
+    const uint32_t word = static_cast<uint32_t>(words.word);
+    const uint32_t field2 = static_cast<uint32_t>(words.field2);
+    const uint32_t field3 = static_cast<uint32_t>(words.field3);
+    ControlEvent event;
+    event.kind = static_cast<int>(word >> 28);
+    event.seat = static_cast<int>(word >> 24 & 0xF);
+    event.x = static_cast<int>(word >> 12 & 0xFFF);
+    event.y = static_cast<int>(word & 0xFFF);
+    event.roomId = static_cast<int>(field2 >> 16);
+    event.value = static_cast<int>(field2 & 0xFFFF);
+    event.sequence = static_cast<int>(field3 >> 16);
+    event.facing = static_cast<int>(field3 >> 8 & 0xFF);
+    event.low = static_cast<int>(field3 & 0xFF);
+    return event;
+}
+
+bool controlEventCarriesPosition(int kind)
+{
+    return kind <= 12;
+}
+
 int32_t packPlayerConfigWord(float musicVolume, float effectsVolume, int joystickSizePercent, int joystickStyle,
                              int floatingJoystick)
 {

@@ -43,6 +43,31 @@ int32_t packSequenceWord(int sequence, int bits8to15, int bits0to7);
 // low in bits 0-15, high in bits 16-31.
 int32_t packHalfWords(int low, int high);
 
+// A battle control event with its three words taken apart: what the senders pack and what the
+// UDP intake, the TCP relay and the battle read. Every part is read without sign at its width.
+struct ControlEvent {
+    int kind = 0;     // event word bits 28-31
+    int seat = 0;     // bits 24-27
+    int x = 0;        // bits 12-23
+    int y = 0;        // bits 0-11
+    int roomId = 0;   // field 2 bits 16-31
+    int value = 0;    // field 2 bits 0-15: weapon, skill or item id, destroyed code, target
+    int sequence = 0; // field 3 bits 16-31
+    int facing = 0;   // field 3 bits 8-15
+    int low = 0;      // field 3 bits 0-7: the speed or a sub-kind
+};
+// Fields 1 to 3 of the control event messages.
+struct ControlEventWords {
+    int32_t word = 0;
+    int32_t field2 = 0;
+    int32_t field3 = 0;
+};
+ControlEventWords packControlEvent(const ControlEvent& event);
+ControlEvent unpackControlEvent(const ControlEventWords& words);
+// Kinds up to 12 carry the tank's position in design units, which a receiver multiplies back by
+// its screen scale; kinds 13 to 15 carry a map cell (or 0) and are never scaled.
+bool controlEventCarriesPosition(int kind);
+
 // PlayerConfigWord: music volume x 100 in bits 0-7, effects volume x 100 in bits 8-15 (both
 // multiplied in single precision and truncated), joystick size in percent in bits 16-23,
 // joystick style in bits 24-27, floating joystick in bits 28-31. A volume product outside

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "net/GameGlobals.h"
@@ -71,6 +72,40 @@ TEST(BattleEventWord, RoomValueAndSequenceWordsMaskEachPart)
     EXPECT_EQ(packHalfWords(-1, 5), 5 << 16 | 0xFFFF);
     EXPECT_EQ(static_cast<uint32_t>(packHalfWords(0, -2)), 0xFFFE0000u);
     EXPECT_EQ(packHalfWords(0x12345, 0), 0x2345);
+}
+
+TEST(ControlEventWords, UnpackingGivesBackEveryPartThePackerWrote)
+{
+    struct Case {
+        ControlEvent event;
+        ControlEventWords words;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 0, 0, 0, 0, 0, 0}, {0x10000000, 0, 0}},
+        {{13, 3, 5, 9, 17, 2, 41, 0, 0}, {static_cast<int32_t>(0xD3005009u), 17 << 16 | 2, 41 << 16}},
+        // Every part at its widest: the words' sign bits belong to kind, room and sequence.
+        {{15, 7, 4095, 4095, 65535, 65535, 65535, 255, 255},
+         {static_cast<int32_t>(0xF7FFFFFFu), static_cast<int32_t>(0xFFFFFFFFu), static_cast<int32_t>(0xFFFFFFFFu)}},
+        {{2, 4, 1976, 1976, 40000, 7, 64999, 3, 1},
+         {0x247B87B8, static_cast<int32_t>(0x9C400007u), static_cast<int32_t>(64999u << 16 | 3 << 8 | 1)}},
+    };
+    for (const auto& c : cases) {
+        const ControlEventWords packed = packControlEvent(c.event);
+        EXPECT_EQ(packed.word, c.words.word) << "kind " << c.event.kind;
+        EXPECT_EQ(packed.field2, c.words.field2) << "kind " << c.event.kind;
+        EXPECT_EQ(packed.field3, c.words.field3) << "kind " << c.event.kind;
+        const ControlEvent back = unpackControlEvent(c.words);
+        const int got[] = {back.kind, back.seat, back.x, back.y, back.roomId, back.value, back.sequence, back.facing, back.low};
+        const int want[] = {c.event.kind, c.event.seat, c.event.x, c.event.y, c.event.roomId, c.event.value,
+                            c.event.sequence, c.event.facing, c.event.low};
+        for (size_t i = 0; i < std::size(got); ++i) EXPECT_EQ(got[i], want[i]) << "kind " << c.event.kind << " part " << i;
+    }
+    // Only moves, stops, fire, skills and items carry a position to scale back.
+    EXPECT_TRUE(controlEventCarriesPosition(kBattleEventStop));
+    EXPECT_TRUE(controlEventCarriesPosition(kBattleEventItem3));
+    EXPECT_TRUE(controlEventCarriesPosition(12));
+    EXPECT_FALSE(controlEventCarriesPosition(kBattleEventDestroyed));
+    EXPECT_FALSE(controlEventCarriesPosition(kBattleEventStateSync));
 }
 
 TEST(PlayerConfigWord, PacksTheOptionsIntoTheirBits)
