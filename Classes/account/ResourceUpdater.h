@@ -48,8 +48,6 @@ public:
     // The time lists differed, so the md5 lists were compared.
     bool needUpdate() const { return m_needUpdate; }
     int changedCount() const { return m_changedCount; }
-    int doneCount() const { return m_doneCount; }
-    const std::string& dataDir() const { return m_dataDir; }
     const UpdateHttpClient& client() const { return m_client; }
 
     // The steps of the flow.

@@ -46,8 +46,6 @@ public:
     const ByteBuffer& body() const { return m_body; }
     std::string savePath() const;
     const std::string& failure() const { return m_failure; }
-    // A response head has been accepted for the current download.
-    bool headerParsed() const { return m_headerDone; }
     bool connected() const { return m_socket >= 0; }
     const std::string& serverIp() const { return m_serverIp; }
 

@@ -36,9 +36,6 @@ public:
     // Back to reading a header; the body buffer is released.
     void reset();
 
-    size_t headerReceived() const { return _headerReceived; }
-    bool readingBody() const { return _inBody; }
-
 private:
     void startBody();
 
