@@ -1,14 +1,13 @@
 #include "net/MessageCommand.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cstring>
 
 #include "Game.pb.h"
 #include "Login.pb.h"
 #include "ProtocolCodec.h"
 #include "ProtocolMessageId.h"
 #include "base/Log.h"
+#include "common/FixedText.h"
 #include "net/GameGlobals.h"
 #include "net/LocalNetEvent.h"
 #include "net/NetFrameHeader.h"
@@ -29,13 +28,6 @@ constexpr int kUdpToServer = 1;
 constexpr int kUdpToServerAndPeers = 2;
 // Shown for every refused account log-in, whatever the server said.
 const char* const kLoginRefusedText = "密码错误";
-
-// A terminated copy of a char-array global, never reading past the array.
-template <size_t N>
-std::string boundedText(const char (&text)[N])
-{
-    return std::string(text, strnlen(text, N));
-}
 
 bool isClosed(const std::atomic<int>& connection)
 {
@@ -211,9 +203,7 @@ int MessageCommand::HandleServerPlayerLoginAck(const std::string& body)
         pushLocalNetEvent(kLocalNetEventAccountLoginRefused, 0, kLoginRefusedText);
         return 0;
     }
-    const std::string& id = ack.field2();
-    std::memset(openId, 0, sizeof openId);
-    std::memcpy(openId, id.data(), std::min(id.size(), sizeof openId - 1));
+    setFixedText(openId, ack.field2(), sizeof openId - 1);
     pushLocalNetEvent(kLocalNetEventAccountLoginAccepted, 5);
     return 0;
 }
@@ -224,9 +214,9 @@ int MessageCommand::SendUserLogin()
 {
     if (isClosed(gameSocket)) return -1;
     game::ProtocolUserLogin_1003 request;
-    request.set_field1(boundedText(openId));
-    request.set_field3(boundedText(packageValue2));
-    request.set_field4(boundedText(packageValue1));
+    request.set_field1(fixedText(openId));
+    request.set_field3(fixedText(packageValue2));
+    request.set_field4(fixedText(packageValue1));
     request.set_field5(serverId.load());
     request.set_field6(std::string());
     return queueGame(ID_ProtocolUserLogin_1003, 0, request);
@@ -236,12 +226,12 @@ int MessageCommand::SendUserRegister(const std::string& roleName, const std::str
 {
     if (isClosed(gameSocket)) return -1;
     game::ProtocolUserRegister_1001 request;
-    request.set_field1(boundedText(openId));
+    request.set_field1(fixedText(openId));
     request.set_field3(roleName);
     request.set_field4(heroId);
     request.set_field5(serverId.load());
     request.set_field6(sex);
-    request.set_field7(boundedText(packageValue2));
+    request.set_field7(fixedText(packageValue2));
     request.set_field8(std::string());
     request.set_field11(std::string());
     return queueGame(ID_ProtocolUserRegister_1001, 0, request);

@@ -1,6 +1,6 @@
 #include "net/NetGlobals.h"
 
-#include <cstring>
+#include "common/FixedText.h"
 
 std::atomic<int> accountSocket{-1};
 std::atomic<int> gameSocket{-1};
@@ -33,12 +33,7 @@ std::atomic<int> httpVerbose{0};
 
 bool setNetHostText(char (&dest)[32], const char* text)
 {
-    size_t n = text ? std::strlen(text) : 0;
-    if (n >= sizeof(dest)) {
-        dest[0] = 0;
-        return false;
-    }
-    std::memset(dest, 0, sizeof(dest));
-    if (n) std::memcpy(dest, text, n);
-    return true;
+    if (setFixedTextWhole(dest, text ? text : "")) return true;
+    dest[0] = 0;
+    return false;
 }

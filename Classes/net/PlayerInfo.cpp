@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "net/FixedText.h"
+#include "common/FixedText.h"
 
 _PlayerInfo playerInfo;
 int currentHeroId = 0;

@@ -1,6 +1,6 @@
 #include "net/PlayerMailInfo.h"
 
-#include "net/FixedText.h"
+#include "common/FixedText.h"
 
 void _PlayerMailInfo::setTitle(const std::string& text) { setFixedText(title, text); }
 void _PlayerMailInfo::setBody(const std::string& text) { setFixedText(body, text); }

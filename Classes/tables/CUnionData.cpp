@@ -1,17 +1,12 @@
 #include "tables/CUnionData.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "common/FixedText.h"
 
 void CUnionData::SetUnionName(const std::string& name)
 {
-    size_t n = std::min(name.size(), sizeof unionName - 1);
-    // Do not leave half a UTF-8 character at the cut: back off over continuation bytes.
-    if (n < name.size()) {
-        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-    }
-    std::memset(unionName, 0, sizeof unionName);
-    std::memcpy(unionName, name.data(), n);
+    setFixedTextUtf8(unionName, name);
 }
 
 void CUnionData::AddUnionRequest(const _union_request& request)

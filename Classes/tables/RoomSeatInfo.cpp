@@ -1,7 +1,8 @@
 #include "tables/RoomSeatInfo.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "common/FixedText.h"
 
 namespace {
 const int32_t kTransformedChargeFrames = 90;
@@ -27,10 +28,7 @@ void _RoomSeatInfo::reset()
 
 bool _RoomSeatInfo::setName(const std::string& text)
 {
-    if (text.size() >= sizeof name) return false;
-    std::memset(name, 0, sizeof name);
-    std::memcpy(name, text.data(), text.size());
-    return true;
+    return setFixedTextWhole(name, text);
 }
 
 bool _RoomSeatInfo::acceptCtrlSeqIfGreater(int32_t seq, int32_t* previous)

@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "common/FixedText.h"
 #include "common/ResourcePath.h"
 #include "common/StringHelpers.h"
 #include "tables/CStaticDataLoader.h"
@@ -428,12 +429,8 @@ void fillCheckedRows(const StaticDataMap& data, IdTable<R>& table, bool logField
 void setPackageValue(char (&buffer)[kPackageValueLength + 1], const std::string& value, const char* name)
 {
     if (value.empty()) return;
-    if (value.size() > static_cast<size_t>(kPackageValueLength)) {
+    if (!setFixedTextWhole(buffer, value))
         cocos2d::log("package.csv: %s refused (longer than %d bytes)", name, kPackageValueLength);
-        return;
-    }
-    std::memset(buffer, 0, sizeof buffer);
-    std::memcpy(buffer, value.data(), value.size());
 }
 
 } // namespace
@@ -461,8 +458,7 @@ std::string TablesManager::GetUpdateUrl()
     _Server_Data_Info* row = GetChosenUpdateServer();
     if (!row) return std::string();
     // Rows were checked on load, so the address fits its buffer whole.
-    std::memset(updateUrlBuffer, 0, sizeof updateUrlBuffer);
-    std::memcpy(updateUrlBuffer, row->updateUrl.data(), row->updateUrl.size());
+    setFixedTextWhole(updateUrlBuffer, row->updateUrl);
     return row->updateUrl;
 }
 
