@@ -14,6 +14,7 @@ PKGS=(
   libsecret-1-dev dbus-x11 gnome-keyring
   fonts-wqy-microhei
   xdg-utils
+  xvfb
 )
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
