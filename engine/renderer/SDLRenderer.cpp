@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/Log.h"
@@ -171,17 +172,132 @@ void SDLRenderer::flush()
     if (!native) SDL_SetRenderDrawBlendMode(_renderer, sdlBlend(_batchBlend));
     if (_batchTexture && !native) {
         // The texture could not be uploaded: draw nothing rather than flat colour.
+    } else if (native && !_accelerated) {
+        drawGeometryTurningQuads(native);
     } else {
-        SDL_RenderGeometryRaw(_renderer, native, _xy.data(), 2 * sizeof(float),
-                              reinterpret_cast<const SDL_Color*>(_colors.data()), 4, native ? _uv.data() : nullptr,
-                              2 * sizeof(float), static_cast<int>(_xy.size() / 2), _indices.data(),
-                              static_cast<int>(_indices.size()), sizeof(int));
-        ++_batches;
+        drawGeometry(native, 0, _indices.size());
     }
     _xy.clear();
     _colors.clear();
     _uv.clear();
     _indices.clear();
+}
+
+void SDLRenderer::drawGeometry(SDL_Texture* native, size_t first, size_t count)
+{
+    if (count == 0) return;
+    SDL_RenderGeometryRaw(_renderer, native, _xy.data(), 2 * sizeof(float),
+                          reinterpret_cast<const SDL_Color*>(_colors.data()), 4, native ? _uv.data() : nullptr,
+                          2 * sizeof(float), static_cast<int>(_xy.size() / 2), _indices.data() + first,
+                          static_cast<int>(count), sizeof(int));
+    ++_batches;
+}
+
+// SDL's software renderer draws two triangles that make an upright rectangle as one copy of the
+// texture rectangle between two opposite corners' coordinates. A copy flips but does not turn,
+// so a quad whose texture runs sideways (a frame stored rotated in its sheet, a picture turned a
+// quarter) came out mirrored; and its triangles, drawn as triangles, sample a texel off here and
+// there. Such quads are drawn as a copy turned a quarter, which is exact.
+void SDLRenderer::drawGeometryTurningQuads(SDL_Texture* native)
+{
+    size_t whole = _indices.size() - _indices.size() % 3;
+    size_t runStart = 0;
+    for (size_t t = 0; t + 6 <= whole;) {
+        int corners[4];
+        if (!uprightQuad(&_indices[t], corners)) {
+            t += 3;
+            continue;
+        }
+        if (isTurnedQuad(corners)) {
+            drawGeometry(native, runStart, t - runStart);
+            copyTurned(native, corners);
+            runStart = t + 6;
+        }
+        t += 6;
+    }
+    drawGeometry(native, runStart, _indices.size() - runStart);
+}
+
+bool SDLRenderer::uprightQuad(const int* tri, int corners[4]) const
+{
+    // Two triangles sharing exactly one edge: p and q are the corners off it, s1 and s2 on it.
+    int shared[2], n = 0, p = -1, q = -1;
+    for (int i = 0; i < 3; ++i) {
+        bool inSecond = tri[i] == tri[3] || tri[i] == tri[4] || tri[i] == tri[5];
+        if (!inSecond) {
+            p = tri[i];
+        } else if (n < 2) {
+            shared[n++] = tri[i];
+        } else {
+            return false;
+        }
+    }
+    if (n != 2 || p < 0) return false;
+    for (int i = 3; i < 6; ++i) {
+        if (tri[i] != shared[0] && tri[i] != shared[1]) q = tri[i];
+    }
+    if (q < 0) return false;
+    corners[0] = p, corners[1] = shared[0], corners[2] = q, corners[3] = shared[1];
+    // p and q opposite; each shared corner takes its x from one of them and its y from the other.
+    auto x = [&](int v) { return _xy[2 * v]; };
+    auto y = [&](int v) { return _xy[2 * v + 1]; };
+    if (x(p) == x(q) || y(p) == y(q)) return false;
+    bool s0FromP = x(shared[0]) == x(p) && y(shared[0]) == y(q);
+    bool s0FromQ = x(shared[0]) == x(q) && y(shared[0]) == y(p);
+    bool s1FromP = x(shared[1]) == x(p) && y(shared[1]) == y(q);
+    bool s1FromQ = x(shared[1]) == x(q) && y(shared[1]) == y(p);
+    return (s0FromP && s1FromQ) || (s0FromQ && s1FromP);
+}
+
+bool SDLRenderer::isTurnedQuad(const int corners[4]) const
+{
+    auto x = [&](int k) { return _xy[2 * k]; };
+    auto u = [&](int k) { return _uv[2 * k]; };
+    auto v = [&](int k) { return _uv[2 * k + 1]; };
+    // Turned a quarter: along the screen's x only v changes, along its y only u.
+    for (int i = 0; i < 4; ++i) {
+        int a = corners[i], b = corners[(i + 1) % 4];
+        bool vertical = x(a) == x(b);
+        if (vertical ? (v(a) != v(b) || u(a) == u(b)) : (u(a) != u(b) || v(a) == v(b))) return false;
+        // One colour over the quad, or a copy cannot tint it.
+        if (std::memcmp(&_colors[4 * a], &_colors[4 * b], 4) != 0) return false;
+    }
+    return true;
+}
+
+void SDLRenderer::copyTurned(SDL_Texture* native, const int corners[4])
+{
+    auto x = [&](int k) { return _xy[2 * k]; };
+    auto y = [&](int k) { return _xy[2 * k + 1]; };
+    auto u = [&](int k) { return _uv[2 * k]; };
+    auto v = [&](int k) { return _uv[2 * k + 1]; };
+    float left = x(corners[0]), top = y(corners[0]), right = left, bottom = top;
+    for (int i = 1; i < 4; ++i) {
+        left = std::min(left, x(corners[i])), right = std::max(right, x(corners[i]));
+        top = std::min(top, y(corners[i])), bottom = std::max(bottom, y(corners[i]));
+    }
+    int topLeft = -1, down = -1, across = -1; // the top-left corner, the one below it and beside it
+    for (int i = 0; i < 4; ++i) {
+        int k = corners[i];
+        if (x(k) == left) (y(k) == top ? topLeft : down) = k;
+        else if (y(k) == top) across = k;
+    }
+    float tw = static_cast<float>(_batchTexture->getPixelsWide()), th = static_cast<float>(_batchTexture->getPixelsHigh());
+    float u0 = std::min(u(topLeft), u(down)) * tw, u1 = std::max(u(topLeft), u(down)) * tw;
+    float v0 = std::min(v(topLeft), v(across)) * th, v1 = std::max(v(topLeft), v(across)) * th;
+    int sx = static_cast<int>(std::lround(u0)), sy = static_cast<int>(std::lround(v0));
+    SDL_Rect src{sx, sy, static_cast<int>(std::lround(u1)) - sx, static_cast<int>(std::lround(v1)) - sy};
+    // A quarter clockwise puts the source's top edge down the right side, its u running down.
+    int flip = (u(down) > u(topLeft) ? 0 : SDL_FLIP_HORIZONTAL) | (v(across) > v(topLeft) ? SDL_FLIP_VERTICAL : 0);
+    float cx = (left + right) / 2, cy = (top + bottom) / 2, w = bottom - top, h = right - left;
+    SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    const unsigned char* c = &_colors[4 * topLeft];
+    SDL_SetTextureColorMod(native, c[0], c[1], c[2]);
+    SDL_SetTextureAlphaMod(native, c[3]);
+    SDL_RenderCopyExF(_renderer, native, &src, &dst, 90.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(native, 255, 255, 255);
+    SDL_SetTextureAlphaMod(native, 255);
+    ++_batches;
 }
 
 bool SDLRenderer::ensureClipLevel(ClipLevel& level)

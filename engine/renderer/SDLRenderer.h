@@ -65,6 +65,15 @@ private:
     SDLRenderer() = default;
     bool writeFrame(const std::string& path);
     void flush();
+    void drawGeometry(SDL_Texture* native, size_t first, size_t count);
+    void drawGeometryTurningQuads(SDL_Texture* native);
+    // Whether six indices make two triangles forming an upright rectangle on the output; its
+    // corners in order round it.
+    bool uprightQuad(const int* tri, int corners[4]) const;
+    // Whether the quad's texture runs sideways (turned a quarter) in one colour; such a quad is
+    // drawn by copyTurned.
+    bool isTurnedQuad(const int corners[4]) const;
+    void copyTurned(SDL_Texture* native, const int corners[4]);
     SDL_Texture* currentTarget() const;
     bool ensureClipLevel(ClipLevel& level);
     void destroyClipLevels();
