@@ -35,6 +35,112 @@ const Value* find(const ValueMap& m, const char* key)
 
 bool finiteIn(float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 
+using Frame = SpriteSheetReader::Frame;
+
+// A "{...}" string under key, parsed into *out; an absent key leaves *out as it is.
+template <class T>
+bool readOptional(const ValueMap& fd, const char* key, bool (*parse)(const std::string&, T*), T* out, std::string* why)
+{
+    const Value* v = find(fd, key);
+    if (!v || parse(v->asString(), out)) return true;
+    *why = std::string("bad ") + key + " \"" + v->asString() + "\"";
+    return false;
+}
+
+bool readRect(const ValueMap& fd, const char* key, Frame* fr, std::string* why)
+{
+    if (find(fd, key)) return readOptional(fd, key, SpriteSheetReader::parseRect, &fr->rect, why);
+    *why = std::string("missing ") + key;
+    return false;
+}
+
+// The untrimmed size; a sheet without one did not trim.
+bool readSourceSize(const ValueMap& fd, const char* key, Frame* fr, std::string* why)
+{
+    fr->originalSize = fr->rect.size;
+    return readOptional(fd, key, SpriteSheetReader::parseSize, &fr->originalSize, why);
+}
+
+bool flag(const ValueMap& fd, const char* key)
+{
+    const Value* v = find(fd, key);
+    return v && v->asBool();
+}
+
+// Format 0: plain numbers.
+bool readFormat0(const ValueMap& fd, Frame* fr, std::string* why)
+{
+    for (const char* k : {"x", "y", "width", "height"}) {
+        if (!find(fd, k)) {
+            *why = std::string("missing ") + k;
+            return false;
+        }
+    }
+    fr->rect = Rect(fd.at("x").asFloat(), fd.at("y").asFloat(), fd.at("width").asFloat(), fd.at("height").asFloat());
+    const Value* ox = find(fd, "offsetX");
+    const Value* oy = find(fd, "offsetY");
+    fr->offset = Vec2(ox ? ox->asFloat() : 0, oy ? oy->asFloat() : 0);
+    const Value* w = find(fd, "originalWidth");
+    const Value* h = find(fd, "originalHeight");
+    fr->originalSize = (w && h) ? Size(std::fabs(w->asFloat()), std::fabs(h->asFloat())) : fr->rect.size;
+    return true;
+}
+
+// Formats 1 and 2: strings; only format 2 stores frames rotated.
+bool readFormat1or2(const ValueMap& fd, int format, Frame* fr, std::string* why)
+{
+    if (!readRect(fd, "frame", fr, why) || !readOptional(fd, "offset", SpriteSheetReader::parsePoint, &fr->offset, why))
+        return false;
+    fr->rotated = format == 2 && flag(fd, "rotated");
+    return readSourceSize(fd, "sourceSize", fr, why);
+}
+
+// Format 3: other key names, aliases, and the picture's own size.
+bool readFormat3(const ValueMap& fd, Frame* fr, std::string* why)
+{
+    if (!readRect(fd, "textureRect", fr, why) ||
+        !readOptional(fd, "spriteOffset", SpriteSheetReader::parsePoint, &fr->offset, why))
+        return false;
+    // Some packers write a rotated frame's textureRect with the size as stored (width and
+    // height exchanged); spriteSize holds the picture's size in either convention.
+    if (!readOptional(fd, "spriteSize", SpriteSheetReader::parseSize, &fr->rect.size, why)) return false;
+    fr->rotated = flag(fd, "textureRotated");
+    if (const Value* a = find(fd, "aliases")) {
+        for (const auto& alias : a->asValueVector()) fr->aliases.push_back(alias.asString());
+    }
+    return readSourceSize(fd, "spriteSourceSize", fr, why);
+}
+
+bool inRange(const Frame& fr, std::string* why)
+{
+    const Rect& r = fr.rect;
+    if (!(finiteIn(r.origin.x, 0, kMaxCoord) && finiteIn(r.origin.y, 0, kMaxCoord) &&
+          finiteIn(r.size.width, 1, kMaxCoord) && finiteIn(r.size.height, 1, kMaxCoord))) {
+        *why = "rectangle out of range";
+        return false;
+    }
+    if (!(finiteIn(fr.originalSize.width, 0, kMaxCoord) && finiteIn(fr.originalSize.height, 0, kMaxCoord) &&
+          finiteIn(fr.offset.x, -kMaxCoord, kMaxCoord) && finiteIn(fr.offset.y, -kMaxCoord, kMaxCoord))) {
+        *why = "offset or source size out of range";
+        return false;
+    }
+    return true;
+}
+
+bool readFrame(const std::string& name, const Value& v, int format, Frame* fr, std::string* why)
+{
+    if (v.getType() != Value::Type::MAP) {
+        *why = "not a dictionary";
+        return false;
+    }
+    fr->name = name;
+    const ValueMap& fd = v.asValueMap();
+    bool ok = format == 0   ? readFormat0(fd, fr, why)
+              : format == 3 ? readFormat3(fd, fr, why)
+                            : readFormat1or2(fd, format, fr, why);
+    return ok && inRange(*fr, why);
+}
+
 } // namespace
 
 bool SpriteSheetReader::parsePoint(const std::string& s, Vec2* out)
@@ -79,84 +185,13 @@ bool SpriteSheetReader::read(const ValueMap& dict, Sheet* out, std::string* erro
         return false;
     }
     for (const auto& [name, v] : framesV->asValueMap()) {
-        if (v.getType() != Value::Type::MAP) {
-            out->problems.push_back(name + ": not a dictionary");
-            continue;
-        }
-        const ValueMap& fd = v.asValueMap();
         Frame fr;
-        fr.name = name;
-        bool ok = true;
         std::string why;
-        if (format == 0) {
-            const char* keys[] = {"x", "y", "width", "height"};
-            for (const char* k : keys) {
-                if (!find(fd, k)) {
-                    ok = false;
-                    why = std::string("missing ") + k;
-                }
-            }
-            if (ok) {
-                fr.rect = Rect(fd.at("x").asFloat(), fd.at("y").asFloat(), fd.at("width").asFloat(),
-                               fd.at("height").asFloat());
-                const Value* ox = find(fd, "offsetX");
-                const Value* oy = find(fd, "offsetY");
-                fr.offset = Vec2(ox ? ox->asFloat() : 0, oy ? oy->asFloat() : 0);
-                const Value* w = find(fd, "originalWidth");
-                const Value* h = find(fd, "originalHeight");
-                fr.originalSize = (w && h) ? Size(std::fabs(w->asFloat()), std::fabs(h->asFloat())) : fr.rect.size;
-            }
+        if (readFrame(name, v, format, &fr, &why)) {
+            out->frames.push_back(std::move(fr));
         } else {
-            const char* rectKey = format == 3 ? "textureRect" : "frame";
-            const char* offsetKey = format == 3 ? "spriteOffset" : "offset";
-            const char* sizeKey = format == 3 ? "spriteSourceSize" : "sourceSize";
-            const char* rotKey = format == 3 ? "textureRotated" : "rotated";
-            const Value* r = find(fd, rectKey);
-            if (!r) {
-                ok = false;
-                why = std::string("missing ") + rectKey;
-            } else if (!parseRect(r->asString(), &fr.rect)) {
-                ok = false;
-                why = std::string("bad ") + rectKey + " \"" + r->asString() + "\"";
-            }
-            if (ok) {
-                const Value* o = find(fd, offsetKey);
-                if (o && !parsePoint(o->asString(), &fr.offset)) {
-                    ok = false;
-                    why = std::string("bad ") + offsetKey;
-                }
-                const Value* s = find(fd, sizeKey);
-                if (!s) {
-                    fr.originalSize = fr.rect.size;
-                } else if (!parseSize(s->asString(), &fr.originalSize)) {
-                    ok = false;
-                    why = std::string("bad ") + sizeKey;
-                }
-                if (format >= 2) {
-                    if (const Value* rot = find(fd, rotKey)) fr.rotated = rot->asBool();
-                }
-                if (format == 3) {
-                    if (const Value* a = find(fd, "aliases")) {
-                        for (const auto& alias : a->asValueVector()) fr.aliases.push_back(alias.asString());
-                    }
-                }
-            }
-        }
-        if (ok && !(finiteIn(fr.rect.origin.x, 0, kMaxCoord) && finiteIn(fr.rect.origin.y, 0, kMaxCoord) &&
-                    finiteIn(fr.rect.size.width, 1, kMaxCoord) && finiteIn(fr.rect.size.height, 1, kMaxCoord))) {
-            ok = false;
-            why = "rectangle out of range";
-        }
-        if (ok && !(finiteIn(fr.originalSize.width, 0, kMaxCoord) && finiteIn(fr.originalSize.height, 0, kMaxCoord) &&
-                    finiteIn(fr.offset.x, -kMaxCoord, kMaxCoord) && finiteIn(fr.offset.y, -kMaxCoord, kMaxCoord))) {
-            ok = false;
-            why = "offset or source size out of range";
-        }
-        if (!ok) {
             out->problems.push_back(name + ": " + why);
-            continue;
         }
-        out->frames.push_back(std::move(fr));
     }
     return true;
 }

@@ -76,6 +76,19 @@ TEST(SpriteSheetReader, ReadsFramesOfEachFormat)
                               "<key>spriteSourceSize</key><string>{10,8}</string><key>textureRotated</key><true/>"),
                3),
          Rect(1, 1, 8, 8), true, Vec2(1, 0), Size(10, 8)},
+        // Packers differ on a rotated frame's textureRect: the picture's size or the size as
+        // stored. spriteSize settles it, and stands for the source size when that is missing.
+        {"format 3 rotated, textureRect as stored",
+         plist(frame("a.png", "<key>textureRect</key><string>{{1,1},{6,10}}</string><key>spriteSize</key>"
+                              "<string>{10,6}</string><key>textureRotated</key><true/>"),
+               3),
+         Rect(1, 1, 10, 6), true, Vec2(0, 0), Size(10, 6)},
+        {"format 3 rotated, textureRect as the picture",
+         plist(frame("a.png", "<key>textureRect</key><string>{{1,1},{10,6}}</string><key>spriteSize</key>"
+                              "<string>{10,6}</string><key>textureRotated</key><true/>"
+                              "<key>spriteSourceSize</key><string>{14,6}</string>"),
+               3),
+         Rect(1, 1, 10, 6), true, Vec2(0, 0), Size(14, 6)},
     };
     for (const auto& c : cases) {
         std::string err;
@@ -98,6 +111,7 @@ TEST(SpriteSheetReader, LeavesOutBadFramesAndRefusesNonSheets)
         const char* name;
         std::string frameKeys;
         const char* problem;
+        int format = 2;
     };
     const Case bad[] = {
         {"missing rectangle", "<key>offset</key><string>{0,0}</string>", "missing frame"},
@@ -107,11 +121,15 @@ TEST(SpriteSheetReader, LeavesOutBadFramesAndRefusesNonSheets)
         {"huge origin", "<key>frame</key><string>{{1e30,0},{4,4}}</string>", "bad frame"},
         {"nan", "<key>frame</key><string>{{nan,0},{4,4}}</string>", "bad frame"},
         {"garbled offset", "<key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>x</string>", "bad offset"},
+        {"garbled sprite size", "<key>textureRect</key><string>{{0,0},{4,4}}</string><key>spriteSize</key><string>{4}</string>",
+         "bad spriteSize", 3},
+        {"sprite size of nothing", "<key>textureRect</key><string>{{0,0},{4,4}}</string><key>spriteSize</key><string>{0,4}</string>",
+         "out of range", 3},
     };
     for (const auto& c : bad) {
-        std::string doc = plist(frame("good.png", "<key>frame</key><string>{{0,0},{4,4}}</string>") +
-                                    frame("bad.png", c.frameKeys),
-                                2);
+        const char* rectKey = c.format == 3 ? "textureRect" : "frame";
+        std::string good = std::string("<key>") + rectKey + "</key><string>{{0,0},{4,4}}</string>";
+        std::string doc = plist(frame("good.png", good) + frame("bad.png", c.frameKeys), c.format);
         std::string err;
         auto sheet = readSheet(doc, &err);
         EXPECT_EQ(err, "") << c.name;
