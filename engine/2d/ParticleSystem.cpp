@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/PlistReader.h"
+#include "platform/RelativeName.h"
 #include "renderer/RenderVertex.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -15,17 +16,6 @@ namespace cocos2d {
 
 namespace {
 const float kDegToRad = 0.01745329252f;
-
-bool isPlainRelative(const std::string& name)
-{
-    return !name.empty() && name[0] != '/' && name.find("..") == std::string::npos;
-}
-
-std::string directoryOf(const std::string& path)
-{
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
 } // namespace
 
 ParticleSystem::~ParticleSystem()
@@ -71,7 +61,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string&
     // The named texture beside the list first, then the picture embedded in the list.
     Texture2D* tex = nullptr;
     std::string key;
-    if (isPlainRelative(cfg.textureFileName)) {
+    if (isPlainRelativeName(cfg.textureFileName)) {
         key = dirname + cfg.textureFileName;
         tex = TextureCache::getInstance()->getTextureForKey(key);
         if (!tex && FileUtils::getInstance()->isFileExist(key)) tex = TextureCache::getInstance()->addImage(key);

@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/PlistReader.h"
+#include "platform/RelativeName.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -11,18 +12,6 @@ namespace cocos2d {
 
 namespace {
 SpriteFrameCache* s_cache = nullptr;
-
-std::string directoryOf(const std::string& path)
-{
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-// A texture named by a sheet stays beside the sheet: no absolute names, no climbing out.
-bool isPlainRelative(const std::string& name)
-{
-    return !name.empty() && name[0] != '/' && name.find("..") == std::string::npos;
-}
 } // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance()
@@ -75,7 +64,7 @@ void SpriteFrameCache::load(const std::string& plist, Texture2D* texture)
     for (const auto& p : sheet.problems) log("sprite sheet %s: frame %s", plist.c_str(), p.c_str());
     if (!texture) {
         std::string texPath;
-        if (isPlainRelative(sheet.textureFileName)) {
+        if (isPlainRelativeName(sheet.textureFileName)) {
             texPath = directoryOf(plist) + sheet.textureFileName;
         } else {
             if (!sheet.textureFileName.empty()) {
