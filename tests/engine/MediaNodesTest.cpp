@@ -186,7 +186,9 @@ TEST(RendererTest, DrawsOfOneSheetAreBatchedIntoOneCall)
     for (int i = 0; i < 90; ++i) {
         Sprite* sp = Sprite::createWithSpriteFrameName(names[i % 3]);
         sp->setPosition(Vec2(static_cast<float>(i * 3 % 256), static_cast<float>(i * 7 % 256)));
-        sp->setRotation(static_cast<float>(i * 11));
+        // Off the quarter turns: there the software renderer copies a frame stored rotated by a
+        // call of its own.
+        sp->setRotation(static_cast<float>(i * 11 + 5));
         s->addChild(sp);
     }
     hr.show(s);

@@ -216,24 +216,26 @@ void writeIfChanged(const std::string& path, const std::string& text)
 }
 
 // An SDL_RWops that appends to a byte vector, so PNGs can be compared before writing.
+struct MemOut {
+    Bytes* buf;
+    Sint64 pos = 0;
+};
 Sint64 memSize(SDL_RWops*) { return -1; }
 Sint64 memSeek(SDL_RWops* rw, Sint64 offset, int whence)
 {
-    auto* buf = static_cast<Bytes*>(rw->hidden.unknown.data1);
-    Sint64& pos = *reinterpret_cast<Sint64*>(&rw->hidden.unknown.data2);
-    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? pos : static_cast<Sint64>(buf->size());
-    pos = base + offset;
-    return pos;
+    auto* m = static_cast<MemOut*>(rw->hidden.unknown.data1);
+    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? m->pos : static_cast<Sint64>(m->buf->size());
+    m->pos = base + offset;
+    return m->pos;
 }
 size_t memRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
 size_t memWrite(SDL_RWops* rw, const void* ptr, size_t size, size_t num)
 {
-    auto* buf = static_cast<Bytes*>(rw->hidden.unknown.data1);
-    Sint64& pos = *reinterpret_cast<Sint64*>(&rw->hidden.unknown.data2);
+    auto* m = static_cast<MemOut*>(rw->hidden.unknown.data1);
     size_t n = size * num;
-    if (buf->size() < static_cast<size_t>(pos) + n) buf->resize(static_cast<size_t>(pos) + n);
-    std::memcpy(buf->data() + pos, ptr, n);
-    pos += static_cast<Sint64>(n);
+    if (m->buf->size() < static_cast<size_t>(m->pos) + n) m->buf->resize(static_cast<size_t>(m->pos) + n);
+    std::memcpy(m->buf->data() + m->pos, ptr, n);
+    m->pos += static_cast<Sint64>(n);
     return num;
 }
 int memClose(SDL_RWops* rw)
@@ -245,14 +247,14 @@ int memClose(SDL_RWops* rw)
 Bytes encodeImage(SDL_Surface* s, bool jpeg)
 {
     Bytes out;
+    MemOut mem{&out};
     SDL_RWops* rw = SDL_AllocRW();
     rw->size = memSize;
     rw->seek = memSeek;
     rw->read = memRead;
     rw->write = memWrite;
     rw->close = memClose;
-    rw->hidden.unknown.data1 = &out;
-    rw->hidden.unknown.data2 = nullptr;
+    rw->hidden.unknown.data1 = &mem;
     int rc = jpeg ? IMG_SaveJPG_RW(s, rw, 1, 90) : IMG_SavePNG_RW(s, rw, 1);
     if (rc != 0) out.clear();
     return out;
@@ -491,9 +493,23 @@ std::string withoutExt(const std::string& path) { return path.substr(0, path.rfi
 
 struct Placed {
     const Row* row;
-    SDL_Surface* img;
+    SDL_Surface* img; // as stored in the sheet
     int x = 0, y = 0;
+    bool rotated = false;
 };
+
+// The picture turned a quarter clockwise, as a packer stores a rotated frame.
+SDL_Surface* turnedClockwise(SDL_Surface* s)
+{
+    SDL_Surface* t = newSurface(s->h, s->w);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            const Uint8* from = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            std::memcpy(static_cast<Uint8*>(t->pixels) + x * t->pitch + (s->h - 1 - y) * 4, from, 4);
+        }
+    }
+    return t;
+}
 
 // Shelf packing into the narrowest power-of-two width that keeps the sheet no taller than wide.
 int packSheet(std::vector<Placed>& frames, int* sheetH)
@@ -526,6 +542,15 @@ int packSheet(std::vector<Placed>& frames, int* sheetH)
 
 void writeSheet(const std::string& out, const std::string& plist, std::vector<Placed>& frames)
 {
+    // Packers turn frames by default where that packs tighter: here every frame taller than
+    // wide lies down, so the game's sheets hold rotated frames as real ones do.
+    for (auto& f : frames) {
+        if (f.img->h <= f.img->w) continue;
+        SDL_Surface* turned = turnedClockwise(f.img);
+        SDL_FreeSurface(f.img);
+        f.img = turned;
+        f.rotated = true;
+    }
     int h = 0;
     int w = packSheet(frames, &h);
     SDL_Surface* sheet = newSurface(w, h);
@@ -537,12 +562,13 @@ void writeSheet(const std::string& out, const std::string& plist, std::vector<Pl
         SDL_Rect dst{f.x, f.y, f.img->w, f.img->h};
         SDL_SetSurfaceBlendMode(f.img, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(f.img, nullptr, sheet, &dst);
-        int fw = f.img->w, fh = f.img->h;
+        // The frame's size is the picture's, however it is stored.
+        int fw = f.rotated ? f.img->h : f.img->w, fh = f.rotated ? f.img->w : f.img->h;
         xml << "        <key>" << xmlEscape(f.row->name) << "</key>\n        <dict>\n"
             << "            <key>frame</key>\n            <string>{{" << f.x << "," << f.y << "},{" << fw << "," << fh
             << "}}</string>\n"
             << "            <key>offset</key>\n            <string>{0,0}</string>\n"
-            << "            <key>rotated</key>\n            <false/>\n"
+            << "            <key>rotated</key>\n            " << (f.rotated ? "<true/>" : "<false/>") << "\n"
             << "            <key>sourceColorRect</key>\n            <string>{{0,0},{" << fw << "," << fh << "}}</string>\n"
             << "            <key>sourceSize</key>\n            <string>{" << fw << "," << fh << "}</string>\n"
             << "        </dict>\n";
