@@ -186,6 +186,7 @@ TEST_F(FrameCacheTest, LoadsTheGeneratedSheetWithItsTexture)
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->getOriginalSize(), Size(48, 64));
     EXPECT_EQ(a->getRect().size, Size(48, 64));
+    EXPECT_TRUE(a->isRotated()) << "the generator stores frames taller than wide turned, as packers do";
     ASSERT_NE(a->getTexture(), nullptr);
     EXPECT_GE(a->getTexture()->getPixelsWide(), 64);
     EXPECT_EQ(cache->getSpriteFrameByName("nope.png"), nullptr);
