@@ -22,9 +22,30 @@
 #include "cocos2d.h"
 #include "renderer/SDLRenderer.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_LEAK_CHECKED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define QZ_LEAK_CHECKED 1
+#endif
+#ifdef QZ_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace cocos2d;
 
 namespace {
+
+// The GL driver keeps some allocations in globals of a library that is unloaded when the video
+// system closes, so the leak checker would blame them on the test. The engine's own drawing
+// code is leak-checked by the software renderer's test.
+struct GLDriverAllocationsIgnored {
+#ifdef QZ_LEAK_CHECKED
+    GLDriverAllocationsIgnored() { __lsan_disable(); }
+    ~GLDriverAllocationsIgnored() { __lsan_enable(); }
+#endif
+};
 
 const int kW = 320, kH = 240;
 
@@ -171,7 +192,7 @@ SDL_Color pixelAt(SDL_Surface* f, int x, int y)
 // black everywhere else. Returns one line per wrong frame, empty when all are right.
 std::string wrongFrames(SDL_Surface* frame)
 {
-    if (!frame) return "no frame could be read";
+    if (!frame || frame->w != kW || frame->h != kH) return "no frame could be read";
     std::string report;
     std::vector<bool> covered(size_t(kW) * kH, false);
     for (int i = 0; i < int(std::size(kShown)); ++i) {
@@ -231,6 +252,30 @@ struct SheetFrameDrawTest : ::testing::Test {
         SpriteFrameCache::getInstance()->removeSpriteFrames();
         TextureCache::getInstance()->removeAllTextures();
     }
+    // Empty when the frames were drawn in a window and checked; else why they could not be.
+    std::string drawInAcceleratedWindow()
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "x11") != 0)
+            return std::string("video already set up with driver ") + (driver ? driver : "none");
+        SDL_Window* window = SDL_CreateWindow("frames", 0, 0, kW, kH, 0);
+        if (!window) return std::string("no window: ") + SDL_GetError();
+        std::string why;
+        auto renderer = SDLRenderer::createForWindow(window, true);
+        if (!renderer || !renderer->isAccelerated()) {
+            why = std::string("no accelerated renderer: ") + SDL_GetError();
+        } else if (renderer->getOutputWidth() != kW || renderer->getOutputHeight() != kH) {
+            ADD_FAILURE() << "window drawn at " << renderer->getOutputWidth() << "x" << renderer->getOutputHeight();
+        } else {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(renderer->getSDLRenderer(), &info);
+            std::printf("accelerated renderer: %s\n", info.name ? info.name : "?");
+            expectUprightFrames(renderer.get());
+        }
+        renderer.reset();
+        SDL_DestroyWindow(window);
+        return why;
+    }
     // Draws every dialect's frames with the renderer and checks them.
     void expectUprightFrames(SDLRenderer* renderer)
     {
@@ -262,28 +307,10 @@ TEST_F(SheetFrameDrawTest, RotatedAndTrimmedFramesDrawUprightInTheAcceleratedRen
     // This test runs in a process of its own (ctest), so it may choose the video driver.
     ::setenv("DISPLAY", display.name().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    [[maybe_unused]] GLDriverAllocationsIgnored ignored;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "SDL cannot open the virtual display: " << SDL_GetError();
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        GTEST_SKIP() << "video already set up with driver " << (driver ? driver : "none");
-    }
-    SDL_Window* window = SDL_CreateWindow("frames", 0, 0, kW, kH, 0);
-    std::unique_ptr<SDLRenderer> renderer;
-    if (window) renderer = SDLRenderer::createForWindow(window, true);
-    SDL_RendererInfo info{};
-    if (renderer) SDL_GetRendererInfo(renderer->getSDLRenderer(), &info);
-    if (renderer && renderer->isAccelerated() && renderer->getOutputWidth() == kW && renderer->getOutputHeight() == kH) {
-        std::printf("accelerated renderer: %s\n", info.name ? info.name : "?");
-        expectUprightFrames(renderer.get());
-    }
-    bool accelerated = renderer && renderer->isAccelerated();
-    std::string why = !window ? std::string("no window: ") + SDL_GetError()
-                              : !accelerated ? std::string("no accelerated renderer: ") + SDL_GetError() : "";
-    // Uploaded textures, renderer and window go before the display they live on.
-    TextureCache::getInstance()->removeAllTextures();
-    renderer.reset();
-    if (window) SDL_DestroyWindow(window);
+    std::string why = drawInAcceleratedWindow();
+    // The window and its renderer are gone; the video system goes before its display.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!why.empty()) GTEST_SKIP() << why;
 }
