@@ -79,7 +79,8 @@ int httpPost(const char* body, const char* address, char* reply)
     } else if (result != CURLE_OK) {
         cocos2d::log("httpPost %s failed: %s", loggable(address).c_str(), error[0] ? error : curl_easy_strerror(result));
         outcome = -1;
-    } else if (status >= 400) {
+    } else if (status < 200 || status > 299) {
+        // A redirect (libcurl does not follow it) or an error page is not the reply asked for.
         cocos2d::log("httpPost %s failed: HTTP status %ld", loggable(address).c_str(), status);
         outcome = -1;
     }

@@ -22,8 +22,8 @@ size_t httpWriteCallback(char* bytes, size_t size, size_t count, void* sink);
 
 // Posts body to address. 0 when the exchange succeeded (a reply of at most 8191 bytes is in
 // reply, followed by a 0, when reply is given); -1 when no transfer could be made, the
-// transfer failed or timed out (httpConnectTimeoutMs, httpTimeoutMs), the server answered
-// with an HTTP error, or the reply was longer than the buffer: the failure is logged and the
-// reply buffer is left empty. The caller passes a zeroed buffer of 8192 bytes, or null to
-// ignore the reply. Certificates are checked; libcurl's verbose output follows httpVerbose.
+// transfer failed or timed out (httpConnectTimeoutMs, httpTimeoutMs), the status was not a
+// 2xx one (redirects are not followed), or the reply was longer than the buffer: the failure
+// is logged and the reply buffer is left empty. The caller passes a zeroed buffer of 8192
+// bytes, or null to ignore the reply. Certificates are checked; libcurl's verbose output follows httpVerbose.
 int httpPost(const char* body, const char* address, char* reply);

@@ -137,6 +137,29 @@ TEST_F(HttpPostTest, FailuresAreReportedAndLeaveTheReplyEmpty)
     }
 }
 
+TEST_F(HttpPostTest, OnlyASuccessStatusIsAReply)
+{
+    // A redirect page (a captive portal, say) must never pass for the account id it replaces.
+    struct Case {
+        int status;
+        int result;
+    };
+    const Case cases[] = {{200, 0}, {201, 0}, {301, -1}, {302, -1}, {303, -1}, {307, -1}, {404, -1}};
+    for (const auto& c : cases) {
+        ScriptedHttpServer server;
+        server.onPost("/login", {c.status, "page-" + std::to_string(c.status), {{"Location", "http://127.0.0.1:1/portal"}}});
+        char buffer[kHttpReplyBufferSize] = {};
+        LogCapture log;
+        EXPECT_EQ(httpPost("key=abc", (server.baseUrl() + "/login").c_str(), buffer), c.result) << c.status;
+        if (c.result == 0) {
+            EXPECT_EQ(std::string(buffer), "page-" + std::to_string(c.status));
+        } else {
+            EXPECT_STREQ(buffer, "") << c.status;
+            EXPECT_TRUE(log.contains("HTTP status " + std::to_string(c.status))) << c.status;
+        }
+    }
+}
+
 TEST_F(HttpPostTest, WithoutAReplyBufferTheBodyIsSentAndNothingIsPrinted)
 {
     ScriptedHttpServer server;
