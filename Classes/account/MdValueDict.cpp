@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/Log.h"
+#include "common/RegularFile.h"
 
 namespace {
 // Lines are read into a 1024-byte area: a longer line arrives as several lines.
@@ -33,7 +34,7 @@ bool MdValueDict::parseLine(const std::string& line, std::string* key, std::stri
 int MdValueDict::LoadMapFile(std::map<std::string, std::string>* values,
                              std::vector<std::string>* keys, const char* path)
 {
-    FILE* file = path ? std::fopen(path, "r") : nullptr;
+    FILE* file = path ? openRegularFile(path) : nullptr;
     if (!file) return -1;
     LoadMapStream(values, keys, file);
     std::fclose(file);

@@ -18,6 +18,7 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "common/AtomicFileWriter.h"
+#include "common/RegularFile.h"
 #include "common/ResourcePath.h"
 
 namespace {
@@ -59,7 +60,7 @@ std::string realPath(const std::string& path)
 void readTimeList(const std::string& path, unsigned char (&area)[kTimeListBytes])
 {
     std::memset(area, 0, sizeof area);
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (FILE* f = openRegularFile(path)) {
         size_t got = std::fread(area, 1, sizeof area, f);
         (void)got; // a short file leaves zeros
         std::fclose(f);

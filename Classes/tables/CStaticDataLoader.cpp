@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "base/Log.h"
+#include "common/RegularFile.h"
 #include "common/StringHelpers.h"
 
 namespace {
@@ -55,12 +55,7 @@ size_t utf8Cut(const char* s, size_t length, size_t max)
 
 int CStaticDataLoader::LoadStaticData(StaticDataMap& out, const std::string& path)
 {
-    FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "r");
-    struct stat st;
-    if (f && (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-        std::fclose(f);
-        f = nullptr;
-    }
+    FILE* f = openRegularFile(path);
     if (!f) {
         cocos2d::log("CStaticDataLoader::LoadStaticData %s failed", path.c_str());
         return 0;

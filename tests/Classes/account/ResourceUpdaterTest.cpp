@@ -3,15 +3,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "ScriptedHttpServer.h"
+#include "NamedPipeCall.h"
 #include "NetTestSupport.h"
+#include "ScriptedHttpServer.h"
 #include "UpdateTestKit.h"
+#include "account/MdValueDict.h"
 #include "account/ResourceUpdater.h"
 #include "platform/FileUtils.h"
 
@@ -136,6 +140,28 @@ TEST(TimeList, ComparesTheFirst64BytesZeroPadded)
     writeFile(a, "ab");
     writeFile(b, "ab\0\0"s);
     EXPECT_TRUE(ResourceUpdater::timeListsEqual(a, b)) << "a short file reads as zero-padded";
+}
+
+TEST(UpdateLists, NamedPipesInPlaceOfTheLocalListsReadAsMissingFiles)
+{
+    updatetest::WritableRoot root;
+    ResourceUpdater().createWritableTree();
+    writeFile(root.data("time.txt"), "build 8");
+    std::map<std::string, std::string> values;
+    std::vector<std::string> keys;
+    struct Case {
+        const char* file;
+        std::function<void()> read;
+    };
+    const Case cases[] = {
+        {"time.csv", [&] { EXPECT_FALSE(ResourceUpdater::timeListsEqual(root.data("time.txt"), root.data("time.csv"))); }},
+        {"md5.csv", [&] { EXPECT_EQ(MdValueDict().LoadMapFile(&values, &keys, root.data("md5.csv").c_str()), -1); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(::mkfifo(root.data(c.file).c_str(), 0600), 0) << c.file;
+        EXPECT_TRUE(returnsWithoutAPipeWriter(root.data(c.file), c.read)) << c.file << " blocked the main thread";
+    }
+    EXPECT_TRUE(values.empty());
 }
 
 TEST_F(UpdateFixture, EqualTimeListsFetchNothingElse)

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "NamedPipeCall.h"
 #include "TablesTestSupport.h"
 #include "common/CredentialStore.h"
 #include "tables/SettingsStore.h"
@@ -220,4 +221,19 @@ TEST_F(SettingsStoreTest, ReadingFollowsTheKeyValueRules)
     std::remove(savePath().c_str());
     EXPECT_EQ(tm().LoadGameSaveFile(), -1);
     EXPECT_EQ(tm().GetGameSaveValue("UserName"), "late");
+}
+
+TEST_F(SettingsStoreTest, ANamedPipeOrAFolderInPlaceOfTheFileIsAMissingFile)
+{
+    tm().SetGameSaveValue("UserName", "bob");
+    ASSERT_EQ(::mkfifo(savePath().c_str(), 0600), 0);
+    int loaded = 0;
+    EXPECT_TRUE(returnsWithoutAPipeWriter(savePath(), [&] { loaded = tm().LoadGameSaveFile(); }))
+        << "the main thread must never wait for a writer";
+    EXPECT_EQ(loaded, -1);
+    EXPECT_EQ(tm().GetGameSaveValue("UserName"), "bob");
+
+    std::remove(savePath().c_str());
+    ASSERT_EQ(::mkdir(savePath().c_str(), 0700), 0);
+    EXPECT_EQ(tm().LoadGameSaveFile(), -1);
 }
