@@ -35,7 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     write("download.csv", data, size);
     write("package.csv", data, size);
-    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    auto* fu = cocos2d::FileUtils::getInstance();
+    fu->purgeCachedEntries();
+    // The tables are found through the search paths: the scratch folder goes first, so the
+    // input is what they read, not the bundle's copies.
+    static const bool searched = (fu->addSearchPath(folder(), true), true);
+    (void)searched;
+    for (const char* name : {"download.csv", "package.csv"})
+        if (fu->fullPathForFilename(name) != folder() + name) std::abort();
     TablesManager* tm = TablesManager::getInstance();
     tm->Init();
     for (int i = 0; i < tm->GetServerDataInfoCount(); ++i) {
