@@ -42,6 +42,10 @@ const char* const kTreeFolders[] = {
 };
 
 const char kTimeListKey[] = "/time.csv";
+// What the update writes itself in the data folder. A download in their place could record as
+// current a file that was never installed. (The local time list is not among them: the lists
+// may name it, and it is installed last.)
+const char* const kOwnFiles[] = {"md5.csv", "md5.txt", "time.txt"};
 constexpr size_t kTimeListBytes = 64;
 constexpr size_t kMd5LineBytes = 1024;
 
@@ -259,6 +263,19 @@ bool ResourceUpdater::keyIsInstallable(const std::string& key, std::string* why)
     if (folder.empty()) return refuse("its folder does not exist");
     if (folder != m_dataDirReal && folder.compare(0, m_dataDirReal.size() + 1, m_dataDirReal + "/") != 0)
         return refuse("leaves the data folder");
+    const std::string name = joined.substr(joined.rfind('/') + 1);
+    if (folder == m_dataDirReal)
+        for (const char* own : kOwnFiles)
+            if (name == own) return refuse("names one of the update's own files");
+    // Names the installer can never write would fail every update for as long as the list
+    // names them, so they are skipped like the refused ones.
+    struct stat st;
+    if (::lstat(joined.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return refuse("names a folder");
+    long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0) nameMax = NAME_MAX;
+    const size_t longest = name.size() + AtomicFileWriter::kTempSuffixLength;
+    if (longest > static_cast<size_t>(nameMax) || folder.size() + 1 + longest >= PATH_MAX)
+        return refuse("is longer than the file system allows");
     return true;
 }
 

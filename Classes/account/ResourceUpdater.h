@@ -66,8 +66,9 @@ public:
     std::string localValue(const std::string& key) const;
 
     // True when a key of the downloaded list may name a file: it starts with "/", holds no
-    // "." or ".." segment, no empty segment, no backslash, space or control character, and its
-    // folder exists inside the data folder. Otherwise why says what is wrong. Needs the tree.
+    // "." or ".." segment, no empty segment, no backslash, space or control character, its
+    // folder exists inside the data folder, and it names none of the update's own files, no
+    // folder, and nothing too long to be written. Otherwise why says what is wrong. Needs the tree.
     bool keyIsInstallable(const std::string& key, std::string* why = nullptr) const;
 
     // The list as "value|key" lines in ascending key order.

@@ -27,7 +27,7 @@ std::string folderOf(const std::string& path)
 bool AtomicFileWriter::write(const std::string& path, const std::string& data, mode_t mode,
                              std::string* error)
 {
-    std::string pattern = path + ".XXXXXX";
+    std::string pattern = path + kTempSuffix;
     std::vector<char> tmp(pattern.begin(), pattern.end());
     tmp.push_back('\0');
     // mkstemp creates the file 0600 and exclusively, so nobody can slip a link in its place.

@@ -1,7 +1,9 @@
 // The downloaded md5 list: read it, check every key the way the update does, format it back and
 // read the result again. Streams stay in memory so the run is quick.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,28 @@ struct Workspace {
         updater.createWritableTree();
     }
     ~Workspace() { std::system(("rm -rf '" + root + "'").c_str()); }
+
+    // An accepted key names a file to be, inside the data folder, that is none of the update's
+    // own files and no folder.
+    void checkAccepted(const std::string& key) const
+    {
+        static const std::string data = resolved(root + "data");
+        const std::string full = root + "data" + key;
+        const size_t slash = full.rfind('/');
+        const std::string folder = resolved(full.substr(0, slash));
+        const std::string name = full.substr(slash + 1);
+        if (data.empty() || (folder != data && folder.compare(0, data.size() + 1, data + "/") != 0)) std::abort();
+        if (name.empty() || name == "." || name == "..") std::abort();
+        if (folder == data && (name == "md5.csv" || name == "md5.txt" || name == "time.txt")) std::abort();
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) std::abort();
+    }
+
+    static std::string resolved(const std::string& path)
+    {
+        char buffer[PATH_MAX];
+        return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+    }
 };
 
 int loadFromMemory(const void* data, size_t size, std::map<std::string, std::string>* values,
@@ -51,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (loadFromMemory(data, size, &values, &keys) != 0) std::abort();
     for (const auto& key : keys) {
         if (key.empty() || values.count(key) == 0) std::abort();
-        ws.updater.keyIsInstallable(key);
+        if (ws.updater.keyIsInstallable(key)) ws.checkAccepted(key);
     }
     const std::string text = ResourceUpdater::formatMd5List(values);
     std::map<std::string, std::string> again;

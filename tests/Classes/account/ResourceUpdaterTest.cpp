@@ -277,6 +277,12 @@ TEST_F(UpdateFixture, HostileKeysAreNeitherFetchedNorWritten)
         "/csv/nul\0.csv"s,
         "/csv/space name.csv",
         "/csv/tab\t.csv",
+        // Keys that pass as names but can never be written: a folder of the tree, and names
+        // too long for the file system once the installer's temporary suffix is added.
+        "/csv",
+        "/res/icon",
+        "/csv/" + std::string(250, 'n') + ".csv",
+        "/csv/" + std::string(300, 'n'),
     };
     std::string list = "\r\n\n;comment\r\nno bar at all\r\n|\r\n";
     for (const auto& key : hostileKeys) {
@@ -299,10 +305,50 @@ TEST_F(UpdateFixture, HostileKeysAreNeitherFetchedNorWritten)
     EXPECT_EQ(readFile(root.data("md5.csv")), updatetest::md5Of("good") + "|/csv/good.csv\n");
     EXPECT_TRUE(log.contains("update: key /../../GameSave.ini skipped"));
     EXPECT_TRUE(log.contains("update: key /csv/ctl?.csv skipped"));
+    EXPECT_TRUE(log.contains("update: key /csv skipped"));
+    EXPECT_TRUE(log.contains("update: key /csv/" + std::string(300, 'n') + " skipped"));
     for (const auto& line : log.lines())
         for (unsigned char c : line) ASSERT_TRUE(c >= 0x20 && c != 0x7f) << "raw control byte logged: " << line;
     EXPECT_EQ(updater->changedCount(), 1);
     EXPECT_EQ(updater->percent(), 100);
+}
+
+TEST_F(UpdateFixture, KeysNamingTheUpdatersOwnFilesAreSkipped)
+{
+    writeFile(root.data("time.csv"), "build 7");
+    writeFile(root.data("md5.csv"), "old|/csv/a.csv\n");
+    // The server answers the list's second request with a local list that calls /csv/a.csv
+    // current, then fails that file: installed mid-update, the forged list would stay behind.
+    const std::string forged = listLine("/csv/a.csv", "alpha");
+    const std::string list = listLine("/md5.csv", forged) + listLine("/md5.txt", "x") +
+                             listLine("/time.txt", "y") + listLine("/csv/a.csv", "alpha");
+    serve("/time.csv", "build 8");
+    serve("/md5.csv", list);
+    serve("/md5.txt", "x");
+    serve("/time.txt", "y");
+    server.onGet("/p/csv/a.csv", {404, ""});
+
+    LogCapture log;
+    auto updater = makeUpdater();
+    ASSERT_TRUE(updater->start(url));
+    for (int frame = 0; frame < 1000000 && updater->running(); ++frame) {
+        updater->update();
+        if (server.getPaths().size() == 2) serve("/md5.csv", forged);
+    }
+    EXPECT_EQ(updater->state(), State::Failed);
+    EXPECT_EQ(server.getPaths(), (std::vector<std::string>{"/p/time.csv", "/p/md5.csv", "/p/csv/a.csv"}));
+    EXPECT_EQ(readFile(root.data("md5.csv")), "old|/csv/a.csv\n");
+    EXPECT_EQ(readFile(root.data("md5.txt")), list);
+    EXPECT_EQ(readFile(root.data("time.txt")), "build 8");
+    for (const char* key : {"/md5.csv", "/md5.txt", "/time.txt"})
+        EXPECT_TRUE(log.contains("update: key "s + key + " skipped")) << key;
+
+    // So the next, honest update still fetches the file.
+    serve("/md5.csv", list);
+    serve("/csv/a.csv", "alpha");
+    auto honest = makeUpdater();
+    ASSERT_EQ(run(*honest), State::Finished) << honest->failureReason();
+    EXPECT_EQ(readFile(root.data("csv/a.csv")), "alpha");
 }
 
 TEST_F(UpdateFixture, FailuresAreReportedAndInstallNothing)
