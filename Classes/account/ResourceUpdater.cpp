@@ -74,7 +74,7 @@ void readTimeList(const std::string& path, unsigned char (&area)[kTimeListBytes]
 } // namespace
 
 ResourceUpdater::ResourceUpdater(const UpdateSettings& settings)
-    : m_client(settings)
+    : m_client(settings), m_totalTimeLimitMs(settings.totalTimeLimitMs)
 {
 }
 
@@ -86,6 +86,7 @@ bool ResourceUpdater::running() const
 bool ResourceUpdater::start(const std::string& updateUrl)
 {
     m_updateUrl = updateUrl;
+    m_startedAt = m_clock.steadyMillis();
     createWritableTree();
     fetchTimeFile();
     return m_state != State::Failed;
@@ -94,6 +95,11 @@ bool ResourceUpdater::start(const std::string& updateUrl)
 void ResourceUpdater::update()
 {
     if (!running()) return;
+    // Each read may be quick while the whole never ends (a byte just before each read time-out).
+    if (m_clock.steadyMillis() - m_startedAt > m_totalTimeLimitMs) {
+        fail("the update did not finish within " + std::to_string(m_totalTimeLimitMs / 1000) + " s");
+        return;
+    }
     switch (m_client.pollSocket()) {
     case UpdateHttpClient::PollResult::Done:
         onDownloadFinished();

@@ -7,7 +7,8 @@
 //   updater.start(updateUrl);                 // builds the tree, starts the time list
 //   every frame: updater.update();            // one non-blocking network step
 //   updater.state()                           // TimeList -> [Md5List -> Files] -> Finished,
-//                                             // or Failed at any point (failureReason() says why)
+//                                             // or Failed at any point (failureReason() says why),
+//                                             // also when the whole update outlasts its time limit
 //   updater.percent()                         // 0..100 for the progress bar
 // Once Finished, the writable path is on the search paths and the scene reloads sheets and tables.
 // A Failed update stays failed; nothing it fetched is recorded as current, so the next run fetches
@@ -30,8 +31,12 @@ public:
     enum class State { Idle, TimeList, Md5List, Files, Finished, Failed };
 
     explicit ResourceUpdater(const UpdateSettings& settings = UpdateSettings());
-    // The clock of the downloads' time limits.
-    void setClock(Clock clock) { m_client.setClock(std::move(clock)); }
+    // The clock of the downloads' time limits and of the update's total one.
+    void setClock(Clock clock)
+    {
+        m_clock = clock;
+        m_client.setClock(std::move(clock));
+    }
 
     // Creates the writable tree below the engine's writable path and starts fetching the time
     // list from updateUrl ("http://host/path"). False when that download cannot start; the state
@@ -88,6 +93,9 @@ private:
     static bool install(const std::string& path, const std::string& bytes);
 
     UpdateHttpClient m_client;
+    Clock m_clock;
+    int m_totalTimeLimitMs;
+    int64_t m_startedAt = 0;
     State m_state = State::Idle;
     std::string m_failure;
 

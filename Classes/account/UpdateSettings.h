@@ -16,4 +16,7 @@ struct UpdateSettings {
     int connectTimeoutMs = 10000;
     // Longest silence while a request is sent or its response awaited; then the download fails.
     int readTimeoutMs = 30000;
+    // The whole update, every download included, ends within this: a server that sends a byte
+    // just before each read time-out would otherwise hold the gate to the login forever.
+    int totalTimeLimitMs = 20 * 60 * 1000;
 };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -442,4 +445,37 @@ TEST_F(UpdateFixture, UnreachableServerFailsAtStart)
     EXPECT_FALSE(updater.start(url));
     EXPECT_EQ(updater.state(), State::Failed);
     EXPECT_TRUE(log.contains("HttpClientGet error"));
+}
+
+TEST_F(UpdateFixture, AServerThatTricklesFailsTheUpdateAtItsTotalLimit)
+{
+    // One byte just before each read time-out: every single wait is short, the whole never ends.
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopbackAddress(0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    UpdateSettings settings;
+    settings.port = ntohs(address.sin_port);
+    settings.readTimeoutMs = 1000;
+    settings.totalTimeLimitMs = 60000;
+    ResourceUpdater updater(settings);
+    updater.setClock(clock.clock());
+    ASSERT_TRUE(updater.start(url));
+    int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(writeAll(peer, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n"));
+    for (int sent = 0; sent < 200 && updater.running(); ++sent) {
+        const int64_t before = updater.client().bodyReceived();
+        ASSERT_TRUE(writeAll(peer, "t"));
+        ASSERT_TRUE(waitUntil([&] { return !updater.running() || updater.client().bodyReceived() > before; },
+            std::chrono::seconds(5), [&] { updater.update(); }));
+        clock.now += settings.readTimeoutMs - 1;
+    }
+    EXPECT_EQ(updater.state(), State::Failed);
+    EXPECT_NE(updater.failureReason().find("did not finish within 60 s"), std::string::npos)
+        << updater.failureReason();
+    ::close(peer);
+    ::close(listener);
 }
