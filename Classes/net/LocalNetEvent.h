@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct _NetPacketInfo;
+
 enum LocalNetEvent : int32_t {
     kLocalNetEventAccountLoginAccepted = 1, // main thread, arg 5, empty body
     kLocalNetEventAccountLoginRefused = 4,  // main thread, body = the refusal text
@@ -21,3 +23,12 @@ bool isLocalNetEventId(int32_t msgId);
 // full (the record is destroyed and the refusal logged).
 int pushLocalNetEvent(int32_t id, int32_t arg = 0, const std::string& body = std::string(),
     uint64_t connection = 0);
+
+// The pump's announcement that the game connection was lost: local event 100 into recvQueue.
+// When the ring is full the loss is kept aside instead of being dropped: a lost loss would
+// leave the player on a dead connection with no way back to the server list.
+void pushGameConnectionLost(uint64_t connection);
+// Takes the loss kept aside, once: its event 100 record (the caller owns it), or null when
+// none is kept. takeReceivedRecords reads it when the ring is empty, so it still follows the
+// frames that came before it; SocketManager::Reset drops it.
+_NetPacketInfo* takeConnectionLost();

@@ -25,6 +25,7 @@ public:
     void clear();
 
     int count() const;
+    bool full() const { return count() >= kCapacity; }
     int readIndex() const;
     int writeIndex() const;
 

@@ -207,6 +207,8 @@ void SocketManager::Reset()
         std::lock_guard<std::mutex> udp(_udpLock);
         _udpEvents.clear();
     }
+    // A loss kept aside belongs to a connection of before.
+    delete takeConnectionLost();
     // Sockets still connecting are published but not registered yet: shutting them down
     // ends their blocking connect.
     for (std::atomic<int>* published : {&gameSocket, &accountSocket}) {
@@ -397,7 +399,7 @@ void SocketManager::writePending(int index)
         netRunning.store(0);
         cocos2d::log("关闭socket,  netWrite 处理");
         if (markDead(index) && slot.role == ConnectionRole::Game)
-            pushLocalNetEvent(kLocalNetEventGameConnectionLost, 0, std::string(), slot.connection);
+            pushGameConnectionLost(slot.connection);
     } else if (w == 0) {
         cocos2d::log("netWritenetWritenetWritenetWritenetWrite");
     }
@@ -435,6 +437,11 @@ int SocketManager::Poll()
         writable = _writeSet;
         maxFd = _maxFd;
         for (const auto& slot : _slots) backlog = backlog || (slot.socket >= 0 && !slot.backlog.empty());
+        // While the receive ring is full the TCP connections are not read: their frames wait in
+        // the socket buffers, and TCP slows the server down, instead of being dropped.
+        if (recvQueue.full())
+            for (const auto& slot : _slots)
+                if (slot.socket >= 0 && slot.role != ConnectionRole::Udp) unwatch(slot.socket, readable);
     }
     if (_wakeFd >= 0) {
         FD_SET(_wakeFd, &readable);
@@ -465,13 +472,13 @@ int SocketManager::Poll()
             if (FD_ISSET(fd, &readable)) {
                 if (slot.role == ConnectionRole::Udp) {
                     ReceiveUdp(i);
-                } else {
+                } else if (!recvQueue.full()) {
                     int r = ReadFrame(i);
                     if (r < 0) {
                         netRunning.store(0);
                         if (markDead(i) && slot.role == ConnectionRole::Game) {
                             cocos2d::log("关闭socket netRead");
-                            pushLocalNetEvent(kLocalNetEventGameConnectionLost, 0, std::string(), slot.connection);
+                            pushGameConnectionLost(slot.connection);
                         }
                         continue;
                     }

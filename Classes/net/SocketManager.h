@@ -82,8 +82,8 @@ public:
     int QueueFrame(int socket, const std::string& frame);
 
     // One pump step: wait up to 200 microseconds for readiness, read and deliver, write, then
-    // give each idle connection the next frame queued for it, trying the write at once.
-    // Returns 0.
+    // give each idle connection the next frame queued for it, trying the write at once. While
+    // recvQueue is full no TCP connection is read, so no received frame is dropped. Returns 0.
     int Poll();
 
     // Called by Poll with the lock held. ReadFrame: 1 a frame is complete, 0 more bytes

@@ -14,6 +14,7 @@
 #include "net/LocalNetEvent.h"
 #include "net/NetFrameHeader.h"
 #include "net/NetGlobals.h"
+#include "net/ReceivePacing.h"
 #include "net/SafeQueue.h"
 #include "net/SocketManager.h"
 
@@ -204,6 +205,89 @@ TEST_F(SocketManagerTest, AWriteAndAReadFailureTogetherAnnounceTheLossOnce)
     auto got = drainRecvQueue();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->msgId, kLocalNetEventGameConnectionLost);
+}
+
+TEST_F(SocketManagerTest, ABurstLargerThanTheRingIsDeliveredWholeAndThenTheLoss)
+{
+    // A server that sends more frames than the ring holds, then closes.
+    const int burst = SafeQueue::kCapacity + 100;
+    SocketPair pair;
+    SocketConnection& conn = attach(pair, ConnectionRole::Game);
+    std::string bytes;
+    for (int i = 0; i < burst; ++i) bytes += NetFrameHeader::frame(2000 + i, 0, "item " + std::to_string(i));
+    ASSERT_TRUE(writeAll(pair.peer, bytes)); // a few kilobytes: the socket buffer takes them all
+    close(pair.peer);
+    pair.peer = -1;
+    LogCapture log;
+    // Nobody takes anything yet: the pump fills the ring and then waits for room.
+    ASSERT_TRUE(pumpUntil([] { return recvQueue.count() == SafeQueue::kCapacity; }));
+    pump(2000);
+    EXPECT_EQ(recvQueue.count(), SafeQueue::kCapacity);
+    EXPECT_EQ(log.count("dropped"), 0);
+
+    std::vector<int32_t> ids;
+    int64_t frameMs = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        takeReceivedRecords([&](_NetPacketInfo& rec) {
+            ids.push_back(rec.msgId);
+            return true;
+        }, Clock([&] { return frameMs * 1000; }));
+        frameMs += 16;
+        return !ids.empty() && ids.back() == kLocalNetEventGameConnectionLost;
+    }));
+    ASSERT_EQ(static_cast<int>(ids.size()), burst + 1);
+    for (int i = 0; i < burst; ++i) ASSERT_EQ(ids[i], 2000 + i) << "in order, none lost";
+    EXPECT_EQ(log.count("dropped"), 0);
+    mgr->CloseConnection(conn);
+}
+
+TEST_F(SocketManagerTest, ALossThatFindsTheRingFullIsDeliveredOnceAfterIt)
+{
+    SocketPair pair;
+    SocketConnection& conn = attach(pair, ConnectionRole::Game);
+    for (int i = 0; i < SafeQueue::kCapacity; ++i) {
+        auto* rec = new _NetPacketInfo;
+        rec->msgId = 3000 + i;
+        ASSERT_EQ(recvQueue.push(rec), 0);
+    }
+    close(pair.peer);
+    pair.peer = -1;
+    ASSERT_EQ(mgr->QueueFrame(conn.socket, NetFrameHeader::frame(1003, 0, "login")), 0);
+    ASSERT_TRUE(pumpUntil([] { return netRunning.load() == 0; })) << "the write fails";
+    pump(5);
+
+    std::vector<std::unique_ptr<_NetPacketInfo>> got;
+    int64_t frameMs = 0;
+    for (int frame = 0; frame < 2000; ++frame, frameMs += 16) {
+        takeReceivedRecords([&](_NetPacketInfo& rec) {
+            got.push_back(std::make_unique<_NetPacketInfo>(rec));
+            return true;
+        }, Clock([&] { return frameMs * 1000; }));
+    }
+    ASSERT_EQ(static_cast<int>(got.size()), SafeQueue::kCapacity + 1);
+    EXPECT_EQ(got[SafeQueue::kCapacity - 1]->msgId, 3000 + SafeQueue::kCapacity - 1);
+    const _NetPacketInfo& loss = *got.back();
+    EXPECT_EQ(loss.msgId, kLocalNetEventGameConnectionLost);
+    EXPECT_EQ(loss.kind, 0);
+    EXPECT_TRUE(loss.local);
+    EXPECT_EQ(loss.connection, conn.id);
+    mgr->CloseConnection(conn);
+}
+
+TEST_F(SocketManagerTest, AResetDropsALossKeptAside)
+{
+    SocketPair pair;
+    SocketConnection& conn = attach(pair, ConnectionRole::Game);
+    for (int i = 0; i < SafeQueue::kCapacity; ++i) ASSERT_EQ(recvQueue.push(new _NetPacketInfo), 0);
+    close(pair.peer);
+    pair.peer = -1;
+    ASSERT_EQ(mgr->QueueFrame(conn.socket, NetFrameHeader::frame(1003, 0, "login")), 0);
+    ASSERT_TRUE(pumpUntil([] { return netRunning.load() == 0; }));
+    mgr->CloseConnection(conn);
+    // The login screen empties the rings and resets: the old connection's loss is history.
+    recvQueue.clear();
+    mgr->Reset();
+    EXPECT_EQ(std::unique_ptr<_NetPacketInfo>(takeConnectionLost()), nullptr);
 }
 
 TEST_F(SocketManagerTest, TheAccountConnectionCarriesOneReply)
