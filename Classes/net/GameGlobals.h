@@ -1,13 +1,26 @@
 // Process-wide game state that the request senders read and that no record holds: each value
-// is written by the screen or handler that owns it and lives for the whole run. Main thread
-// only.
+// is written by the screen or handler that owns it and lives for the whole run; the start
+// values noted here are resetGameGlobals'. Main thread only.
 #pragma once
 #include <cstdint>
 #include <string>
 
-// The battle game type: 0 PvE stage, 1 training (both offline), 2 PvP room, 3 co-op PvE,
-// 4 union PvP, 5 boss war, 6 union PvE. Set by the lobby and the room replies.
+// The battle game type, one of the values below. Set by the lobby and the room replies.
 extern int GameType;
+enum GameTypeValue : int {
+    kGameTypePveStage = 0,
+    kGameTypeTraining = 1,
+    kGameTypePvpRoom = 2,
+    kGameTypeCoopPve = 3,
+    kGameTypeUnionPvp = 4,
+    kGameTypeBossWar = 5,
+    kGameTypeUnionPve = 6,
+};
+// The stage and the training are played without a server.
+inline bool isOfflineGameType(int type)
+{
+    return type == kGameTypePveStage || type == kGameTypeTraining;
+}
 // The arena mode value: 1 when the arena room list opens, then the play reply's value. Sent
 // with room creation and the game start.
 extern int arenaModeValue;

@@ -285,7 +285,7 @@ int MessageCommand::SendGetRoomList(int page, int listType)
     request.set_field1(playerInfo.playerId);
     request.set_field2(page);
     request.set_field3(listType);
-    request.set_field4(playerInfo.values[14]);
+    request.set_field4(playerInfo.values[_PlayerInfo::kValueRequestTag]);
     return queueGame(ID_ProtocolGetRoomList_1023, 0, request);
 }
 
@@ -450,8 +450,9 @@ int MessageCommand::SendBattleReport(int first, int levelId, int roomId, int fif
     request.set_field2(roomId);
     request.set_field3(levelId);
     // The offline game types report the player's three item-slot values.
-    if (GameType == 0 || GameType == 1) {
-        for (int entry : {20, 21, 22}) request.add_field4(playerInfo.values[entry]);
+    if (isOfflineGameType(GameType)) {
+        for (int entry : {_PlayerInfo::kValueItemSlot1, _PlayerInfo::kValueItemSlot2, _PlayerInfo::kValueItemSlot3})
+            request.add_field4(playerInfo.values[entry]);
     }
     if (fifth >= 0) request.set_field5(fifth);
     if (sixth >= 0) request.set_field6(sixth);
@@ -529,7 +530,7 @@ int MessageCommand::SendPlayerChatMessage(const std::string& text, int channel, 
     if (isClosed(gameSocket)) return -1;
     game::ProtocolPlayerChatMessage_1070 request;
     request.set_field1(channel);
-    request.set_field2(playerInfo.values[14]);
+    request.set_field2(playerInfo.values[_PlayerInfo::kValueRequestTag]);
     request.set_field3(roomId());
     request.set_field4(firstId);
     request.set_field5(secondId);
