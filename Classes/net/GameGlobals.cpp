@@ -1,22 +1,35 @@
 #include "net/GameGlobals.h"
 
-int GameType = 0;
-int arenaModeValue = 1;
+// Each value with its start value, written once; constant-initialised so that no start-up
+// code can see them before their start values.
+#define GAME_GLOBALS(X) \
+    X(int, GameType, kGameTypePveStage) \
+    X(int, arenaModeValue, 1) \
+    X(float, musicVolume, 0.4f) \
+    X(float, effectsVolume, 0.6f) \
+    X(int, joystickSizePercent, 95) \
+    X(int, joystickStyle, 1) \
+    X(int, floatingJoystick, 0) \
+    X(int, billboardDay, 0) \
+    X(int, hoursWestOfUtc, 0) \
+    X(int, averageDelay, 0) \
+    X(int, ctrlEventSeq, 1)
 
-float musicVolume = 0.4f;
-float effectsVolume = 0.6f;
-int joystickSizePercent = 95;
-int joystickStyle = 1;
-int floatingJoystick = 0;
+#define DEFINE_GLOBAL(type, name, value) type name = value;
+GAME_GLOBALS(DEFINE_GLOBAL)
+#undef DEFINE_GLOBAL
 
 std::string billboardFirstText;
 std::string billboardSecondText;
-int billboardDay = 0;
-int hoursWestOfUtc = 0;
 
-int averageDelay = 0;
-
-int ctrlEventSeq = 1;
+void resetGameGlobals()
+{
+#define RESET_GLOBAL(type, name, value) name = value;
+    GAME_GLOBALS(RESET_GLOBAL)
+#undef RESET_GLOBAL
+    billboardFirstText.clear();
+    billboardSecondText.clear();
+}
 
 int takeCtrlEventSeq()
 {

@@ -51,3 +51,6 @@ extern int ctrlEventSeq;
 constexpr int kCtrlEventSeqLast = 64999;
 // Takes the current number and advances the counter: numbers run 0 to 64999, then 0.
 int takeCtrlEventSeq();
+
+// Every value above back to its start value (part of resetGameState).
+void resetGameGlobals();

@@ -13,23 +13,37 @@ std::atomic<int> gameConnected{0};
 
 char gameServerHost[32] = {};
 std::atomic<int> gameServerPort{5000};
-std::atomic<int> serverId{0};
 char accountServerHost[32] = {};
 std::atomic<int> accountServerPort{0};
-std::atomic<int> accountLoginMode{0};
 char openId[128] = {};
 
-std::atomic<int> udpEnabled{0};
 std::atomic<int> udpLocalPort{5333};
 std::atomic<int> udpServerPort{53};
-
-std::atomic<int> heartbeatSeq{0};
-std::atomic<int> lastHeartbeatTime{0};
-std::atomic<int> currentSceneId{0};
 
 std::atomic<int> httpConnectTimeoutMs{10000};
 std::atomic<int> httpTimeoutMs{30000};
 std::atomic<int> httpVerbose{0};
+
+// The words of one login session with their start values, written once.
+#define NET_SESSION_WORDS(X) \
+    X(serverId, 0) \
+    X(accountLoginMode, 0) \
+    X(udpEnabled, 0) \
+    X(heartbeatSeq, 0) \
+    X(lastHeartbeatTime, 0) \
+    X(currentSceneId, 0)
+
+#define DEFINE_WORD(name, value) std::atomic<int> name{value};
+NET_SESSION_WORDS(DEFINE_WORD)
+#undef DEFINE_WORD
+
+void resetNetSession()
+{
+#define RESET_WORD(name, value) name.store(value);
+    NET_SESSION_WORDS(RESET_WORD)
+#undef RESET_WORD
+    setFixedText(openId, std::string());
+}
 
 bool setNetHostText(char (&dest)[32], const char* text)
 {

@@ -42,6 +42,11 @@ extern std::atomic<int> httpConnectTimeoutMs; // 10000
 extern std::atomic<int> httpTimeoutMs;        // 30000
 extern std::atomic<int> httpVerbose;          // 0
 
+// The session's part of the above back to its start: the open id, serverId, accountLoginMode,
+// udpEnabled, the heartbeat counters and currentSceneId (part of resetGameState). Sockets,
+// threads, the server addresses and the settings belong to their owners and stay.
+void resetNetSession();
+
 // Copies a host text into one of the host globals, always terminated (longer text is refused
 // and leaves the global empty). Returns false on refusal.
 bool setNetHostText(char (&dest)[32], const char* text);

@@ -1,0 +1,17 @@
+#include "net/GameState.h"
+
+#include "net/GameGlobals.h"
+#include "net/NetGlobals.h"
+#include "net/PlayerInfo.h"
+#include "tables/BattleRoomInfo.h"
+
+void resetGameState()
+{
+    playerInfo.reset();
+    currentHeroId = 0;
+    guideStepId = 0;
+    skipOwnSeatReplay = 0;
+    battleRoomInfo = _BattleRoomInfo();
+    resetGameGlobals();
+    resetNetSession();
+}

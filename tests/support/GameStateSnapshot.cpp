@@ -1,0 +1,49 @@
+#include "GameStateSnapshot.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+
+#include "net/GameGlobals.h"
+#include "net/NetGlobals.h"
+#include "net/PlayerInfo.h"
+#include "tables/BattleRoomInfo.h"
+
+namespace {
+template <class T>
+std::function<void()> keep(T& global)
+{
+    return [&global, copy = global] { global = copy; };
+}
+
+template <class T>
+std::function<void()> keep(std::atomic<T>& global)
+{
+    return [&global, copy = global.load()] { global.store(copy); };
+}
+
+template <size_t N>
+std::function<void()> keep(char (&global)[N])
+{
+    std::array<char, N> copy;
+    std::memcpy(copy.data(), global, N);
+    return [&global, copy] { std::memcpy(global, copy.data(), N); };
+}
+} // namespace
+
+GameStateSnapshot::GameStateSnapshot()
+    : _restore{
+          keep(playerInfo), keep(currentHeroId), keep(guideStepId), keep(skipOwnSeatReplay), keep(battleRoomInfo),
+          keep(GameType), keep(arenaModeValue), keep(musicVolume), keep(effectsVolume), keep(joystickSizePercent),
+          keep(joystickStyle), keep(floatingJoystick), keep(billboardFirstText), keep(billboardSecondText),
+          keep(billboardDay), keep(hoursWestOfUtc), keep(averageDelay), keep(ctrlEventSeq), keep(openId),
+          keep(serverId), keep(accountLoginMode), keep(udpEnabled), keep(heartbeatSeq), keep(lastHeartbeatTime),
+          keep(currentSceneId),
+      }
+{
+}
+
+GameStateSnapshot::~GameStateSnapshot()
+{
+    for (const auto& restore : _restore) restore();
+}
