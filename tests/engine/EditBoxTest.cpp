@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "LogCapture.h"
 #include "cocos2d.h"
 #include "ui/CocosGUI.h"
 
@@ -122,8 +123,7 @@ TEST_F(EditBoxTest, TypingGoesToTheTappedBoxUntilReturnOrATouchElsewhere)
 
 TEST_F(EditBoxTest, APasswordShowsMaskedAndNeverReachesTheLog)
 {
-    std::vector<std::string> lines;
-    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     EditBox* box = addBox("p", Vec2(300, 300));
     box->setInputFlag(EditBox::InputFlag::PASSWORD);
     box->setPlaceHolder("password");
@@ -134,11 +134,10 @@ TEST_F(EditBoxTest, APasswordShowsMaskedAndNeverReachesTheLog)
     tap(Vec2(300, 300));
     ime->dispatchInsertText("et中");
     ime->dispatchReturn();
-    setLogSink(nullptr);
     EXPECT_STREQ(box->getText(), "s3cret中");
     EXPECT_EQ(label(box, EditBox::TEXT_LABEL_NAME)->getString(), "*******");
     EXPECT_FALSE(label(box, EditBox::PLACEHOLDER_LABEL_NAME)->isVisible());
-    for (const std::string& line : lines) EXPECT_EQ(line.find("s3c"), std::string::npos) << line;
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("s3c"), std::string::npos) << line;
 
     box->setInputFlag(EditBox::InputFlag::SENSITIVE);
     EXPECT_EQ(label(box, EditBox::TEXT_LABEL_NAME)->getString(), "s3cret中");

@@ -9,6 +9,7 @@
 
 #include "HeadlessDirector.h"
 #include "HeadlessRenderer.h"
+#include "LogCapture.h"
 #include "cocos2d.h"
 #include "renderer/SDLRenderer.h"
 
@@ -167,9 +168,11 @@ TEST(MessageBoxTest, HeadlessCallsAreLoggedAndRecorded)
 {
     clearMessageBoxCalls();
     std::vector<std::string> lines;
-    setLogSink([&](const std::string& l) { lines.push_back(l); });
-    MessageBox("账号或密码错误", "");
-    setLogSink(nullptr);
+    {
+        LogCapture log;
+        MessageBox("账号或密码错误", "");
+        lines = log.lines();
+    }
     ASSERT_EQ(getMessageBoxCalls().size(), 1u);
     EXPECT_EQ(getMessageBoxCalls()[0].msg, "账号或密码错误");
     ASSERT_EQ(lines.size(), 1u);

@@ -1,5 +1,6 @@
 // Contact rules of the physics world against real Chipmunk: which pairs are told to the
 // listeners, which collide, and when the callbacks run.
+#include "LogCapture.h"
 #include "PhysicsTestScene.h"
 
 USING_NS_CC;
@@ -149,9 +150,11 @@ TEST_F(PhysicsSceneTest, RemovalsAndAdditionsFromCallbacksApplyAfterTheStep)
         return true;
     };
     std::vector<std::string> logLines;
-    setLogSink([&](const std::string& line) { logLines.push_back(line); });
-    world->step(1.0f);
-    setLogSink(nullptr);
+    {
+        LogCapture log;
+        world->step(1.0f);
+        logLines = log.lines();
+    }
     EXPECT_EQ(logLines, std::vector<std::string>{"PhysicsWorld: step refused inside a contact callback"});
     EXPECT_TRUE(bStillInWorld);
     EXPECT_FALSE(lateInWorld);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "RecordingAudioBackend.h"
 #include "SimpleAudioEngine.h"
 #include "base/Log.h"
@@ -69,8 +70,7 @@ TEST_F(AudioTest, MixerPlaysGeneratedWavAndOggAndRefusesMissingFiles)
     // The dummy driver opens a real mixer without a sound card; set here so the test does
     // not depend on the environment it is started from.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<std::string> lines;
-    cocos2d::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    LogCapture log;
     auto* audio = SimpleAudioEngine::getInstance();
     unsigned wav = audio->playEffect("engine_test/tone.wav", true);
     unsigned ogg = audio->playEffect("engine_test/tone.ogg");
@@ -81,16 +81,13 @@ TEST_F(AudioTest, MixerPlaysGeneratedWavAndOggAndRefusesMissingFiles)
     audio->stopAllEffects();
     audio->unloadEffect("engine_test/tone.wav");
     audio->stopBackgroundMusic(true);
-    cocos2d::setLogSink(nullptr);
 
     EXPECT_NE(wav, 0u);
     EXPECT_NE(ogg, 0u);
     EXPECT_NE(wav, ogg);
     EXPECT_TRUE(musicPlaying);
     EXPECT_EQ(missing, 0u);
-    bool logged = false;
-    for (auto& l : lines) logged |= l.find("no_such.wav") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(log.contains("no_such.wav"));
 }
 
 TEST_F(AudioTest, FallsBackToSilenceWithoutASoundDevice)
@@ -98,11 +95,10 @@ TEST_F(AudioTest, FallsBackToSilenceWithoutASoundDevice)
     const char* old = std::getenv("SDL_AUDIODRIVER");
     std::string saved = old ? old : "";
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    std::vector<std::string> lines;
-    cocos2d::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    LogCapture log;
     unsigned h = SimpleAudioEngine::getInstance()->playEffect("engine_test/tone.wav");
     SimpleAudioEngine::getInstance()->playBackgroundMusic("engine_test/tone.ogg");
-    cocos2d::setLogSink(nullptr);
+    const std::vector<std::string> lines = log.lines();
     if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/SpriteSheetReader.h"
@@ -158,22 +159,11 @@ TEST(SpriteSheetReader, LeavesOutBadFramesAndRefusesNonSheets)
 
 namespace {
 struct FrameCacheTest : ::testing::Test {
-    std::vector<std::string> lines;
-    void SetUp() override
-    {
-        setLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
+    LogCapture log;
     void TearDown() override
     {
-        setLogSink(nullptr);
         SpriteFrameCache::getInstance()->removeSpriteFrames();
         TextureCache::getInstance()->removeAllTextures();
-    }
-    bool logged(const std::string& part) const
-    {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
     }
 };
 } // namespace
@@ -203,9 +193,9 @@ TEST_F(FrameCacheTest, MissingOrBrokenSheetsAddNothing)
     cache->addSpriteFramesWithFile("engine_test/sheet.plist", "engine_test/no_such.png");
     cache->addSpriteFramesWithFile(std::string(QZ_TEST_DATA_DIR) + "/sheets/not_xml.plist");
     EXPECT_EQ(cache->count(), 0u);
-    EXPECT_TRUE(logged("no_such.plist"));
-    EXPECT_TRUE(logged("no_such.png"));
-    EXPECT_TRUE(logged("not_xml.plist"));
+    EXPECT_TRUE(log.contains("no_such.plist"));
+    EXPECT_TRUE(log.contains("no_such.png"));
+    EXPECT_TRUE(log.contains("not_xml.plist"));
 }
 
 TEST_F(FrameCacheTest, FramesOutsideTheTextureAreRefused)
@@ -217,7 +207,7 @@ TEST_F(FrameCacheTest, FramesOutsideTheTextureAreRefused)
     EXPECT_NE(cache->getSpriteFrameByName("inside.png"), nullptr);
     EXPECT_EQ(cache->getSpriteFrameByName("outside.png"), nullptr);
     EXPECT_EQ(cache->getSpriteFrameByName("rotated_outside.png"), nullptr);
-    EXPECT_TRUE(logged("outside.png lies outside"));
+    EXPECT_TRUE(log.contains("outside.png lies outside"));
 }
 
 TEST_F(FrameCacheTest, RemoveUnusedKeepsFramesInUse)

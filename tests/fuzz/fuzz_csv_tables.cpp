@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzQuietLog.h"
 #include "cocos2d.h"
 #include "common/ResourcePath.h"
 #include "tables/CStaticDataLoader.h"
@@ -36,7 +37,7 @@ std::string setUp()
     dir += "/";
     cocos2d::FileUtils::getInstance()->createDirectory(dir + "data/csv");
     writableRoot = dir;
-    cocos2d::setLogSink([](const std::string&) {});
+    quietFuzzLog();
     if (TablesManager::LoadSteps().size() != kFileCount) std::abort();
     std::atexit([] { std::system(("rm -rf '" + writableRoot + "'").c_str()); });
     return dir;

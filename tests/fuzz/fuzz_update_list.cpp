@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzQuietLog.h"
 #include "account/MdValueDict.h"
 #include "account/ResourceUpdater.h"
 #include "base/Log.h"
@@ -23,7 +24,7 @@ struct Workspace {
     ResourceUpdater updater;
     Workspace()
     {
-        cocos2d::setLogSink([](const std::string&) {});
+        quietFuzzLog();
         char tmpl[] = "/tmp/qzfuzzlistXXXXXX";
         root = std::string(mkdtemp(tmpl)) + "/";
         cocos2d::FileUtils::getInstance()->setWritablePath(root);

@@ -8,7 +8,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "base/Log.h"
 #include "net/SafeQueue.h"
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
@@ -23,38 +22,6 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         else
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-}
-
-struct LogCapture::State {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-};
-
-LogCapture::LogCapture()
-    : _state(std::make_shared<State>())
-{
-    std::shared_ptr<State> state = _state;
-    cocos2d::setLogSink([state](const std::string& line) {
-        std::lock_guard<std::mutex> guard(state->mutex);
-        state->lines.push_back(line);
-    });
-}
-
-LogCapture::~LogCapture() { cocos2d::setLogSink(nullptr); }
-
-std::vector<std::string> LogCapture::lines() const
-{
-    std::lock_guard<std::mutex> guard(_state->mutex);
-    return _state->lines;
-}
-
-bool LogCapture::contains(const std::string& fragment) const { return count(fragment) > 0; }
-
-int LogCapture::count(const std::string& fragment) const
-{
-    std::lock_guard<std::mutex> guard(_state->mutex);
-    return static_cast<int>(std::count_if(_state->lines.begin(), _state->lines.end(),
-        [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
 }
 
 SocketPair::SocketPair()

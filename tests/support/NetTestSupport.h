@@ -1,5 +1,5 @@
-// Small helpers for tests of the network code: waiting on a condition, capturing log lines,
-// socket pairs and taking records out of the receive ring.
+// Small helpers for tests of the network code: waiting on a condition, socket pairs and taking
+// records out of the receive ring.
 #pragma once
 #include <chrono>
 #include <functional>
@@ -16,20 +16,6 @@
 // it holds or the time limit passes. Returns the condition's last value.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5),
     const std::function<void()>& step = nullptr);
-
-// Collects every log line while it lives (thread-safe).
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    std::vector<std::string> lines() const;
-    bool contains(const std::string& fragment) const;
-    int count(const std::string& fragment) const;
-
-private:
-    struct State;
-    std::shared_ptr<State> _state;
-};
 
 // A connected pair of stream sockets (AF_UNIX), both closed by the destructor unless released.
 struct SocketPair {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "TempFolder.h"
 #include "cocos2d.h"
 #include "common/ResourcePath.h"
@@ -40,7 +41,7 @@ protected:
     std::string root;
     std::string bundle;
     std::string writable;
-    std::vector<std::string> logLines; // every log line since SetUp (or the last clear)
+    LogCapture log; // every log line of the test (or since the last clear)
 
     void SetUp() override
     {
@@ -56,11 +57,9 @@ protected:
         writableRoot = writable;
         TablesManager::destroyInstance();
         resetGameSwitches();
-        cocos2d::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override
     {
-        cocos2d::setLogSink(nullptr);
         TablesManager::destroyInstance();
         resetGameSwitches();
         writableRoot.clear();
@@ -81,19 +80,6 @@ protected:
     {
         std::remove((bundle + "data/csv/" + name).c_str());
         cocos2d::FileUtils::getInstance()->purgeCachedEntries();
-    }
-
-    bool logged(const std::string& line) const
-    {
-        for (const auto& l : logLines)
-            if (l == line) return true;
-        return false;
-    }
-    int loggedContaining(const std::string& part) const
-    {
-        int n = 0;
-        for (const auto& l : logLines) n += l.find(part) != std::string::npos;
-        return n;
     }
 
     TablesManager& tm() { return *TablesManager::getInstance(); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game.pb.h"
+#include "LogCapture.h"
 #include "Login.pb.h"
 #include "ProtocolCodec.h"
 #include "TestBodyEncoder.h"
@@ -20,16 +21,6 @@ std::string hex(const std::string& h)
     return TestBodyEncoder::FromHex(h);
 }
 
-class LogCapture {
-public:
-    LogCapture()
-    {
-        cocos2d::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { cocos2d::setLogSink(nullptr); }
-    std::vector<std::string> lines;
-};
-
 } // namespace
 
 TEST(ProtocolCodec, SerialiseRefusesAMessageWithAnUnsetRequiredFieldAndLogsOnlyItsType)
@@ -41,13 +32,13 @@ TEST(ProtocolCodec, SerialiseRefusesAMessageWithAnUnsetRequiredFieldAndLogsOnlyI
     std::string body = "stale";
     EXPECT_FALSE(ProtocolCodec::Serialize(request, &body));
     EXPECT_EQ(body, "");
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("com.Qandorix.protocol.login.ProtocolServerPlayerLogin_50002"), std::string::npos);
-    EXPECT_EQ(log.lines[0].find("user-name-123"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("com.Qandorix.protocol.login.ProtocolServerPlayerLogin_50002"), std::string::npos);
+    EXPECT_EQ(log.lines()[0].find("user-name-123"), std::string::npos);
 
     request.set_field2("pw");
     EXPECT_TRUE(ProtocolCodec::Serialize(request, &body));
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST(ProtocolCodec, IncompleteSubMessageElementIsRefusedToo)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "NetTestSupport.h"
 #include "UpdateTestKit.h"
 #include "account/MdValueDict.h"

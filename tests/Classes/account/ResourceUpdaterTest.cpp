@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "NamedPipeCall.h"
 #include "NetTestSupport.h"
 #include "ScriptedHttpServer.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ScriptedHttpServer.h"
+#include "LogCapture.h"
 #include "NetTestSupport.h"
 #include "UpdateTestKit.h"
 #include "account/UpdateHttpClient.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "TempFolder.h"
 #include "cocos2d.h"
 #include "common/ResourcePath.h"
@@ -15,7 +16,7 @@ protected:
     TempFolder folder;
     std::string bundle = folder.path() + "bundle/";
     std::string writable = folder.path() + "writable/";
-    std::vector<std::string> logLines;
+    LogCapture log;
 
     void SetUp() override
     {
@@ -24,11 +25,9 @@ protected:
         fu->createDirectory(writable);
         fu->setResourceRoot(bundle);
         writableRoot = writable;
-        cocos2d::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override
     {
-        cocos2d::setLogSink(nullptr);
         writableRoot.clear();
         copyBundleFiles = 0;
         cocos2d::FileUtils::destroyInstance();
@@ -59,11 +58,11 @@ TEST_F(ResourcePathFixture, NamesThatWouldLeaveTheFoldersAreRefused)
         {"lumo/../../x", false}, {"x/..", false}, {"a\\b.png", false}, {std::string("a\0b", 3), false},
     };
     for (const auto& c : cases) {
-        logLines.clear();
+        log.clear();
         std::string out = "unchanged";
         EXPECT_EQ(joinResourceName("data/csv/", c.name, out), c.ok) << c.name;
         EXPECT_EQ(out, c.ok ? "data/csv/" + c.name : "") << c.name;
-        EXPECT_EQ(logLines.size(), c.ok ? 0u : 1u) << c.name;
+        EXPECT_EQ(log.lines().size(), c.ok ? 0u : 1u) << c.name;
     }
     EXPECT_EQ(resolveScenePath("../../x.png"), "");
     EXPECT_EQ(resolveCsvPath("/etc/passwd"), "");

@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "LogCapture.h"
 #include "NetTestSupport.h"
 #include "ScriptedHttpServer.h"
 #include "TempFolder.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Login.pb.h"
+#include "LogCapture.h"
 #include "NetTestSupport.h"
 #include "ProtocolCodec.h"
 #include "ScriptedFrameServer.h"
@@ -98,13 +99,15 @@ TEST_F(LoginSenderTest, ThePasswordAndTheOpenIdNeverReachTheLog)
 
 // The whole road of the game log-in: the game-server thread connects to a scripted server,
 // announces itself, and the log-in request built here arrives there intact.
-TEST(LoginSenderRoad, TheGameLoginReachesTheGameServer)
+class LoginSenderRoad : public GameStateTest {};
+
+TEST_F(LoginSenderRoad, TheGameLoginReachesTheGameServer)
 {
     ScriptedGameServer server;
     SocketManager::GetInstance()->Reset();
     recvQueue.clear();
     sendQueue.clear();
-    resetSenderGlobals();
+    resetSenderInputs();
     netRunning = 1;
     setNetHostText(gameServerHost, "127.0.0.1");
     gameServerPort = server.port();
@@ -131,5 +134,5 @@ TEST(LoginSenderRoad, TheGameLoginReachesTheGameServer)
     EXPECT_TRUE(waitUntil([] { return !gameThreadRunning.load(); }));
     recvQueue.clear();
     netRunning = 1;
-    resetSenderGlobals();
+    resetSenderInputs();
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "LogCapture.h"
 #include "NetTestSupport.h"
 #include "ScriptedFrameServer.h"
 #include "TempFolder.h"

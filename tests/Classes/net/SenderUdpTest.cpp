@@ -26,7 +26,7 @@ namespace game = com::Qandorix::protocol::game;
 namespace {
 // A game connection whose server resolved to 127.0.0.1, the client's UDP socket on a free
 // port, the game server's UDP side and another player's client in seat 5.
-class SenderUdpTest : public ::testing::Test {
+class SenderUdpTest : public GameStateTest {
 protected:
     SocketManager* mgr = SocketManager::GetInstance();
     SocketPair tcp;
@@ -36,10 +36,11 @@ protected:
 
     void SetUp() override
     {
+        GameStateTest::SetUp();
         mgr->Reset();
         recvQueue.clear();
         sendQueue.clear();
-        resetSenderGlobals();
+        resetSenderInputs();
         netRunning = 1;
         playerInfo.playerId = 66;
         battleRoomInfo.roomId = 8;
@@ -68,7 +69,8 @@ protected:
         udpLocalPort = 5333;
         udpServerPort = 53;
         netRunning = 1;
-        resetSenderGlobals();
+        resetSenderInputs();
+        GameStateTest::TearDown();
     }
     MessageCommand& mc() { return *Singleton<MessageCommand>::getInstance(); }
     // The one frame queued for the game connection: its body.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "LogCapture.h"
 #include "NetTestSupport.h"
 #include "net/LocalNetEvent.h"
 #include "net/NetFrameHeader.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game.pb.h"
+#include "LogCapture.h"
 #include "NetTestSupport.h"
 #include "ProtocolCodec.h"
 #include "net/UdpDatagram.h"

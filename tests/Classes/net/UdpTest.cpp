@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Game.pb.h"
+#include "GameStateTest.h"
+#include "LogCapture.h"
 #include "NetTestSupport.h"
 #include "ProtocolCodec.h"
 #include "ScriptedUdpPeer.h"
@@ -44,7 +46,7 @@ std::string controlEvent(uint32_t word, int seq, int room = kRoom, std::vector<i
 
 // The client's UDP side with a game connection whose server resolved to 127.0.0.1; the test
 // pumps the manager itself.
-class UdpTest : public ::testing::Test {
+class UdpTest : public GameStateTest {
 protected:
     SocketManager* mgr = SocketManager::GetInstance();
     SocketPair tcp;
@@ -55,9 +57,9 @@ protected:
 
     void SetUp() override
     {
+        GameStateTest::SetUp();
         mgr->Reset();
         recvQueue.clear();
-        battleRoomInfo.clear();
         battleRoomInfo.setRoomId(kRoom);
         udpEnabled = 1;
         udpLocalPort = 0;
@@ -80,12 +82,10 @@ protected:
     {
         mgr->CloseConnection(*game);
         mgr->Reset();
-        battleRoomInfo.clear();
-        udpEnabled = 0;
         udpLocalPort = 5333;
         udpServerPort = 53;
-        currentSceneId = 0;
         netRunning = 1;
+        GameStateTest::TearDown();
     }
     void seatPeer(int seat, const ScriptedUdpPeer& peer, int64_t player = 0)
     {

@@ -70,7 +70,7 @@ TEST_F(StaticDataFile, MissingFileLeavesTheMapAndSaysSo)
     const std::string missing = path("nope.csv");
     EXPECT_EQ(CStaticDataLoader::LoadStaticData(out, missing), 0);
     EXPECT_EQ(rowsOf(out), (Rows{{1, {"kept"}}}));
-    EXPECT_TRUE(logged("CStaticDataLoader::LoadStaticData " + missing + " failed"));
+    EXPECT_TRUE(log.has("CStaticDataLoader::LoadStaticData " + missing + " failed"));
 
     // A folder opens on Linux but is no table: the same refusal, nothing emptied.
     EXPECT_EQ(CStaticDataLoader::LoadStaticData(out, root), 0);

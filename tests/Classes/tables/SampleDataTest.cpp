@@ -81,7 +81,7 @@ protected:
 
 TEST_F(SampleData, LoadsEveryTableWithoutMissingFilesOrDroppedRows)
 {
-    for (const auto& line : logLines) ADD_FAILURE() << "unexpected log line: " << line;
+    for (const auto& line : log.lines()) ADD_FAILURE() << "unexpected log line: " << line;
 
     struct Count {
         const char* file;

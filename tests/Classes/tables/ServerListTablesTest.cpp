@@ -46,7 +46,7 @@ TEST_F(ServerListTables, UpdateServerRowsAreReadFromGB18030AndTheOnlyRowIsAlways
     EXPECT_EQ(tm().GetServerDataInfo(4), row);
     EXPECT_EQ(row->number, 1);
     EXPECT_EQ(row->serverName, "\xe7\x94\xb5\xe4\xbf\xa1");
-    EXPECT_TRUE(logged("nVecSize=5")) << "one line per row with its field count";
+    EXPECT_TRUE(log.has("nVecSize=5")) << "one line per row with its field count";
 
     chosenUpdateServerId = 99; // names no row, but a single row wins regardless
     EXPECT_EQ(tm().GetUpdateUrl(), "http://up.example/res/");
@@ -101,14 +101,14 @@ TEST_F(ServerListTables, HostsAndAddressesThatDoNotFitAreRefusedNotCut)
         {"h", "http://u/\rHost: evil", false},
     };
     for (const auto& c : cases) {
-        logLines.clear();
+        log.clear();
         writeBundleFile("download.csv", "1,1," + c.host + ",80,N," + c.url + "\n");
         tm().Init();
         EXPECT_EQ(tm().GetServerDataInfoCount(), c.kept ? 1 : 0) << c.host.size() << "/" << c.url.size();
         if (c.kept) {
             EXPECT_EQ(tm().GetServerDataInfo(1)->updateUrl.find('\r'), std::string::npos);
         } else {
-            EXPECT_EQ(loggedContaining("download.csv row 1 refused"), 1);
+            EXPECT_EQ(log.count("download.csv row 1 refused"), 1);
         }
     }
 }
@@ -128,15 +128,15 @@ TEST_F(ServerListTables, GameServerRowsLoadFirstInLoadAllAndRefuseOverLongHosts)
     EXPECT_EQ(first->port, 5000);
     EXPECT_EQ(first->extraValue, 7);
     EXPECT_EQ(tm().GetServerInfo(2), nullptr);
-    EXPECT_EQ(loggedContaining("server.csv row 2 refused"), 1);
+    EXPECT_EQ(log.count("server.csv row 2 refused"), 1);
     ASSERT_NE(tm().GetServerInfo(3), nullptr);
     EXPECT_EQ(tm().GetServerInfo(3)->host, "");
     EXPECT_EQ(tm().GetServerInfoByIndex(2), nullptr);
 
     removeBundleCsv("server.csv");
-    logLines.clear();
+    log.clear();
     tm().LoadAll();
-    EXPECT_TRUE(logged("LoadServerListFile failed"));
+    EXPECT_TRUE(log.has("LoadServerListFile failed"));
     EXPECT_NE(tm().GetServerInfo(1), nullptr) << "a missing file keeps the earlier rows";
 }
 

@@ -77,7 +77,7 @@ protected:
     std::string allLog() const
     {
         std::string s;
-        for (const auto& l : logLines) s += l + "\n";
+        for (const auto& l : log.lines()) s += l + "\n";
         return s;
     }
 };
@@ -134,14 +134,14 @@ TEST_F(SettingsStoreTest, ValuesTheFileCannotCarryAreRefusedAndLeaveTheFileUncha
         {"UserName", std::string("eve\0x", 5)}, {"Server,ID", "1"}, {"Server\nID", "1"},
     };
     for (const auto& c : cases) {
-        logLines.clear();
+        log.clear();
         EXPECT_FALSE(tm().SetGameSaveValue(c.key, c.value));
         ASSERT_TRUE(tm().SaveGameSaveFile());
         EXPECT_EQ(saved(), before);
         EXPECT_EQ(tm().GetGameSaveValue("UserName"), "bob");
-        ASSERT_EQ(logLines.size(), 1u);
-        EXPECT_EQ(logLines[0].find("eve"), std::string::npos) << "logged by key only: " << logLines[0];
-        EXPECT_EQ(logLines[0].find('\n'), std::string::npos);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].find("eve"), std::string::npos) << "logged by key only: " << log.lines()[0];
+        EXPECT_EQ(log.lines()[0].find('\n'), std::string::npos);
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(SettingsStoreTest, ThePasswordNeverReachesTheFileOrTheLogEvenWhenStorageR
     EXPECT_EQ(saved().find("UserPass"), std::string::npos);
     EXPECT_EQ(allLog().find("s3cret"), std::string::npos);
     EXPECT_EQ(tm().GetGameSaveValue("UserPass"), "s3cret,pw") << "this run can still log in";
-    EXPECT_GE(loggedContaining("secure storage did not take the password"), 1);
+    EXPECT_GE(log.count("secure storage did not take the password"), 1);
 
     secure->refuse = false;
     tm().SetGameSaveValue("UserPass", "");
@@ -193,7 +193,7 @@ TEST_F(SettingsStoreTest, AFolderThatCannotBeWrittenIsReported)
     writeFile(root + "/blocker", "x");
     writableRoot = root + "/blocker/sub/";
     EXPECT_FALSE(tm().SaveGameSaveFile());
-    EXPECT_GE(loggedContaining("GameSave.ini cannot be written"), 1);
+    EXPECT_GE(log.count("GameSave.ini cannot be written"), 1);
     EXPECT_EQ(tm().GetGameSaveValue("UserName"), "bob") << "the run keeps the value";
 }
 

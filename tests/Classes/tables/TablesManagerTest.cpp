@@ -16,7 +16,7 @@ TEST_F(TablesManagerFixture, MissingFileLogsItsLineAndKeepsTheTable)
     writeBundleCsv("hero.csv", "id,name\n1,First,\n");
     ASSERT_EQ(tm().LoadHeroFile(), 0);
     removeBundleCsv("hero.csv");
-    logLines.clear();
+    log.clear();
 
     EXPECT_EQ(tm().LoadHeroFile(), -1);
     ASSERT_NE(tm().GetHeroInfo(1), nullptr);
@@ -24,9 +24,9 @@ TEST_F(TablesManagerFixture, MissingFileLogsItsLineAndKeepsTheTable)
 
     // LoadAll names every table whose file is missing, with its own line.
     tm().LoadAll();
-    EXPECT_TRUE(logged("LoadHeroFile failed"));
-    EXPECT_TRUE(logged("LoadHpDataInfo failed"));
-    EXPECT_TRUE(logged("LoadKeyWordsInfo failed"));
+    EXPECT_TRUE(log.has("LoadHeroFile failed"));
+    EXPECT_TRUE(log.has("LoadHpDataInfo failed"));
+    EXPECT_TRUE(log.has("LoadKeyWordsInfo failed"));
     EXPECT_NE(tm().GetHeroInfo(1), nullptr);
 }
 
@@ -40,12 +40,12 @@ TEST_F(TablesManagerFixture, EveryLoaderFailsAloneWithTheListedLine)
     tm().LoadAll();
     for (const auto& s : shared) {
         int n = 0;
-        for (const auto& l : logLines) n += l == s.message;
+        for (const auto& l : log.lines()) n += l == s.message;
         EXPECT_EQ(n, s.count) << s.message;
     }
     for (const auto& step : TablesManager::LoadSteps()) {
         EXPECT_EQ((tm().*step.load)(), -1) << step.failMessage;
-        EXPECT_TRUE(logged(step.failMessage)) << step.failMessage;
+        EXPECT_TRUE(log.has(step.failMessage)) << step.failMessage;
     }
 }
 

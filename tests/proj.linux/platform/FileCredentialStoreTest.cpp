@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "LogCapture.h"
 #include "TempFolder.h"
 #include "cocos2d.h"
 #include "platform/FileCredentialStore.h"
@@ -27,21 +28,6 @@ std::string readFile(const std::string& path)
     ss << in.rdbuf();
     return ss.str();
 }
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture()
-    {
-        cocos2d::setLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { cocos2d::setLogSink(nullptr); }
-    std::string all() const
-    {
-        std::string s;
-        for (auto& l : lines) s += l + "\n";
-        return s;
-    }
-};
 
 // Sets (or, with nullptr, removes) an environment variable for one scope.
 struct EnvOverride {
@@ -76,7 +62,7 @@ TEST(FileCredentialStore, KeepsAnySecretInAPrivateFileWithoutTheClearText)
     EXPECT_EQ(modeOf(store.path()), 0600u);
     EXPECT_EQ(modeOf(folder.substr(0, folder.size() - 1)), 0700u);
     EXPECT_EQ(readFile(store.path()).find("pa,ss"), std::string::npos);
-    EXPECT_EQ(log.all().find("pa,ss"), std::string::npos);
+    EXPECT_EQ(log.text().find("pa,ss"), std::string::npos);
 
     // A second instance (the next run) reads it back.
     FileCredentialStore again(folder);
@@ -130,7 +116,7 @@ TEST(FileCredentialStore, TightensAnOpenFileAndRefusesALinkInItsPlace)
     EXPECT_FALSE(store.load("UserPass", out));
     EXPECT_FALSE(store.save("UserPass", "new"));
     EXPECT_EQ(readFile(target), "UserPass\t787878\n");
-    EXPECT_FALSE(log.lines.empty());
+    EXPECT_FALSE(log.lines().empty());
 }
 
 TEST(FileCredentialStore, ReportsAFolderThatCannotBeWritten)
@@ -141,8 +127,8 @@ TEST(FileCredentialStore, ReportsAFolderThatCannotBeWritten)
     FileCredentialStore store(tmp.path() + "blocker/sub/");
     LogCapture log;
     EXPECT_FALSE(store.save("UserPass", "secret-value"));
-    EXPECT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.all().find("secret-value"), std::string::npos);
+    EXPECT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.text().find("secret-value"), std::string::npos);
 }
 
 TEST(PlatformCredentialStore, PrivateDataFolderFollowsTheBaseDirectoryRules)
@@ -171,8 +157,8 @@ TEST(PlatformCredentialStore, FallsBackToThePrivateFileWithAWarningWithoutASessi
     LogCapture log;
     auto store = PlatformCredentialStore::create();
     ASSERT_NE(store, nullptr);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("keyring not available"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("keyring not available"), std::string::npos);
 
     ASSERT_TRUE(store->save("UserPass", "pw"));
     EXPECT_EQ(modeOf(tmp.path() + ".local/share/qandorix/credentials"), 0600u);

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "GameStateTest.h"
 #include "NetTestSupport.h"
 #include "net/SocketConnection.h"
 
@@ -26,7 +25,8 @@ struct SentFrame {
     uint64_t connection = 0;
 };
 
-class SenderTest : public ::testing::Test {
+// The senders' connections, on the game state of a fresh process (see GameStateTest).
+class SenderTest : public GameStateTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -47,5 +47,6 @@ protected:
 // Registers and publishes the pair's local end as a connection of the role (which then owns it).
 std::unique_ptr<SocketConnection> attachConnection(SocketPair& pair, ConnectionRole role);
 
-// Puts the global state the senders read back to its start values.
-void resetSenderGlobals();
+// What the senders read besides the game state, back to its start: no package values, the
+// system clock.
+void resetSenderInputs();

@@ -3,15 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "net/GameGlobals.h"
 #include "net/MessageCommand.h"
 #include "net/NetFrameHeader.h"
 #include "net/NetGlobals.h"
-#include "net/PlayerInfo.h"
 #include "net/SafeQueue.h"
 #include "net/SocketManager.h"
 #include "net/_NetPacketInfo.h"
-#include "tables/BattleRoomInfo.h"
 #include "tables/ServerListGlobals.h"
 
 namespace {
@@ -84,30 +81,8 @@ std::string dumpWireFields(const std::string& body)
     return out;
 }
 
-void resetSenderGlobals()
+void resetSenderInputs()
 {
-    playerInfo.reset();
-    battleRoomInfo.clear();
-    battleRoomInfo.roomKind = 0;
-    battleRoomInfo.seatLayout = 0;
-    currentHeroId = 0;
-    GameType = 0;
-    arenaModeValue = 1;
-    musicVolume = 0.4f;
-    effectsVolume = 0.6f;
-    joystickSizePercent = 95;
-    joystickStyle = 1;
-    floatingJoystick = 0;
-    billboardFirstText.clear();
-    billboardSecondText.clear();
-    billboardDay = 0;
-    hoursWestOfUtc = 0;
-    averageDelay = 0;
-    heartbeatSeq = 0;
-    ctrlEventSeq = 0;
-    serverId = 0;
-    udpEnabled = 0;
-    std::memset(openId, 0, sizeof openId);
     std::memset(packageValue1, 0, sizeof packageValue1);
     std::memset(packageValue2, 0, sizeof packageValue2);
     Singleton<MessageCommand>::getInstance()->setClock(Clock());
@@ -115,12 +90,13 @@ void resetSenderGlobals()
 
 void SenderTest::SetUp()
 {
+    GameStateTest::SetUp();
     SocketManager* mgr = SocketManager::GetInstance();
     mgr->Reset();
     recvQueue.clear();
     sendQueue.clear();
     netRunning = 1;
-    resetSenderGlobals();
+    resetSenderInputs();
     gameConnection = attachConnection(gamePair, ConnectionRole::Game);
     accountConnection = attachConnection(accountPair, ConnectionRole::Account);
 }
@@ -142,7 +118,8 @@ void SenderTest::TearDown()
     recvQueue.clear();
     sendQueue.clear();
     netRunning = 1;
-    resetSenderGlobals();
+    resetSenderInputs();
+    GameStateTest::TearDown();
 }
 
 void SenderTest::closeConnections()
