@@ -2,17 +2,6 @@
 
 USING_NS_CC;
 
-EngineTestScene* EngineTestScene::create()
-{
-    auto* s = new EngineTestScene();
-    if (!s->init()) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
-}
-
 bool EngineTestScene::init()
 {
     if (!Scene::init()) return false;

@@ -5,7 +5,7 @@
 
 class EngineTestScene : public cocos2d::Scene {
 public:
-    static EngineTestScene* create();
+    CREATE_FUNC(EngineTestScene);
     bool init() override;
     void update(float dt) override;
 

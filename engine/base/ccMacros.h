@@ -5,7 +5,9 @@
 
 #include "base/Log.h"
 
-// Two-phase construction: new, init, autorelease; nullptr when init fails.
+// Two-phase construction: new, init, autorelease; nullptr when init fails. The argument-less
+// create() of every class built on the engine; creates with arguments use autoreleaseIfInit
+// (base/AutoreleaseCreate.h).
 #define CREATE_FUNC(__TYPE__)                   \
     static __TYPE__* create()                   \
     {                                           \
