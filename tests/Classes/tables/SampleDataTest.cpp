@@ -65,6 +65,13 @@ std::set<std::string> manifestNames()
     return names;
 }
 
+// The ids of the rows the game's screens and battle name themselves.
+const int kWeaponIds[] = {1, 2, 3, 11, 12, 13};
+const int kItemIds[] = {101, 102, 103, 104, 105, 106, 107, 108, 113, 118, 119,
+                        201, 202, 301, 302, 303, 400, 500, 501, 502, 503, 504};
+const int kSkillIds[] = {1001, 2000, 3001, 3002, 3003, 3004, 3005};
+const int kMapIds[] = {1001, 1002, 1003, 1101, 1102, 1103, 1201, 1301, 1401, 2001, 2002, 3001};
+
 class SampleData : public TempTables {
 protected:
     void SetUp() override
@@ -74,6 +81,64 @@ protected:
         cocos2d::FileUtils::getInstance()->setResourceRoot(kBundle);
         writeFile(writable + "GameSave.ini", "");
         tm().LoadAll();
+    }
+
+    // Each check names the row that points (where) and passes an id of 0, which points nowhere.
+    void expectTimedEffect(int id, const std::string& where)
+    {
+        if (id == 0) return;
+        const _overlay_effect_data_Info* e = tm().GetOverlayEffectDataInfo(id);
+        ASSERT_NE(e, nullptr) << where << ": timed effect " << id;
+        bool anyPart = false;
+        for (const auto& p : e->parts) {
+            if (p.effectId == 0) continue;
+            anyPart = true;
+            EXPECT_NE(tm().GetEffectDataInfo(p.effectId), nullptr) << where << ": part " << p.effectId;
+        }
+        EXPECT_TRUE(anyPart) << where << ": timed effect " << id << " has no part";
+    }
+    void expectSound(int id, const std::string& where)
+    {
+        if (id != 0) EXPECT_NE(tm().GetSoundDataInfo(id), nullptr) << where << ": sound " << id;
+    }
+    void expectItem(int id, const std::string& where)
+    {
+        if (id != 0) EXPECT_NE(tm().GetItemDataInfo(id), nullptr) << where << ": item " << id;
+    }
+    void expectDropSet(int id, const std::string& where)
+    {
+        if (id != 0) EXPECT_NE(tm().GetGameItemInfo(id), nullptr) << where << ": drop set " << id;
+    }
+    void expectMap(int id, const std::string& where)
+    {
+        EXPECT_NE(tm().GetMapDataInfo(id), nullptr) << where << ": map " << id;
+    }
+    void expectReward(int id, const std::string& where)
+    {
+        EXPECT_NE(tm().GetAwardDataInfo(id), nullptr) << where << ": reward " << id;
+    }
+    // Goods type 1 a weapon, 2 a skill, anything else an item.
+    void expectGoods(int type, int id, const std::string& where)
+    {
+        if (type == 1) EXPECT_NE(tm().GetWeaponDataInfo(id), nullptr) << where;
+        else if (type == 2) EXPECT_NE(tm().GetSkillDataInfo(id), nullptr) << where;
+        else EXPECT_NE(tm().GetItemDataInfo(id), nullptr) << where;
+    }
+    // A level's monster blocks: heroes, items, skills and weapons; returns the monster count.
+    int checkMonsterBlocks(const _monster_data_Info (&blocks)[6], const std::string& where)
+    {
+        int monsters = 0;
+        for (const auto& b : blocks) {
+            if (b.count == 0) continue;
+            monsters += b.count;
+            EXPECT_NE(tm().GetHeroInfo(b.heroId), nullptr) << where << ": hero " << b.heroId;
+            for (const auto& it : b.items) expectItem(it.itemId, where);
+            for (int s : b.skillIds)
+                if (s) EXPECT_NE(tm().GetSkillDataInfo(s), nullptr) << where << ": skill " << s;
+            for (int w : b.weaponIds)
+                if (w) EXPECT_NE(tm().GetWeaponDataInfo(w), nullptr) << where << ": weapon " << w;
+        }
+        return monsters;
     }
 };
 
@@ -165,52 +230,37 @@ TEST_F(SampleData, EveryLanguageKeyTheScreensUseHasAText)
     for (const char* key : {"notice", "ClientSerivce", "bbs"}) EXPECT_FALSE(tm().GetDefineValue(key).empty()) << key;
 }
 
-TEST_F(SampleData, EveryIdOneTableNamesExists)
+TEST_F(SampleData, HeroesWeaponsAndObstaclesNameRowsThatExist)
 {
     TablesManager& t = tm();
-    auto effect = [&](int id, const std::string& where) {
-        if (id == 0) return;
-        const _overlay_effect_data_Info* e = t.GetOverlayEffectDataInfo(id);
-        ASSERT_NE(e, nullptr) << where << ": timed effect " << id;
-        bool anyPart = false;
-        for (const auto& p : e->parts) {
-            if (p.effectId == 0) continue;
-            anyPart = true;
-            EXPECT_NE(t.GetEffectDataInfo(p.effectId), nullptr) << where << ": part " << p.effectId;
-        }
-        EXPECT_TRUE(anyPart) << where << ": timed effect " << id << " has no part";
-    };
-    auto soundOf = [&](int id, const std::string& where) {
-        if (id != 0) EXPECT_NE(t.GetSoundDataInfo(id), nullptr) << where << ": sound " << id;
-    };
-    auto itemOf = [&](int id, const std::string& where) {
-        if (id != 0) EXPECT_NE(t.GetItemDataInfo(id), nullptr) << where << ": item " << id;
-    };
-
     for (int i = 0; _heroInfo* h = t.GetHeroInfoByIndex(i); ++i) {
         std::string where = "hero " + std::to_string(h->id);
         EXPECT_NE(t.GetWeaponDataInfo(h->weaponId), nullptr) << where;
     }
     ASSERT_NE(t.GetHeroAttrInfo(1), nullptr);
 
-    for (int id : {1, 2, 3, 11, 12, 13}) {
+    for (int id : kWeaponIds) {
         const _weapon_data_Info* w = t.GetWeaponDataInfo(id);
         ASSERT_NE(w, nullptr) << id;
         std::string where = "weapon " + std::to_string(id);
         EXPECT_NE(t.GetWeaponPostionInfo(w->positionId), nullptr) << where;
-        soundOf(w->soundId, where);
-        for (int e : {w->flightEffectId, w->hitEffectId, w->effectId27, w->effectId30, w->effectId31, w->effectId33}) effect(e, where);
+        expectSound(w->soundId, where);
+        for (int e : {w->flightEffectId, w->hitEffectId, w->effectId27, w->effectId30, w->effectId31, w->effectId33})
+            expectTimedEffect(e, where);
     }
     for (int i = 0; _pyItemInfo* o = t.GetPyItemInfoByIndex(i); ++i) {
         std::string where = "obstacle " + std::to_string(o->id);
         EXPECT_LE(o->id, 255) << where << ": tile codes are 8 bits in the map grid";
-        effect(o->towerEffectId, where);
-        effect(o->shotEffectId, where);
-        itemOf(o->shotItemId, where);
+        expectTimedEffect(o->towerEffectId, where);
+        expectTimedEffect(o->shotEffectId, where);
+        expectItem(o->shotItemId, where);
     }
     for (int i = 0; _sound_data_Info* s = t.GetSoundDataInfoByIndex(i); ++i) EXPECT_FALSE(s->fileName.empty());
+}
 
-    // Items, skills and effects by the ids the game uses itself and the ids of the tables.
+TEST_F(SampleData, TheIdsTheGameUsesItselfExist)
+{
+    TablesManager& t = tm();
     for (int id : {105, 113, 118, 119, 400, 500, 501, 502, 503, 504}) EXPECT_NE(t.GetItemDataInfo(id), nullptr) << "item " << id;
     for (int id : {1001, 2000}) EXPECT_NE(t.GetSkillDataInfo(id), nullptr) << "skill " << id;
     EXPECT_NE(t.GetMapDataInfo(2001), nullptr) << "quick battle map";
@@ -218,87 +268,75 @@ TEST_F(SampleData, EveryIdOneTableNamesExists)
                    792, 793, 796, 797, 799, 800, 802, 803, 808, 818, 858, 860, 861, 862, 863, 864, 865, 867, 868,
                    869, 870, 871, 872, 873, 874, 875, 923, 938, 941, 942, 948, 951, 953, 966, 985, 1084, 1096,
                    1097, 1098, 1099, 1100, 1101, 1102, 1103, 1105, 1107, 1108, 1125, 1127, 1130})
-        effect(id, "fixed");
+        expectTimedEffect(id, "fixed");
     for (int id : {9001, 9002, 9004, 9047, 9051, 9065, 9066, 9068, 9125, 9160, 9161, 9188, 9189, 9200, 9201, 9202,
                    9203, 9211, 9254})
-        soundOf(id, "fixed");
+        expectSound(id, "fixed");
+}
 
-    for (int id : {101, 102, 103, 104, 105, 106, 107, 108, 113, 118, 119, 201, 202, 301, 302, 303, 400, 500, 501, 502, 503, 504}) {
+TEST_F(SampleData, ItemsSkillsAndEffectsNameEffectsAndSoundsThatExist)
+{
+    TablesManager& t = tm();
+    for (int id : kItemIds) {
         const _item_data_Info* it = t.GetItemDataInfo(id);
         ASSERT_NE(it, nullptr) << id;
         std::string where = "item " + std::to_string(id);
         for (int e : {it->effectId26, it->effectId28, it->effectId29, it->effectId41, it->effectId42, it->outfitLeft,
                       it->outfitRight, it->outfitUp, it->outfitDown})
-            effect(e, where);
-        soundOf(it->soundId, where);
-        soundOf(it->hitSoundId, where);
+            expectTimedEffect(e, where);
+        expectSound(it->soundId, where);
+        expectSound(it->hitSoundId, where);
     }
-    for (int id : {1001, 2000, 3001, 3002, 3003, 3004, 3005}) {
+    for (int id : kSkillIds) {
         const _skill_data_Info* s = t.GetSkillDataInfo(id);
         ASSERT_NE(s, nullptr) << id;
         std::string where = "skill " + std::to_string(id);
         for (int e : {s->castEffectId, s->effectId, s->enemyEffectId, s->casterEffectId, s->effectId48, s->effectId49, s->deathEffectId})
-            effect(e, where);
-        soundOf(s->soundId, where);
+            expectTimedEffect(e, where);
+        expectSound(s->soundId, where);
     }
     for (int i = 0; i < 2000; ++i) {
-        if (const _effect_data_Info* e = t.GetEffectDataInfo(i)) soundOf(e->soundId, "effect part " + std::to_string(i));
+        if (const _effect_data_Info* e = t.GetEffectDataInfo(i)) expectSound(e->soundId, "effect part " + std::to_string(i));
     }
+}
 
-    // Levels: maps, monsters with their items, skills and weapons, rewards and drop sets.
-    auto checkBlocks = [&](const _monster_data_Info (&blocks)[6], const std::string& where) {
-        int monsters = 0;
-        for (const auto& b : blocks) {
-            if (b.count == 0) continue;
-            monsters += b.count;
-            EXPECT_NE(t.GetHeroInfo(b.heroId), nullptr) << where << ": hero " << b.heroId;
-            for (const auto& it : b.items) itemOf(it.itemId, where);
-            for (int s : b.skillIds)
-                if (s) EXPECT_NE(t.GetSkillDataInfo(s), nullptr) << where << ": skill " << s;
-            for (int w : b.weaponIds)
-                if (w) EXPECT_NE(t.GetWeaponDataInfo(w), nullptr) << where << ": weapon " << w;
-        }
-        return monsters;
-    };
-    auto mapOf = [&](int id, const std::string& where) { EXPECT_NE(t.GetMapDataInfo(id), nullptr) << where << ": map " << id; };
-    auto rewardOf = [&](int id, const std::string& where) { EXPECT_NE(t.GetAwardDataInfo(id), nullptr) << where << ": reward " << id; };
-    auto dropsOf = [&](int id, const std::string& where) {
-        if (id) EXPECT_NE(t.GetGameItemInfo(id), nullptr) << where << ": drop set " << id;
-    };
+TEST_F(SampleData, LevelsNameMapsMonstersRewardsAndDropSetsThatExist)
+{
+    TablesManager& t = tm();
     for (int i = 0; _pve_data_Info* r = t.GetPveDataInfoByIndex(i); ++i) {
         std::string where = "pve " + std::to_string(r->id);
-        mapOf(r->mapId, where);
-        rewardOf(r->rewardId, where);
-        dropsOf(r->dropSetId, where);
-        EXPECT_GT(checkBlocks(r->blocks, where), 0) << where;
+        expectMap(r->mapId, where);
+        expectReward(r->rewardId, where);
+        expectDropSet(r->dropSetId, where);
+        EXPECT_GT(checkMonsterBlocks(r->blocks, where), 0) << where;
     }
     for (int i = 0; _pve_lilian_data_Info* r = t.GetPveLilianDataInfoByIndex(i); ++i) {
-        mapOf(r->mapId, "training");
-        checkBlocks(r->blocks, "training");
-        dropsOf(r->dropSetId, "training");
+        expectMap(r->mapId, "training");
+        checkMonsterBlocks(r->blocks, "training");
+        expectDropSet(r->dropSetId, "training");
     }
     bool bombModeMap = false;
     for (int i = 0; _pvp_data_Info* r = t.GetPvpDataInfoByIndex(i); ++i) {
-        mapOf(r->mapId, "pvp");
-        checkBlocks(r->blocks, "pvp");
-        dropsOf(r->dropSetId, "pvp");
+        expectMap(r->mapId, "pvp");
+        checkMonsterBlocks(r->blocks, "pvp");
+        expectDropSet(r->dropSetId, "pvp");
         bombModeMap |= r->gameMode == 1;
     }
     EXPECT_TRUE(bombModeMap);
     ASSERT_NE(t.GetUnionPvpDataInfo(1), nullptr);
-    mapOf(t.GetUnionPvpDataInfo(1)->mapId, "union pvp");
+    expectMap(t.GetUnionPvpDataInfo(1)->mapId, "union pvp");
     for (int i = 0; _ppve_data_Info* r = t.GetPpveDataInfoByIndex(i); ++i) {
-        mapOf(r->mapId, "ppve");
-        rewardOf(r->rewardId, "ppve");
-        checkBlocks(r->blocks, "ppve");
+        expectMap(r->mapId, "ppve");
+        expectReward(r->rewardId, "ppve");
+        checkMonsterBlocks(r->blocks, "ppve");
     }
     for (int i = 0; _union_pve_data_info* r = t.GetUnionPveDataInfoByIndex(i); ++i) {
-        mapOf(r->mapId, "union pve");
-        rewardOf(r->rewardId, "union pve");
-        checkBlocks(r->blocks, "union pve");
+        expectMap(r->mapId, "union pve");
+        expectReward(r->rewardId, "union pve");
+        checkMonsterBlocks(r->blocks, "union pve");
     }
     ASSERT_NE(t.GetBossBattleInfo(1), nullptr);
-    mapOf(t.GetBossBattleInfo(1)->mapId, "boss");
+    expectMap(t.GetBossBattleInfo(1)->mapId, "boss");
     bool boss = false;
     for (const auto& b : t.GetBossBattleInfo(1)->blocks)
         if (b.count && t.GetHeroInfo(b.heroId)) boss |= t.GetHeroInfo(b.heroId)->appearanceType > 1;
@@ -306,34 +344,32 @@ TEST_F(SampleData, EveryIdOneTableNamesExists)
     for (int id = 1; id <= 3; ++id) {
         const _game_item_info* d = t.GetGameItemInfo(id);
         ASSERT_NE(d, nullptr);
-        for (const auto& p : d->drops) itemOf(p.dropItemId, "drop set");
+        for (const auto& p : d->drops) expectItem(p.dropItemId, "drop set");
     }
+}
 
-    // Shop, rewards, tasks, guide.
+TEST_F(SampleData, ShopRewardsTasksAndTheGuideNameRowsThatExist)
+{
+    TablesManager& t = tm();
     for (int i = 0; _shop_data_Info* p = t.GetShopDataInfoByIndex(i); ++i) {
         std::string where = "product " + std::to_string(p->id);
         if (p->category == 2) EXPECT_NE(t.GetSkillDataInfo(p->goodsId), nullptr) << where;
         else EXPECT_TRUE(t.GetWeaponDataInfo(p->goodsId) || t.GetItemDataInfo(p->goodsId)) << where;
     }
-    auto goods = [&](int type, int id, const std::string& where) {
-        if (type == 1) EXPECT_NE(t.GetWeaponDataInfo(id), nullptr) << where;
-        else if (type == 2) EXPECT_NE(t.GetSkillDataInfo(id), nullptr) << where;
-        else EXPECT_NE(t.GetItemDataInfo(id), nullptr) << where;
-    };
-    for (int i = 0; _tejia_product_info* o = t.GetTejiaProductInfoByIndex(i); ++i) goods(o->goodsType, o->goodsId, "offer");
-    for (int i = 0; _exchange_data_info* x = t.GetExchangeDataInfoByIndex(i); ++i) goods(x->goodsType, x->goodsId, "exchange");
+    for (int i = 0; _tejia_product_info* o = t.GetTejiaProductInfoByIndex(i); ++i) expectGoods(o->goodsType, o->goodsId, "offer");
+    for (int i = 0; _exchange_data_info* x = t.GetExchangeDataInfoByIndex(i); ++i) expectGoods(x->goodsType, x->goodsId, "exchange");
     for (int id = 1; _award_data_info* a = t.GetAwardDataInfo(id); ++id)
-        for (const auto& p : a->pairs) itemOf(p.itemId, "reward " + std::to_string(id));
+        for (const auto& p : a->pairs) expectItem(p.itemId, "reward " + std::to_string(id));
     for (int id = 1; _login_award_info* a = t.GetLoginAwardInfo(id); ++id)
-        for (const auto& p : a->pairs) itemOf(p.itemId, "login day");
+        for (const auto& p : a->pairs) expectItem(p.itemId, "login day");
     for (int i = 0; _online_award_info* a = t.GetOnlineAwardInfoByIndex(i); ++i)
-        for (const auto& p : a->pairs) itemOf(p.itemId, "online gift");
+        for (const auto& p : a->pairs) expectItem(p.itemId, "online gift");
     for (int i = 0; _task_data_info* k = t.GetTaskDataInfoByIndex(i); ++i) EXPECT_NE(t.GetPveDataInfo(k->stageId), nullptr);
-    for (int i = 0; _daytask_data_info* k = t.GetDayTaskDataInfoByIndex(i); ++i) rewardOf(k->rewardId, "daily task");
+    for (int i = 0; _daytask_data_info* k = t.GetDayTaskDataInfoByIndex(i); ++i) expectReward(k->rewardId, "daily task");
     for (int id = 1; _guide_info* g = t.GetGuideInfo(id); ++id) {
         if (g->dialogId) EXPECT_NE(t.GetTalkInfo(g->dialogId), nullptr) << "guide " << id;
     }
-    for (int id = 1; _prompt_info* p = t.GetPromptInfo(id); ++id) effect(p->badgeEffectId, "prompt");
+    for (int id = 1; _prompt_info* p = t.GetPromptInfo(id); ++id) expectTimedEffect(p->badgeEffectId, "prompt");
     for (int level = 1; level <= 50; ++level) EXPECT_NE(t.GetGameLevel(level), nullptr) << level;
     EXPECT_NE(t.GetExperienceDataInfo(1), nullptr);
     EXPECT_NE(t.GetHpDataInfo(1), nullptr);
@@ -342,7 +378,7 @@ TEST_F(SampleData, EveryIdOneTableNamesExists)
 TEST_F(SampleData, MapFilesFitTheGridAndUseKnownTiles)
 {
     TablesManager& t = tm();
-    for (int id : {1001, 1002, 1003, 1101, 1102, 1103, 1201, 1301, 1401, 2001, 2002, 3001}) {
+    for (int id : kMapIds) {
         const _mapDataInfo* m = t.GetMapDataInfo(id);
         ASSERT_NE(m, nullptr) << id;
         EXPECT_NE(t.GetSceneInfo(m->sceneId), nullptr) << id;
@@ -396,19 +432,19 @@ TEST_F(SampleData, EveryNamedPictureAndSoundIsInAnArtManifest)
         }
         has("data/hero/" + n + "/" + n + (h->appearanceType == 0 ? "backbody.png" : "_up_body.png"), where);
     }
-    for (int id : {1, 2, 3, 11, 12, 13}) {
+    for (int id : kWeaponIds) {
         const _weapon_data_Info* w = t.GetWeaponDataInfo(id);
         has("data/res/icon/" + w->iconImage + ".png", "weapon");
         has("data/res/button/" + w->buttonImage + ".png", "weapon");
         has("data/res/gameEffect/" + w->bulletImage + ".png", "weapon");
     }
-    for (int id : {1001, 2000, 3001, 3002, 3003, 3004, 3005}) {
+    for (int id : kSkillIds) {
         const _skill_data_Info* s = t.GetSkillDataInfo(id);
         has("data/res/icon/" + s->iconImage + ".png", "skill");
         has("data/res/button/" + s->buttonImage + ".png", "skill");
         if (!s->projectileImage.empty()) has("data/res/gameEffect/" + s->projectileImage + ".png", "skill");
     }
-    for (int id : {101, 102, 103, 104, 105, 106, 107, 108, 113, 118, 119, 201, 202, 301, 302, 303, 400, 500, 501, 502, 503, 504}) {
+    for (int id : kItemIds) {
         const _item_data_Info* it = t.GetItemDataInfo(id);
         has("data/res/icon/" + it->iconImage + ".png", "item");
         has("data/res/button/" + it->buttonImage + ".png", "item");
@@ -439,7 +475,7 @@ TEST_F(SampleData, EveryNamedPictureAndSoundIsInAnArtManifest)
         has("data/res/background/" + s->backgroundImage + ".png", "scene");
         has("comm/pvp/" + std::to_string(s->id) + ".png", "scene");
     }
-    for (int id : {1001, 1002, 1003, 1101, 1102, 1103, 1201, 1301, 1401, 2001, 2002, 3001})
+    for (int id : kMapIds)
         has("data/res/map_screen/" + t.GetMapDataInfo(id)->pictureImage + ".png", "map");
     has("data/res/map_screen/map_screen_0.png", "map");
     for (int i = 0; _pvp_data_Info* p = t.GetPvpDataInfoByIndex(i); ++i) has("comm/pvp/" + p->pictureName + ".png", "pvp");
