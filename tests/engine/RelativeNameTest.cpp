@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "TempFolder.h"
 #include "cocos2d.h"
 #include "platform/RelativeName.h"
@@ -33,10 +34,9 @@ TEST(RelativeName, RefusesOnlyDotDotSegmentsAndAbsoluteNames)
 namespace {
 struct TextureNameTest : ::testing::Test {
     TempFolder folder;
-    std::vector<std::string> lines;
+    LogCapture log;
     void SetUp() override
     {
-        setLogSink([this](const std::string& l) { lines.push_back(l); });
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
         IMG_SavePNG(s, (folder.path() + "spark..png").c_str());
@@ -44,7 +44,6 @@ struct TextureNameTest : ::testing::Test {
     }
     void TearDown() override
     {
-        setLogSink(nullptr);
         SpriteFrameCache::getInstance()->removeSpriteFrames();
         TextureCache::getInstance()->removeAllTextures();
     }
@@ -52,12 +51,6 @@ struct TextureNameTest : ::testing::Test {
     {
         std::ofstream(folder.path() + name) << "<plist><dict>" << dictBody << "</dict></plist>";
         return folder.path() + name;
-    }
-    bool logged(const std::string& part) const
-    {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
     }
 };
 
@@ -85,7 +78,7 @@ TEST_F(TextureNameTest, ListsLoadTexturesWithTwoDotsInTheirNames)
     SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName("f.png");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->getTexture()->getPath(), folder.path() + "spark..png");
-    EXPECT_FALSE(logged("refused"));
+    EXPECT_FALSE(log.contains("refused"));
 }
 
 TEST_F(TextureNameTest, NamesLeavingTheListsFolderAreRefused)
@@ -93,11 +86,11 @@ TEST_F(TextureNameTest, NamesLeavingTheListsFolderAreRefused)
     auto* fx = ParticleSystemQuad::create(write("fx.plist", particles("../spark..png")));
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->getTexture(), nullptr);
-    EXPECT_TRUE(logged("particles: texture name ../spark..png refused"));
+    EXPECT_TRUE(log.contains("particles: texture name ../spark..png refused"));
 
     // A sheet whose name is refused falls back to the texture named after the sheet itself.
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(write("spark..plist", sheet("fx/../../spark..png")));
-    EXPECT_TRUE(logged("texture name fx/../../spark..png refused"));
+    EXPECT_TRUE(log.contains("texture name fx/../../spark..png refused"));
     SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName("f.png");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->getTexture()->getPath(), folder.path() + "spark..png");
