@@ -813,12 +813,14 @@ def main():
     T("upgrade.csv", "id,key,text", 2, UPGRADE)
     T("define.csv", "id,key,value", 2, [(k, row(1, key, 2, v)) for k, (key, v) in enumerate(DEFINE, start=1)])
     T("language.csv", "id,key,text", 2, [(k, row(1, key, 2, v)) for k, (key, v) in enumerate(LANGUAGE, start=1)])
+    # The play server's default ports (playserver/PlayServerSettings.h): game 7200 and 7201, the
+    # account server 7100; the update address carries no port, the client's update port (8081) is used.
     T("server.csv", "id,number,name,host,port,text,value", 6,
       [(1, row(1, 1, 2, "本地一区", 3, "127.0.0.1", 4, 7200, 5, "", 6, 0)),
        (2, row(1, 2, 2, "本地二区", 3, "127.0.0.1", 4, 7201, 5, "", 6, 0))])
     # Found by name through the search paths; stored in GB18030 as the update list is.
     T("download.csv", "id,number,host,port,name,url", 5,
-      [(1, row(1, 1, 2, "127.0.0.1", 3, 7100, 4, "本地更新服", 5, "http://127.0.0.1:8080/update/"))],
+      [(1, row(1, 1, 2, "127.0.0.1", 3, 7100, 4, "本地更新服", 5, "http://127.0.0.1/update"))],
       folder=RES, encoding="gb18030")
     with open(os.path.join(RES, "package.csv"), "w", newline="\n") as f:
         f.write("linux-desktop,1.0.0,\n")

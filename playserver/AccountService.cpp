@@ -1,0 +1,128 @@
+#include "AccountService.h"
+
+#include "PlayDatabase.h"
+#include "PlayServer.h"
+#include "ProtocolMessageId.h"
+#include "base/Log.h"
+
+namespace login = com::Qandorix::protocol::login;
+
+namespace {
+// Results the client knows for its registration replies.
+constexpr int kRegistered = 0;
+constexpr int kNameTaken = 1;
+constexpr int kRegistrationFailed = 2;
+constexpr int kOneKeyFailed = 1;
+constexpr int kLoginRefused = 1;
+
+bool printableWithoutSpaces(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+std::string issuedText(const char* alphabet, size_t alphabetSize, size_t length)
+{
+    std::string out;
+    for (size_t i = 0; i < length; ++i) out += alphabet[PasswordHasher::randomBelow(static_cast<uint32_t>(alphabetSize))];
+    return out;
+}
+} // namespace
+
+AccountService::AccountService(PlayServer& server, PlayDatabase& database, const PasswordHasher& hasher)
+    : _server(server)
+    , _database(database)
+    , _hasher(hasher)
+{
+}
+
+bool AccountService::acceptableName(const std::string& name)
+{
+    return name.size() >= 3 && name.size() <= 32 && printableWithoutSpaces(name);
+}
+
+bool AccountService::acceptablePassword(const std::string& password)
+{
+    return password.size() >= 6 && password.size() <= 64 && printableWithoutSpaces(password);
+}
+
+void AccountService::onRegister(ServerConnection& connection, const login::ProtocolServerPlayerRegister_50000& request)
+{
+    login::ProtocolServerPlayerRegisterAck_50001 reply;
+    reply.set_field2(std::string());
+    std::string hash;
+    if (!acceptableName(request.field1()) || !acceptablePassword(request.field2())) {
+        cocos2d::log("client %llu: registration refused: name or password not acceptable",
+                     static_cast<unsigned long long>(connection.id));
+        reply.set_field1(kRegistrationFailed);
+    } else if (!_hasher.hash(request.field2(), &hash)) {
+        cocos2d::log("client %llu: registration failed: password hashing failed",
+                     static_cast<unsigned long long>(connection.id));
+        reply.set_field1(kRegistrationFailed);
+    } else {
+        switch (_database.addAccount(request.field1(), hash)) {
+        case PlayDatabase::Insert::Added:
+            cocos2d::log("client %llu: account registered", static_cast<unsigned long long>(connection.id));
+            reply.set_field1(kRegistered);
+            break;
+        case PlayDatabase::Insert::Exists:
+            reply.set_field1(kNameTaken);
+            break;
+        case PlayDatabase::Insert::Failed:
+            reply.set_field1(kRegistrationFailed);
+            break;
+        }
+    }
+    _server.sendFrame(connection, ID_ProtocolServerPlayerRegisterAck_50001, reply);
+}
+
+void AccountService::onOneKeyRegister(ServerConnection& connection,
+                                      const login::ProtocolServerOneKeyRegister_50008& request)
+{
+    static const char kDigits[] = "0123456789";
+    static const char kPasswordChars[] = "abcdefghijkmnpqrstuvwxyz23456789";
+    login::ProtocolServerOneKeyRegisterAck_50009 reply;
+    reply.set_field1(kOneKeyFailed);
+    reply.set_field2(std::string());
+    reply.set_field3(std::string());
+    const std::string password = issuedText(kPasswordChars, sizeof kPasswordChars - 1, 10);
+    std::string hash;
+    if (_hasher.hash(password, &hash)) {
+        // A clash of issued names is rare; a few draws settle it.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const std::string name = "p" + issuedText(kDigits, sizeof kDigits - 1, 9);
+            PlayDatabase::Insert added = _database.addAccount(name, hash);
+            if (added == PlayDatabase::Insert::Exists) continue;
+            if (added == PlayDatabase::Insert::Added) {
+                reply.set_field1(kRegistered);
+                reply.set_field2(name);
+                reply.set_field3(password);
+                cocos2d::log("client %llu: account issued", static_cast<unsigned long long>(connection.id));
+            }
+            break;
+        }
+    }
+    _server.sendFrame(connection, ID_ProtocolServerOneKeyRegisterAck_50009, reply);
+}
+
+void AccountService::onLogin(ServerConnection& connection, const login::ProtocolServerPlayerLogin_50002& request)
+{
+    login::ProtocolServerPlayerLoginAck_50003 reply;
+    reply.set_ackflag(kLoginRefused);
+    reply.set_field2(std::string());
+    int64_t accountId = 0;
+    std::string stored;
+    if (_database.findAccount(request.field1(), &accountId, &stored) && _hasher.verify(stored, request.field2())) {
+        // The open id is the game server's proof of this log-in: random, and replaced by the
+        // next log-in of the account.
+        const std::string openId = PasswordHasher::randomHex(24);
+        if (_database.setTokenDigest(accountId, PasswordHasher::digest(openId))) {
+            reply.set_ackflag(0);
+            reply.set_field2(openId);
+        }
+    }
+    cocos2d::log("client %llu: account log-in %s", static_cast<unsigned long long>(connection.id),
+                 reply.ackflag() == 0 ? "accepted" : "refused");
+    _server.sendFrame(connection, ID_ProtocolServerPlayerLoginAck_50003, reply);
+}

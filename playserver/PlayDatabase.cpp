@@ -1,0 +1,196 @@
+#include "PlayDatabase.h"
+
+#include <sqlite3.h>
+
+#include "base/Log.h"
+
+namespace {
+const char kSchema[] =
+    "CREATE TABLE IF NOT EXISTS accounts ("
+    " id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL,"
+    " token_digest TEXT UNIQUE);"
+    "CREATE TABLE IF NOT EXISTS players ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, account INTEGER NOT NULL REFERENCES accounts(id),"
+    " server INTEGER NOT NULL, name TEXT NOT NULL, hero INTEGER NOT NULL, sex INTEGER NOT NULL,"
+    " hero_data BLOB NOT NULL, player_values BLOB NOT NULL, products BLOB NOT NULL,"
+    " UNIQUE(account, server), UNIQUE(server, name));";
+
+struct Reset {
+    sqlite3_stmt* s;
+    ~Reset()
+    {
+        if (s) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    }
+};
+
+void bindText(sqlite3_stmt* s, int i, const std::string& t)
+{
+    sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+}
+void bindBlob(sqlite3_stmt* s, int i, const std::string& b)
+{
+    sqlite3_bind_blob(s, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+}
+std::string columnBytes(sqlite3_stmt* s, int i)
+{
+    const void* p = sqlite3_column_blob(s, i);
+    int n = sqlite3_column_bytes(s, i);
+    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+} // namespace
+
+PlayDatabase::~PlayDatabase()
+{
+    for (sqlite3_stmt* s : {_addAccount, _findAccount, _setToken, _tokenAccount, _loadPlayer, _addPlayer, _savePlayer})
+        sqlite3_finalize(s);
+    if (_db) sqlite3_close(_db);
+}
+
+bool PlayDatabase::exec(const char* sql, std::string* error)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    *error = message ? message : "unknown error";
+    sqlite3_free(message);
+    return false;
+}
+
+bool PlayDatabase::open(const std::string& path, std::string* error)
+{
+    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        *error = "cannot open " + path + ": " + (_db ? sqlite3_errmsg(_db) : "out of memory");
+        return false;
+    }
+    // WAL with NORMAL sync survives a crash of the server without a sync on every reply.
+    return exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", error) &&
+           exec(kSchema, error);
+}
+
+void PlayDatabase::logError(const char* what)
+{
+    cocos2d::log("database: %s failed: %s", what, sqlite3_errmsg(_db));
+}
+
+sqlite3_stmt* PlayDatabase::prepare(sqlite3_stmt*& cache, const char* sql)
+{
+    if (!cache && sqlite3_prepare_v2(_db, sql, -1, &cache, nullptr) != SQLITE_OK) {
+        logError("prepare");
+        cache = nullptr;
+    }
+    return cache;
+}
+
+PlayDatabase::Insert PlayDatabase::addAccount(const std::string& name, const std::string& passwordHash)
+{
+    sqlite3_stmt* s = prepare(_addAccount, "INSERT INTO accounts(name, password_hash) VALUES(?, ?)");
+    if (!s) return Insert::Failed;
+    Reset r{s};
+    bindText(s, 1, name);
+    bindText(s, 2, passwordHash);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return Insert::Added;
+    if (rc == SQLITE_CONSTRAINT) return Insert::Exists;
+    logError("adding an account");
+    return Insert::Failed;
+}
+
+bool PlayDatabase::findAccount(const std::string& name, int64_t* accountId, std::string* passwordHash)
+{
+    sqlite3_stmt* s = prepare(_findAccount, "SELECT id, password_hash FROM accounts WHERE name = ?");
+    if (!s) return false;
+    Reset r{s};
+    bindText(s, 1, name);
+    if (sqlite3_step(s) != SQLITE_ROW) return false;
+    *accountId = sqlite3_column_int64(s, 0);
+    *passwordHash = columnBytes(s, 1);
+    return true;
+}
+
+bool PlayDatabase::setTokenDigest(int64_t accountId, const std::string& digest)
+{
+    sqlite3_stmt* s = prepare(_setToken, "UPDATE accounts SET token_digest = ? WHERE id = ?");
+    if (!s) return false;
+    Reset r{s};
+    bindText(s, 1, digest);
+    sqlite3_bind_int64(s, 2, accountId);
+    if (sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(_db) == 1) return true;
+    logError("storing a token");
+    return false;
+}
+
+int64_t PlayDatabase::accountForToken(const std::string& digest)
+{
+    sqlite3_stmt* s = prepare(_tokenAccount, "SELECT id FROM accounts WHERE token_digest = ?");
+    if (!s) return 0;
+    Reset r{s};
+    bindText(s, 1, digest);
+    return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+}
+
+bool PlayDatabase::loadPlayer(int64_t accountId, int serverId, PlayerRecord* record)
+{
+    sqlite3_stmt* s = prepare(_loadPlayer, "SELECT id, name, hero, sex, hero_data, player_values, products"
+                                           " FROM players WHERE account = ? AND server = ?");
+    if (!s) return false;
+    Reset r{s};
+    sqlite3_bind_int64(s, 1, accountId);
+    sqlite3_bind_int(s, 2, serverId);
+    if (sqlite3_step(s) != SQLITE_ROW) return false;
+    PlayerRecord rec;
+    rec.playerId = sqlite3_column_int64(s, 0);
+    rec.accountId = accountId;
+    rec.serverId = serverId;
+    rec.name = columnBytes(s, 1);
+    rec.heroId = sqlite3_column_int(s, 2);
+    rec.sex = sqlite3_column_int(s, 3);
+    if (!rec.setBlobs(columnBytes(s, 4), columnBytes(s, 5), columnBytes(s, 6))) {
+        cocos2d::log("database: player %lld has a damaged record", static_cast<long long>(rec.playerId));
+        return false;
+    }
+    *record = rec;
+    return true;
+}
+
+PlayDatabase::Insert PlayDatabase::addPlayer(PlayerRecord* record)
+{
+    sqlite3_stmt* s = prepare(_addPlayer, "INSERT INTO players(account, server, name, hero, sex, hero_data,"
+                                          " player_values, products) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!s) return Insert::Failed;
+    Reset r{s};
+    sqlite3_bind_int64(s, 1, record->accountId);
+    sqlite3_bind_int(s, 2, record->serverId);
+    bindText(s, 3, record->name);
+    sqlite3_bind_int(s, 4, record->heroId);
+    sqlite3_bind_int(s, 5, record->sex);
+    bindBlob(s, 6, record->heroDataBytes());
+    bindBlob(s, 7, record->valuesBlob());
+    bindBlob(s, 8, record->productsBlob());
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_CONSTRAINT) return Insert::Exists;
+    if (rc != SQLITE_DONE) {
+        logError("adding a player");
+        return Insert::Failed;
+    }
+    record->playerId = sqlite3_last_insert_rowid(_db);
+    return Insert::Added;
+}
+
+bool PlayDatabase::savePlayer(const PlayerRecord& record)
+{
+    sqlite3_stmt* s = prepare(_savePlayer, "UPDATE players SET hero = ?, hero_data = ?, player_values = ?,"
+                                           " products = ? WHERE id = ?");
+    if (!s) return false;
+    Reset r{s};
+    sqlite3_bind_int(s, 1, record.heroId);
+    bindBlob(s, 2, record.heroDataBytes());
+    bindBlob(s, 3, record.valuesBlob());
+    bindBlob(s, 4, record.productsBlob());
+    sqlite3_bind_int64(s, 5, record.playerId);
+    if (sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(_db) == 1) return true;
+    logError("saving a player");
+    return false;
+}

@@ -1,0 +1,445 @@
+#include "PlayServer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AccountService.h"
+#include "ClientFrameReader.h"
+#include "GameService.h"
+#include "PlayDatabase.h"
+#include "ProtocolCodec.h"
+#include "RequestTable.h"
+#include "UpdateHttpService.h"
+#include "base/Log.h"
+#include "net/NetFrameHeader.h"
+
+namespace {
+// epoll keys: connections use their id; listeners and the wake-up descriptor are marked.
+constexpr uint64_t kListenerKey = 1ull << 63;
+constexpr uint64_t kWakeKey = 1ull << 62;
+constexpr size_t kReadChunk = 64 * 1024;
+// One connection may not hog the loop: at most this much is read from it per wake-up.
+constexpr size_t kReadPerWake = 256 * 1024;
+constexpr int64_t kSweepIntervalMs = 1000;
+
+unsigned long long idOf(const ServerConnection& c)
+{
+    return static_cast<unsigned long long>(c.id);
+}
+
+void makeFolder(const std::string& path)
+{
+    for (size_t pos = 0; pos != std::string::npos;) {
+        pos = path.find('/', pos + 1);
+        ::mkdir(path.substr(0, pos).c_str(), 0700);
+    }
+}
+} // namespace
+
+const char* serviceName(ServiceKind kind)
+{
+    switch (kind) {
+    case ServiceKind::Account:
+        return "account";
+    case ServiceKind::Game:
+        return "game";
+    case ServiceKind::Update:
+        return "update";
+    }
+    return "?";
+}
+
+PlayServer::PlayServer(const PlayServerSettings& settings)
+    : _settings(settings)
+{
+}
+
+PlayServer::~PlayServer()
+{
+    for (auto& c : _connections) ::close(c.second->fd);
+    for (const Listener& l : _listeners) ::close(l.fd);
+    if (_wakeFd >= 0) ::close(_wakeFd);
+    if (_epoll >= 0) ::close(_epoll);
+}
+
+bool PlayServer::start(std::string* error)
+{
+    if (!PasswordHasher::initLibrary()) {
+        *error = "libsodium cannot start";
+        return false;
+    }
+    if (_settings.dataFolder.empty() || _settings.bundleFolder.empty()) {
+        *error = "a data folder and a bundle folder are needed";
+        return false;
+    }
+    makeFolder(_settings.dataFolder);
+    // The database holds password hashes: nobody else reads it.
+    const mode_t oldMask = ::umask(077);
+    _database = std::make_unique<PlayDatabase>();
+    const bool opened = _database->open(_settings.dataFolder + "/play.db", error);
+    ::umask(oldMask);
+    if (!opened) return false;
+
+    StageRules rules;
+    if (!rules.load(_settings.bundleFolder + "/data/csv", error)) return false;
+    UpdateBundle bundle;
+    if (!bundle.build(_settings.bundleFolder + "/data", _settings.dataFolder + "/update", error)) return false;
+    cocos2d::log("update bundle: %zu files", bundle.fileCount());
+
+    _accounts = std::make_unique<AccountService>(
+        *this, *_database, PasswordHasher(_settings.hashOpsLimit, _settings.hashMemLimit));
+    _game = std::make_unique<GameService>(*this, *_database, std::move(rules), _settings.stageWinExperience);
+    _update = std::make_unique<UpdateHttpService>(std::move(bundle));
+
+    _epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    _wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (_epoll < 0 || _wakeFd < 0) {
+        *error = std::string("epoll: ") + std::strerror(errno);
+        return false;
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kWakeKey;
+    ::epoll_ctl(_epoll, EPOLL_CTL_ADD, _wakeFd, &ev);
+
+    if (!openListener(ServiceKind::Account, _settings.accountPort, error)) return false;
+    for (int port : _settings.gamePorts)
+        if (!openListener(ServiceKind::Game, port, error)) return false;
+    if (!openListener(ServiceKind::Update, _settings.updatePort, error)) return false;
+    _lastSweepMs = _clock.steadyMillis();
+    return true;
+}
+
+bool PlayServer::openListener(ServiceKind kind, int port, std::string* error)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    int one = 1;
+    if (fd < 0 || ::inet_pton(AF_INET, _settings.bindAddress.c_str(), &a.sin_addr) != 1 ||
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1024) != 0) {
+        *error = std::string("cannot listen on ") + _settings.bindAddress + ":" + std::to_string(port) + " (" +
+                 serviceName(kind) + "): " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    Listener l;
+    l.fd = fd;
+    l.kind = kind;
+    l.port = ntohs(a.sin_port);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kListenerKey | _listeners.size();
+    ::epoll_ctl(_epoll, EPOLL_CTL_ADD, fd, &ev);
+    _listeners.push_back(l);
+    cocos2d::log("%s server listening on %s:%d", serviceName(kind), _settings.bindAddress.c_str(), l.port);
+    return true;
+}
+
+int PlayServer::boundPort(ServiceKind kind, size_t index) const
+{
+    for (const Listener& l : _listeners) {
+        if (l.kind != kind) continue;
+        if (index == 0) return l.port;
+        --index;
+    }
+    return 0;
+}
+
+void PlayServer::requestStop()
+{
+    _stop = true;
+    uint64_t one = 1;
+    if (_wakeFd >= 0) (void)!::write(_wakeFd, &one, sizeof one);
+}
+
+void PlayServer::run()
+{
+    while (!_stop) runOnce(static_cast<int>(kSweepIntervalMs));
+}
+
+void PlayServer::runOnce(int timeoutMs)
+{
+    epoll_event events[256];
+    int n = ::epoll_wait(_epoll, events, 256, timeoutMs);
+    for (int i = 0; i < n; ++i) {
+        const uint64_t key = events[i].data.u64;
+        if (key == kWakeKey) {
+            uint64_t count;
+            (void)!::read(_wakeFd, &count, sizeof count);
+            continue;
+        }
+        if (key & kListenerKey) {
+            acceptAll(_listeners[key & ~kListenerKey]);
+            continue;
+        }
+        ServerConnection* c = findConnection(key);
+        if (!c || c->closing) continue;
+        if (events[i].events & EPOLLOUT) flush(*c);
+        if (!c->closing && (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) onReadable(*c);
+    }
+    closeDropped();
+    if (_clock.steadyMillis() - _lastSweepMs >= kSweepIntervalMs) sweepIdle();
+}
+
+void PlayServer::acceptAll(const Listener& listener)
+{
+    for (;;) {
+        int fd = ::accept4(listener.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                cocos2d::log("%s server: accept failed: %s", serviceName(listener.kind), std::strerror(errno));
+            return;
+        }
+        addConnection(fd, listener.kind);
+    }
+}
+
+bool PlayServer::adoptConnection(int fd, ServiceKind kind)
+{
+    const size_t before = _connections.size();
+    addConnection(fd, kind);
+    return _connections.size() > before;
+}
+
+void PlayServer::addConnection(int fd, ServiceKind kind)
+{
+    if (_connections.size() >= static_cast<size_t>(_settings.maxConnections)) {
+        cocos2d::log("%s server: connection refused: %zu clients already", serviceName(kind), _connections.size());
+        ::close(fd);
+        return;
+    }
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto c = std::make_unique<ServerConnection>();
+    c->id = _nextId++;
+    c->fd = fd;
+    c->service = kind;
+    c->lastRequestMs = _clock.steadyMillis();
+    c->tokensAtMs = c->lastRequestMs;
+    c->requestTokens = _settings.requestBurst;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = c->id;
+    if (::epoll_ctl(_epoll, EPOLL_CTL_ADD, fd, &ev) != 0) {
+        cocos2d::log("%s server: cannot watch a new connection: %s", serviceName(kind), std::strerror(errno));
+        ::close(fd);
+        return;
+    }
+    _connections.emplace(c->id, std::move(c));
+}
+
+ServerConnection* PlayServer::findConnection(uint64_t id)
+{
+    auto it = _connections.find(id);
+    return it == _connections.end() ? nullptr : it->second.get();
+}
+
+void PlayServer::onReadable(ServerConnection& c)
+{
+    char buffer[kReadChunk];
+    size_t taken = 0;
+    while (taken < kReadPerWake) {
+        ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            c.input.append(buffer, static_cast<size_t>(n));
+            taken += static_cast<size_t>(n);
+            if (static_cast<size_t>(n) < sizeof buffer) break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        // Whatever arrived before the end is still handled; then the connection goes.
+        if (c.service == ServiceKind::Update) {
+            c.closing = true;
+            _dropped.push_back(c.id);
+            return;
+        }
+        handleFrames(c);
+        if (!c.closing) {
+            c.closing = true;
+            _dropped.push_back(c.id);
+        }
+        return;
+    }
+    if (c.service != ServiceKind::Update) {
+        handleFrames(c);
+    } else {
+        std::string response;
+        while (!c.closing && !c.closeWhenFlushed && UpdateHttpService::hasRequest(c)) {
+            if (!takeRequestToken(c)) return;
+            _update->answer(c, &response);
+            sendBytes(c, response);
+        }
+        if (!c.closing && !c.closeWhenFlushed && c.input.size() > UpdateHttpService::kMaxHeadBytes) {
+            cocos2d::log("client %llu (update): request head over %zu bytes: closing", idOf(c),
+                         UpdateHttpService::kMaxHeadBytes);
+            c.input.clear();
+            c.closeWhenFlushed = true;
+            sendBytes(c, UpdateHttpService::headTooLarge());
+        }
+        if (c.closeWhenFlushed) c.input.clear();
+    }
+    if (!c.closing) flush(c);
+}
+
+void PlayServer::handleFrames(ServerConnection& c)
+{
+    size_t offset = 0;
+    NetFrameHeader header;
+    const char* body = nullptr;
+    const char* why = nullptr;
+    std::string bodyCopy;
+    while (!c.closing) {
+        ClientFrameReader::Result r =
+            ClientFrameReader::next(c.input, &offset, _settings.maxBodyBytes, &header, &body, &why);
+        if (r == ClientFrameReader::kNeedMore) break;
+        if (r == ClientFrameReader::kRefused) {
+            drop(c, std::string("frame refused: ") + why);
+            break;
+        }
+        if (!takeRequestToken(c)) break;
+        bodyCopy.assign(body, static_cast<size_t>(header.bodyLength));
+        c.frameRoomWord = header.roomId;
+        handleFrame(c, header.msgId, bodyCopy);
+    }
+    c.input.erase(0, offset);
+}
+
+void PlayServer::handleFrame(ServerConnection& c, int msgId, const std::string& body)
+{
+    const RequestEntry* entry = RequestTable::find(c.service, msgId);
+    if (!entry) {
+        // The client sends requests this server does not serve yet (rooms, shop, ...): not hostile.
+        cocos2d::log("client %llu (%s): message %d not served: dropped", idOf(c), serviceName(c.service), msgId);
+        return;
+    }
+    if (!entry->handle(*this, c, body)) drop(c, "message " + std::to_string(msgId) + " body does not parse");
+}
+
+bool PlayServer::takeRequestToken(ServerConnection& c)
+{
+    const int64_t now = _clock.steadyMillis();
+    c.requestTokens += static_cast<double>(now - c.tokensAtMs) * _settings.requestsPerSecond / 1000.0;
+    if (c.requestTokens > _settings.requestBurst) c.requestTokens = _settings.requestBurst;
+    c.tokensAtMs = now;
+    c.lastRequestMs = now;
+    if (c.requestTokens < 1.0) {
+        drop(c, "too many requests");
+        return false;
+    }
+    c.requestTokens -= 1.0;
+    return true;
+}
+
+bool PlayServer::sendFrame(ServerConnection& c, int msgId, const google::protobuf::MessageLite& message, int roomWord)
+{
+    std::string body;
+    if (!ProtocolCodec::Serialize(message, &body)) return false;
+    sendBytes(c, NetFrameHeader::frame(msgId, roomWord, body));
+    return true;
+}
+
+void PlayServer::sendBytes(ServerConnection& c, const std::string& bytes)
+{
+    if (c.closing) return;
+    if (c.output.size() - c.outputSent + bytes.size() > _settings.maxPendingOutputBytes) {
+        drop(c, "the client does not read its replies");
+        return;
+    }
+    c.output += bytes;
+}
+
+void PlayServer::flush(ServerConnection& c)
+{
+    while (c.outputSent < c.output.size()) {
+        ssize_t n = ::send(c.fd, c.output.data() + c.outputSent, c.output.size() - c.outputSent, MSG_NOSIGNAL);
+        if (n > 0) {
+            c.outputSent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        c.closing = true;
+        _dropped.push_back(c.id);
+        return;
+    }
+    if (c.outputSent == c.output.size()) {
+        c.output.clear();
+        c.outputSent = 0;
+        watchWrite(c, false);
+        if (c.closeWhenFlushed) {
+            c.closing = true;
+            _dropped.push_back(c.id);
+        }
+        return;
+    }
+    // Keep the unsent tail at the front so the buffer does not grow with what went out.
+    if (c.outputSent > 64 * 1024) {
+        c.output.erase(0, c.outputSent);
+        c.outputSent = 0;
+    }
+    watchWrite(c, true);
+}
+
+void PlayServer::watchWrite(ServerConnection& c, bool on)
+{
+    if (c.watchingWrite == on) return;
+    epoll_event ev{};
+    ev.events = on ? (EPOLLIN | EPOLLOUT) : EPOLLIN;
+    ev.data.u64 = c.id;
+    ::epoll_ctl(_epoll, EPOLL_CTL_MOD, c.fd, &ev);
+    c.watchingWrite = on;
+}
+
+void PlayServer::drop(ServerConnection& c, const std::string& why)
+{
+    if (c.closing) return;
+    cocos2d::log("client %llu (%s): %s: disconnected", idOf(c), serviceName(c.service), why.c_str());
+    c.closing = true;
+    _dropped.push_back(c.id);
+}
+
+void PlayServer::closeDropped()
+{
+    // Closed after the loop's pass, so no handler ever holds a connection that is gone.
+    std::vector<uint64_t> ids;
+    ids.swap(_dropped);
+    for (uint64_t id : ids) closeConnection(id);
+}
+
+void PlayServer::closeConnection(uint64_t id)
+{
+    auto it = _connections.find(id);
+    if (it == _connections.end()) return;
+    ServerConnection& c = *it->second;
+    if (c.service == ServiceKind::Game) _game->onDisconnected(c);
+    ::epoll_ctl(_epoll, EPOLL_CTL_DEL, c.fd, nullptr);
+    ::close(c.fd);
+    _connections.erase(it);
+}
+
+void PlayServer::sweepIdle()
+{
+    const int64_t now = _clock.steadyMillis();
+    _lastSweepMs = now;
+    const int64_t limit = static_cast<int64_t>(_settings.idleSeconds) * 1000;
+    for (auto& entry : _connections) {
+        ServerConnection& c = *entry.second;
+        if (!c.closing && now - c.lastRequestMs >= limit) drop(c, "idle too long");
+    }
+    closeDropped();
+}

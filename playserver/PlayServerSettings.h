@@ -1,0 +1,38 @@
+// What the play server listens on, where it keeps its state and how much it takes from a
+// client. Defaults match the sample server lists (download.csv, server.csv) and the client's
+// update port, so the run command needs no options.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlayServerSettings {
+    std::string bindAddress = "127.0.0.1";
+    int accountPort = 7100;
+    // One game port per row of server.csv; the zone a player is in comes with the login.
+    std::vector<int> gamePorts = {7200, 7201};
+    int updatePort = 8081;
+    // Port 0 asks the system for a free port (tests); boundPort tells which one it gave.
+
+    std::string dataFolder;   // database and the served update folder; created user-only
+    std::string bundleFolder; // the client's bundle (Resources/): tables and update files
+
+    // Limits against clients that misbehave.
+    int maxConnections = 4096;
+    int maxBodyBytes = 64 * 1024;           // a larger frame or HTTP head disconnects
+    size_t maxPendingOutputBytes = 1 << 20; // a client that stops reading is dropped past this
+    double requestsPerSecond = 200;         // sustained frames or HTTP requests per connection
+    double requestBurst = 400;
+    int idleSeconds = 90; // no complete request for this long closes the connection
+
+    // libsodium's password hashing cost; tests and the load benchmark choose the minimum.
+    unsigned long long hashOpsLimit = 0; // 0: crypto_pwhash_OPSLIMIT_INTERACTIVE
+    size_t hashMemLimit = 0;             // 0: crypto_pwhash_MEMLIMIT_INTERACTIVE
+
+    // Experience a won stage adds (the server's own rule; the tables name none).
+    int stageWinExperience = 100;
+
+    // Reads the command line over the defaults. False with *error set on a bad option.
+    bool parseArguments(int argc, const char* const* argv, std::string* error);
+    static const char* usage();
+};

@@ -1,0 +1,48 @@
+// A player as the game server keeps it: the role and the slots the client's player record
+// mirrors (values, hero list, backpack), stored as fixed little-endian blobs.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct PlayerRecord {
+    static constexpr int kValueCount = 51;
+    static constexpr int kHeroSlots = 20;
+    static constexpr int kProductSlots = 100;
+    static constexpr int kProductFields = 7;
+
+    // Player values the server writes; the client reads the same entries.
+    static constexpr int kLevel = 0;
+    static constexpr int kExperience = 3;
+    static constexpr int kTrainingRecord = 16;
+    static constexpr int kBackpackSize = 27;
+    static constexpr int kPointsA = 37;
+    static constexpr int kPointsB = 38;
+    static constexpr int kCurrentTask = 39;
+
+    // Product fields: id, kind, quantity, then four the client does not read.
+    static constexpr int kProductKindItem = 3;
+
+    int64_t playerId = 0;
+    int64_t accountId = 0;
+    int serverId = 0;
+    std::string name;
+    int heroId = 0;
+    int sex = 0;
+    int32_t values[kValueCount] = {};
+    int32_t heroData[kHeroSlots] = {};
+    int32_t products[kProductSlots][kProductFields] = {};
+
+    // A role as it starts: level 1, 20 backpack slots, the chosen hero owned, the first task.
+    static PlayerRecord newRole(int64_t accountId, int serverId, const std::string& name, int heroId, int sex,
+                                int firstTask);
+
+    std::string heroDataBytes() const;
+    std::string valuesBlob() const;
+    std::string productsBlob() const;
+    // False (and the record unchanged) when a blob does not have the stored size.
+    bool setBlobs(const std::string& heroData, const std::string& values, const std::string& products);
+
+    // Adds count of the item to its slot or the first empty slot inside the backpack; the slot
+    // index, or -1 when the backpack is full.
+    int addItem(int itemId, int count);
+};
