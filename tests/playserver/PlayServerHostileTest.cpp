@@ -1,0 +1,211 @@
+// Clients that break the protocol or the limits: each is logged and dropped, the server stays
+// up and a well-behaved client beside it is still answered.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <vector>
+
+#include "Game.pb.h"
+#include "NetTestSupport.h"
+#include "PlayServerTestKit.h"
+#include "ProtocolMessageId.h"
+#include "TempFolder.h"
+#include "net/NetFrameHeader.h"
+
+namespace game = com::Qandorix::protocol::game;
+using namespace std::chrono_literals;
+
+namespace {
+std::string header(int32_t id, int32_t length, uint16_t reserved = 0)
+{
+    NetFrameHeader h;
+    h.msgId = id;
+    h.bodyLength = length;
+    h.reserved = reserved;
+    uint8_t bytes[NetFrameHeader::kSize];
+    h.encode(bytes);
+    return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
+}
+
+game::ProtocolPlayerHeartBeat_100 beat(int seq)
+{
+    game::ProtocolPlayerHeartBeat_100 b;
+    b.set_field1(0);
+    b.set_field2(1);
+    b.set_field3(2);
+    b.set_field4(seq);
+    b.set_field5(0);
+    b.set_field6(0);
+    return b;
+}
+
+class PlayServerHostile : public ::testing::Test {
+protected:
+    void start(PlayServerSettings settings)
+    {
+        server = std::make_unique<RunningPlayServer>(settings);
+        ASSERT_TRUE(server->started()) << server->error();
+        bystander = std::make_unique<FrameClient>(gamePort());
+        ASSERT_TRUE(bystander->connected());
+        expectBystanderAnswered();
+    }
+    void start() { start(testServerSettings(data.path())); }
+    int gamePort() const { return server->port(ServiceKind::Game); }
+    // The well-behaved client still gets its heartbeat answered.
+    void expectBystanderAnswered()
+    {
+        ASSERT_TRUE(bystander->send(ID_ProtocolPlayerHeartBeat_100, beat(++seq)));
+        ReceivedFrame f;
+        ASSERT_TRUE(bystander->nextWithId(ID_ProtocolPlayerHeartBeatAck_101, &f));
+        EXPECT_EQ(parseBody<game::ProtocolPlayerHeartBeatAck_101>(f).field3(), seq);
+    }
+
+    TempFolder data;
+    std::unique_ptr<RunningPlayServer> server;
+    std::unique_ptr<FrameClient> bystander;
+    int seq = 0;
+};
+
+TEST_F(PlayServerHostile, BadFramesDisconnectTheirSenderWithALogLineAndNobodyElse)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"id 0", header(0, 2) + "xx", "message id out of range"},
+        {"id above 65535", header(70000, 2) + "xx", "message id out of range"},
+        {"reserved word set", header(100, 2, 1) + "xx", "reserved header word not 0"},
+        {"negative length", header(100, -5), "body length out of bounds"},
+        // Refused on its header alone: the server never waits for the 2 GiB it announces.
+        {"oversized length", header(100, 0x7fffffff), "body length out of bounds"},
+        {"over the frame limit", header(100, 64 * 1024 + 1), "body length out of bounds"},
+        {"garbage body", header(ID_ProtocolUserLogin_1003, 3) + "\xff\xff\xff", "message 1003 body does not parse"},
+        {"missing required fields", header(ID_ProtocolPlayerHeartBeat_100, 2) + "\x08\x01",
+         "message 100 body does not parse"},
+        {"account request on a game port", header(50002, 2) + std::string("\x0a\x00", 2), "not served"},
+    };
+    start();
+    for (const Case& c : cases) {
+        LogCapture log;
+        FrameClient hostile(gamePort());
+        ASSERT_TRUE(hostile.sendRaw(c.bytes)) << c.name;
+        if (std::string(c.logged) == "not served") {
+            // A request this server does not serve is dropped, not its sender.
+            ASSERT_TRUE(hostile.send(ID_ProtocolPlayerHeartBeat_100, beat(1)));
+            ReceivedFrame f;
+            EXPECT_TRUE(hostile.nextWithId(ID_ProtocolPlayerHeartBeatAck_101, &f)) << c.name;
+        } else {
+            EXPECT_TRUE(hostile.closedByServer()) << c.name;
+        }
+        EXPECT_TRUE(waitUntil([&] { return log.contains(c.logged); })) << c.name;
+        expectBystanderAnswered();
+    }
+}
+
+TEST_F(PlayServerHostile, RandomBytesNeverTakeTheServerDown)
+{
+    start();
+    uint32_t state = 12345;
+    for (int i = 0; i < 40; ++i) {
+        std::string junk(1 + i * 37 % 300, '\0');
+        for (char& ch : junk) {
+            state = state * 1103515245u + 12345u;
+            ch = static_cast<char>(state >> 16);
+        }
+        FrameClient hostile(i % 3 == 0 ? server->port(ServiceKind::Account) : gamePort());
+        hostile.sendRaw(junk);
+    }
+    expectBystanderAnswered();
+}
+
+TEST_F(PlayServerHostile, ASlowClientIsDroppedWhenIdleWhileOthersKeepGoing)
+{
+    start();
+    FrameClient slow(gamePort());
+    ASSERT_TRUE(slow.sendRaw(header(ID_ProtocolPlayerHeartBeat_100, 20).substr(0, 5))) << "half a header";
+    expectBystanderAnswered();
+    LogCapture log;
+    server->advance(std::chrono::seconds(testServerSettings("").idleSeconds - 1));
+    expectBystanderAnswered(); // the bystander's request restarts its own idle time
+    server->advance(2s);
+    EXPECT_TRUE(slow.closedByServer());
+    EXPECT_TRUE(waitUntil([&] { return log.contains("idle too long"); }));
+    expectBystanderAnswered();
+}
+
+TEST_F(PlayServerHostile, AClientThatStopsReadingIsDroppedPastTheOutputLimit)
+{
+    PlayServerSettings s = testServerSettings(data.path());
+    s.maxPendingOutputBytes = 16 * 1024;
+    s.requestBurst = 1e9;
+    start(s);
+    LogCapture log;
+    FrameClient deaf(gamePort());
+    int small = 4096;
+    setsockopt(deaf.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    std::string many;
+    std::string body;
+    ProtocolCodec::Serialize(beat(1), &body);
+    for (int i = 0; i < 10000; ++i) many += NetFrameHeader::frame(ID_ProtocolPlayerHeartBeat_100, 0, body);
+    // Enough heartbeats that the answers outgrow the kernel's buffers as well; the sends fail
+    // once the server has dropped the client.
+    for (int i = 0; i < 40 && deaf.sendRaw(many) && !log.contains("does not read its replies"); ++i) {
+    }
+    EXPECT_TRUE(waitUntil([&] { return log.contains("does not read its replies"); }));
+    expectBystanderAnswered();
+}
+
+TEST_F(PlayServerHostile, RequestFloodsAndConnectionFloodsAreRefused)
+{
+    PlayServerSettings s = testServerSettings(data.path());
+    s.requestBurst = 10;
+    s.maxConnections = 12;
+    start(s);
+    {
+        LogCapture log;
+        FrameClient flood(gamePort());
+        std::string body;
+        ProtocolCodec::Serialize(beat(1), &body);
+        std::string burst;
+        for (int i = 0; i < 11; ++i) burst += NetFrameHeader::frame(ID_ProtocolPlayerHeartBeat_100, 0, body);
+        flood.sendRaw(burst);
+        EXPECT_TRUE(flood.closedByServer());
+        EXPECT_TRUE(log.contains("too many requests"));
+    }
+    LogCapture log;
+    std::vector<std::unique_ptr<FrameClient>> crowd;
+    for (int i = 0; i < 20; ++i) crowd.push_back(std::make_unique<FrameClient>(gamePort()));
+    int refused = 0;
+    for (auto& c : crowd) refused += c->closedByServer(200ms) ? 1 : 0;
+    EXPECT_EQ(refused, 20 - 11) << "the bystander holds one of the 12 places";
+    EXPECT_TRUE(log.contains("connection refused"));
+    expectBystanderAnswered();
+}
+
+TEST_F(PlayServerHostile, UpdateRequestsThatAreTooLargeOrNotGetsAreAnsweredWithAnError)
+{
+    start();
+    struct Case {
+        std::string request;
+        const char* status;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"GET /update/" + std::string(9000, 'a'), "431", true},
+        {"POST /update/time.csv HTTP/1.1\r\nHost: x\r\n\r\n", "405", false},
+        {"GET /update/../play.db HTTP/1.1\r\n\r\n", "404", false},
+        {"GET /update/time.csv HTTP/1.0\r\n\r\n", "200", true},
+        {"GARBAGE\r\n\r\n", "400", true},
+    };
+    for (const Case& c : cases) {
+        FrameClient http(server->port(ServiceKind::Update));
+        ASSERT_TRUE(http.sendRaw(c.request));
+        std::string got = readExactly(http.fd(), 12, 2s);
+        EXPECT_EQ(got.substr(9, 3), c.status) << c.request.substr(0, 40);
+        if (c.closes) EXPECT_TRUE(http.closedByServer()) << c.request.substr(0, 40);
+    }
+    expectBystanderAnswered();
+}
+} // namespace

@@ -1,0 +1,120 @@
+#include "PlayServerTestKit.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sodium.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "NetTestSupport.h"
+#include "ProtocolCodec.h"
+#include "net/NetFrameHeader.h"
+
+PlayServerSettings testServerSettings(const std::string& dataFolder)
+{
+    PlayServerSettings s;
+    s.accountPort = 0;
+    s.gamePorts = {0, 0};
+    s.updatePort = 0;
+    s.dataFolder = dataFolder;
+    s.bundleFolder = QZ_RESOURCE_DIR;
+    s.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
+    s.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
+    return s;
+}
+
+RunningPlayServer::RunningPlayServer(const PlayServerSettings& settings)
+    : _server(settings)
+{
+    _server.setClock(Clock([this] { return _steadyMicros.load(); }));
+    _started = _server.start(&_error);
+    if (_started)
+        _thread = std::thread([this] {
+            while (!_stop) _server.runOnce(10);
+        });
+}
+
+RunningPlayServer::~RunningPlayServer()
+{
+    _stop = true;
+    if (_thread.joinable()) _thread.join();
+}
+
+FrameClient::FrameClient(int port)
+{
+    _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = loopbackAddress(static_cast<uint16_t>(port));
+    if (::connect(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(_fd);
+        _fd = -1;
+    }
+}
+
+FrameClient::~FrameClient()
+{
+    if (_fd >= 0) ::close(_fd);
+}
+
+bool FrameClient::send(int msgId, const google::protobuf::MessageLite& message, int roomWord)
+{
+    std::string body;
+    if (!ProtocolCodec::Serialize(message, &body)) return false;
+    return sendRaw(NetFrameHeader::frame(msgId, roomWord, body));
+}
+
+bool FrameClient::sendRaw(const std::string& bytes)
+{
+    return ::send(_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+bool FrameClient::next(ReceivedFrame* frame, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (_pending.size() >= NetFrameHeader::kSize) {
+            NetFrameHeader h = NetFrameHeader::decode(reinterpret_cast<const uint8_t*>(_pending.data()));
+            const size_t total = NetFrameHeader::kSize + static_cast<size_t>(h.bodyLength);
+            if (h.bodyLength >= 0 && _pending.size() >= total) {
+                frame->msgId = h.msgId;
+                frame->roomWord = h.roomId;
+                frame->body = _pending.substr(NetFrameHeader::kSize, total - NetFrameHeader::kSize);
+                _pending.erase(0, total);
+                return true;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{_fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buf[65536];
+        ssize_t n = ::recv(_fd, buf, sizeof buf, 0);
+        if (n <= 0) return false;
+        _pending.append(buf, static_cast<size_t>(n));
+    }
+}
+
+bool FrameClient::nextWithId(int msgId, ReceivedFrame* frame, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!next(frame, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())))
+            return false;
+        if (frame->msgId == msgId) return true;
+    }
+    return false;
+}
+
+bool FrameClient::closedByServer(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{_fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buf[65536];
+        ssize_t n = ::recv(_fd, buf, sizeof buf, 0);
+        if (n == 0) return true;
+        if (n < 0) return errno == ECONNRESET;
+    }
+}
