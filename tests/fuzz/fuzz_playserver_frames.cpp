@@ -1,0 +1,129 @@
+// Hostile client streams into the play server's own connection handling: frame cutting, the
+// request table's body parsing, the account, game and update handlers. The first byte picks
+// the port (account, game, update) and whether the stream starts logged in as a player that
+// exists, so the handlers behind the log-in are reached too. The server must neither crash nor
+// stop answering.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <sodium.h>
+
+#include "FuzzQuietLog.h"
+#include "FuzzScratchFolder.h"
+#include "Game.pb.h"
+#include "Login.pb.h"
+#include "PlayServer.h"
+#include "ProtocolCodec.h"
+#include "ProtocolMessageId.h"
+#include "net/NetFrameHeader.h"
+
+namespace {
+namespace game = com::Qandorix::protocol::game;
+namespace login = com::Qandorix::protocol::login;
+
+std::string frameOf(int id, const google::protobuf::MessageLite& m)
+{
+    std::string body;
+    ProtocolCodec::Serialize(m, &body);
+    return NetFrameHeader::frame(id, 0, body);
+}
+
+// Runs one stream through a fresh connection; returns what the server answered.
+std::string exchange(PlayServer& server, ServiceKind kind, const std::string& bytes)
+{
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds) != 0) std::abort();
+    if (!server.adoptConnection(fds[0], kind)) std::abort();
+    size_t sent = 0;
+    std::string answer;
+    char buf[65536];
+    for (int round = 0; round < 64; ++round) {
+        if (sent < bytes.size()) {
+            ssize_t n = ::send(fds[1], bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n > 0) sent += static_cast<size_t>(n);
+        } else if (sent == bytes.size()) {
+            ::shutdown(fds[1], SHUT_WR);
+            ++sent;
+        }
+        server.runOnce(0);
+        for (ssize_t n; (n = ::recv(fds[1], buf, sizeof buf, 0)) > 0;) answer.append(buf, static_cast<size_t>(n));
+        if (server.connectionCount() == 0 && sent > bytes.size()) break;
+    }
+    ::close(fds[1]);
+    server.runOnce(0);
+    if (server.connectionCount() != 0) std::abort(); // the closed peer must be noticed
+    return answer;
+}
+
+// The body of the first frame with the id in a reply stream.
+std::string bodyOf(const std::string& stream, int id)
+{
+    for (size_t at = 0; at + NetFrameHeader::kSize <= stream.size();) {
+        NetFrameHeader h = NetFrameHeader::decode(reinterpret_cast<const uint8_t*>(stream.data() + at));
+        if (h.msgId == id) return stream.substr(at + NetFrameHeader::kSize, static_cast<size_t>(h.bodyLength));
+        at += NetFrameHeader::kSize + static_cast<size_t>(h.bodyLength);
+    }
+    return std::string();
+}
+
+struct Harness {
+    PlayServer* server = nullptr;
+    std::string loginFrame;
+
+    Harness()
+    {
+        PlayServerSettings s;
+        s.accountPort = 0;
+        s.gamePorts = {0};
+        s.updatePort = 0;
+        s.dataFolder = fuzzScratchFolder() + "playserver";
+        s.bundleFolder = QZ_RESOURCE_DIR;
+        s.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
+        s.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
+        server = new PlayServer(s);
+        std::string error;
+        if (!server->start(&error)) std::abort();
+
+        login::ProtocolServerPlayerRegister_50000 reg;
+        reg.set_field1("fuzzpilot");
+        reg.set_field2("fuzzpass");
+        reg.set_field3("");
+        exchange(*server, ServiceKind::Account, frameOf(ID_ProtocolServerPlayerRegister_50000, reg));
+        login::ProtocolServerPlayerLogin_50002 in;
+        in.set_field1("fuzzpilot");
+        in.set_field2("fuzzpass");
+        login::ProtocolServerPlayerLoginAck_50003 ack;
+        ProtocolCodec::Parse(bodyOf(exchange(*server, ServiceKind::Account, frameOf(ID_ProtocolServerPlayerLogin_50002, in)),
+                                    ID_ProtocolServerPlayerLoginAck_50003),
+                             &ack);
+        game::ProtocolUserLogin_1003 gameLogin;
+        gameLogin.set_field1(ack.field2());
+        gameLogin.set_field5(1);
+        loginFrame = frameOf(ID_ProtocolUserLogin_1003, gameLogin);
+        game::ProtocolUserRegister_1001 role;
+        role.set_field1(ack.field2());
+        role.set_field3("fuzzrole");
+        role.set_field4(100001);
+        role.set_field5(1);
+        role.set_field6(0);
+        const std::string created = exchange(*server, ServiceKind::Game, loginFrame + frameOf(ID_ProtocolUserRegister_1001, role));
+        if (bodyOf(created, ID_ProtocolUserRegisterAck_1002).empty()) std::abort();
+    }
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    quietFuzzLog();
+    static Harness harness;
+    if (size == 0) return 0;
+    const ServiceKind kinds[] = {ServiceKind::Account, ServiceKind::Game, ServiceKind::Update};
+    const ServiceKind kind = kinds[data[0] % 3];
+    std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (kind == ServiceKind::Game && (data[0] & 4)) bytes = harness.loginFrame + bytes;
+    exchange(*harness.server, kind, bytes);
+    return 0;
+}
