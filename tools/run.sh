@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # One entry point for people and CI.
-#   tools/run.sh game [args]  install packages, build, start the game (a window when a display exists)
+#   tools/run.sh game [args]  install packages, build, start the local play server (unless one
+#                             already answers, or QZ_PLAYSERVER=0 asks for another server), wait
+#                             until it answers, start the game (a window when a display exists),
+#                             and stop the play server when the game ends
+#   tools/run.sh server [args] build and run the play server alone (options: --help)
 #   tools/run.sh test         install packages, build, run every test: the normal build, then the
 #                             AddressSanitizer + UndefinedBehaviorSanitizer build with the fuzz targets
 #   tools/run.sh test-fast    only the normal build's tests
@@ -28,11 +32,38 @@ headless_env() {
   export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 }
 
+# The play server's account port (the sample update list names it); it answers once it is up.
+playserver_port="${QZ_PLAYSERVER_PORT:-7100}"
+playserver=./build/playserver/qandorix_playserver
+playserver_data="${QZ_PLAYSERVER_DATA:-${HOME:-/tmp}/.local/share/qandorix/playserver}"
+
+answers() {
+  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
 case "$what" in
   game)
     build_normal
+    server_pid=""
+    if [ "${QZ_PLAYSERVER:-1}" != 0 ] && ! answers "$playserver_port"; then
+      "$playserver" --data "$playserver_data" --bundle Resources --account-port "$playserver_port" &
+      server_pid=$!
+      trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
+      for _ in $(seq 100); do
+        answers "$playserver_port" && break
+        kill -0 "$server_pid" 2>/dev/null || { echo "the play server did not start" >&2; exit 1; }
+        sleep 0.1
+      done
+      answers "$playserver_port" || { echo "the play server does not answer on port $playserver_port" >&2; exit 1; }
+    fi
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then set -- --headless "$@"; fi
-    exec ./build/proj.linux/qandorix "$@"
+    status=0
+    ./build/proj.linux/qandorix "$@" || status=$?
+    exit "$status"
+    ;;
+  server)
+    build_normal
+    exec "$playserver" --data "$playserver_data" --bundle Resources "$@"
     ;;
   test|test-fast)
     headless_env
@@ -50,7 +81,7 @@ case "$what" in
     ./build/bench/bench "$@"
     ;;
   *)
-    echo "usage: tools/run.sh game|test|test-fast|bench" >&2
+    echo "usage: tools/run.sh game|server|test|test-fast|bench" >&2
     exit 2
     ;;
 esac
