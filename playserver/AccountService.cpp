@@ -54,16 +54,16 @@ void AccountService::onRegister(ServerConnection& connection, const login::Proto
     std::string hash;
     if (!acceptableName(request.field1()) || !acceptablePassword(request.field2())) {
         cocos2d::log("client %llu: registration refused: name or password not acceptable",
-                     static_cast<unsigned long long>(connection.id));
+                     clientId(connection));
         reply.set_field1(kRegistrationFailed);
     } else if (!_hasher.hash(request.field2(), &hash)) {
         cocos2d::log("client %llu: registration failed: password hashing failed",
-                     static_cast<unsigned long long>(connection.id));
+                     clientId(connection));
         reply.set_field1(kRegistrationFailed);
     } else {
         switch (_database.addAccount(request.field1(), hash)) {
         case PlayDatabase::Insert::Added:
-            cocos2d::log("client %llu: account registered", static_cast<unsigned long long>(connection.id));
+            cocos2d::log("client %llu: account registered", clientId(connection));
             reply.set_field1(kRegistered);
             break;
         case PlayDatabase::Insert::Exists:
@@ -98,7 +98,7 @@ void AccountService::onOneKeyRegister(ServerConnection& connection,
                 reply.set_field1(kRegistered);
                 reply.set_field2(name);
                 reply.set_field3(password);
-                cocos2d::log("client %llu: account issued", static_cast<unsigned long long>(connection.id));
+                cocos2d::log("client %llu: account issued", clientId(connection));
             }
             break;
         }
@@ -122,7 +122,7 @@ void AccountService::onLogin(ServerConnection& connection, const login::Protocol
             reply.set_field2(openId);
         }
     }
-    cocos2d::log("client %llu: account log-in %s", static_cast<unsigned long long>(connection.id),
+    cocos2d::log("client %llu: account log-in %s", clientId(connection),
                  reply.ackflag() == 0 ? "accepted" : "refused");
     _server.sendFrame(connection, ID_ProtocolServerPlayerLoginAck_50003, reply);
 }

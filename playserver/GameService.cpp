@@ -22,11 +22,6 @@ constexpr int kGameTypeTraining = 1;
 constexpr int kFirstHeroCard = 100001;
 constexpr int kLastHeroCard = 100003;
 
-unsigned long long idOf(const ServerConnection& c)
-{
-    return static_cast<unsigned long long>(c.id);
-}
-
 // The player-record fields that the log-in reply and the role-creation reply share.
 template <class Reply>
 void fillPlayerFields(Reply& reply, const PlayerRecord& p)
@@ -118,7 +113,7 @@ void GameService::onUserLogin(ServerConnection& connection, const game::Protocol
     connection.serverId = request.field5();
     PlayerRecord record;
     if (!_database.loadPlayer(account, connection.serverId, &record)) {
-        cocos2d::log("client %llu: game log-in without a role on server %d", idOf(connection), connection.serverId);
+        cocos2d::log("client %llu: game log-in without a role on server %d", clientId(connection), connection.serverId);
         game::ProtocolUserLoginAck_1004 reply;
         reply.set_ackflag(kLoginNoRole);
         fillRequiredOnly(reply);
@@ -137,7 +132,7 @@ void GameService::onUserLogin(ServerConnection& connection, const game::Protocol
 void GameService::onUserRegister(ServerConnection& connection, const game::ProtocolUserRegister_1001& request)
 {
     if (connection.accountId == 0 || connection.player) {
-        cocos2d::log("client %llu: role creation without a game log-in that lacks a role: ignored", idOf(connection));
+        cocos2d::log("client %llu: role creation without a game log-in that lacks a role: ignored", clientId(connection));
         return;
     }
     game::ProtocolUserRegisterAck_1002 reply;
@@ -145,7 +140,7 @@ void GameService::onUserRegister(ServerConnection& connection, const game::Proto
     const int hero = request.field4();
     const int sex = request.field6();
     if (!acceptableRoleName(request.field3()) || hero < kFirstHeroCard || hero > kLastHeroCard || sex < 0 || sex > 1) {
-        cocos2d::log("client %llu: role creation refused: name, hero or sex not acceptable", idOf(connection));
+        cocos2d::log("client %llu: role creation refused: name, hero or sex not acceptable", clientId(connection));
         reply.set_field1(kRoleRefused);
         _server.sendFrame(connection, ID_ProtocolUserRegisterAck_1002, reply);
         return;
@@ -164,7 +159,7 @@ void GameService::onUserRegister(ServerConnection& connection, const game::Proto
     case PlayDatabase::Insert::Added:
         break;
     }
-    cocos2d::log("client %llu: role %lld created on server %d", idOf(connection),
+    cocos2d::log("client %llu: role %lld created on server %d", clientId(connection),
                  static_cast<long long>(record.playerId), record.serverId);
     connection.player = std::make_unique<PlayerRecord>(record);
     enterGame(connection);
@@ -185,7 +180,7 @@ void GameService::enterGame(ServerConnection& connection)
         }
     }
     _sessions[playerId] = connection.id;
-    cocos2d::log("client %llu: player %lld in game", idOf(connection), static_cast<long long>(playerId));
+    cocos2d::log("client %llu: player %lld in game", clientId(connection), static_cast<long long>(playerId));
 }
 
 void GameService::onDisconnected(ServerConnection& connection)
@@ -198,7 +193,7 @@ void GameService::onDisconnected(ServerConnection& connection)
 void GameService::onControlEvent(ServerConnection& connection, const game::ProtocolUserCtrlEvent_1039& event)
 {
     if (!connection.player) {
-        cocos2d::log("client %llu: control event before the log-in: ignored", idOf(connection));
+        cocos2d::log("client %llu: control event before the log-in: ignored", clientId(connection));
         return;
     }
     game::ProtocolUserCtrlEventAck_1040 relay;
@@ -212,7 +207,7 @@ void GameService::onControlEvent(ServerConnection& connection, const game::Proto
 void GameService::onBattleReport(ServerConnection& connection, const game::ProtocolBattleReport_2524& report)
 {
     if (!connection.player) {
-        cocos2d::log("client %llu: battle report before the log-in: ignored", idOf(connection));
+        cocos2d::log("client %llu: battle report before the log-in: ignored", clientId(connection));
         return;
     }
     PlayerRecord& p = *connection.player;
@@ -227,7 +222,7 @@ void GameService::onBattleReport(ServerConnection& connection, const game::Proto
         return;
     }
     if (type != kGameTypeStage) {
-        cocos2d::log("client %llu: battle report of game type %d ignored: no rooms", idOf(connection), type);
+        cocos2d::log("client %llu: battle report of game type %d ignored: no rooms", clientId(connection), type);
         return;
     }
     if (report.has_field5() || report.has_field6()) {
@@ -241,7 +236,7 @@ void GameService::onBattleReport(ServerConnection& connection, const game::Proto
     reply.set_field3(0);
     reply.set_field4(0);
     if (task == 0 || report.field3() != task) {
-        cocos2d::log("client %llu: stage report for task %d refused: the current task is %d", idOf(connection),
+        cocos2d::log("client %llu: stage report for task %d refused: the current task is %d", clientId(connection),
                      report.field3(), task);
         reply.set_field1(kReportRefused);
         _server.sendFrame(connection, ID_ProtocolBattleReportAck_2525, reply);
@@ -255,7 +250,7 @@ void GameService::onBattleReport(ServerConnection& connection, const game::Proto
         _server.sendFrame(connection, ID_ProtocolBattleReportAck_2525, reply);
         return;
     }
-    cocos2d::log("client %llu: task %d won: %d experience, %zu backpack slots changed", idOf(connection), task,
+    cocos2d::log("client %llu: task %d won: %d experience, %zu backpack slots changed", clientId(connection), task,
                  win.experienceGain, win.changedProducts.size());
     // The record first, so the result screen finds the new values when the answer arrives.
     sendValues(connection, win.changedValues);
@@ -283,7 +278,7 @@ void GameService::onBattleReport(ServerConnection& connection, const game::Proto
 bool GameService::save(ServerConnection& connection)
 {
     if (_database.savePlayer(*connection.player)) return true;
-    cocos2d::log("client %llu: player record not saved", idOf(connection));
+    cocos2d::log("client %llu: player record not saved", clientId(connection));
     return false;
 }
 

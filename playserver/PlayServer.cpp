@@ -30,11 +30,6 @@ constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kReadPerWake = 256 * 1024;
 constexpr int64_t kSweepIntervalMs = 1000;
 
-unsigned long long idOf(const ServerConnection& c)
-{
-    return static_cast<unsigned long long>(c.id);
-}
-
 void makeFolder(const std::string& path)
 {
     for (size_t pos = 0; pos != std::string::npos;) {
@@ -285,7 +280,7 @@ void PlayServer::onReadable(ServerConnection& c)
             sendBytes(c, response);
         }
         if (!c.closing && !c.closeWhenFlushed && c.input.size() > UpdateHttpService::kMaxHeadBytes) {
-            cocos2d::log("client %llu (update): request head over %zu bytes: closing", idOf(c),
+            cocos2d::log("client %llu (update): request head over %zu bytes: closing", clientId(c),
                          UpdateHttpService::kMaxHeadBytes);
             c.input.clear();
             c.closeWhenFlushed = true;
@@ -324,7 +319,7 @@ void PlayServer::handleFrame(ServerConnection& c, int msgId, const std::string& 
     const RequestEntry* entry = RequestTable::find(c.service, msgId);
     if (!entry) {
         // The client sends requests this server does not serve yet (rooms, shop, ...): not hostile.
-        cocos2d::log("client %llu (%s): message %d not served: dropped", idOf(c), serviceName(c.service), msgId);
+        cocos2d::log("client %llu (%s): message %d not served: dropped", clientId(c), serviceName(c.service), msgId);
         return;
     }
     if (!entry->handle(*this, c, body)) drop(c, "message " + std::to_string(msgId) + " body does not parse");
@@ -408,7 +403,7 @@ void PlayServer::watchWrite(ServerConnection& c, bool on)
 void PlayServer::drop(ServerConnection& c, const std::string& why)
 {
     if (c.closing) return;
-    cocos2d::log("client %llu (%s): %s: disconnected", idOf(c), serviceName(c.service), why.c_str());
+    cocos2d::log("client %llu (%s): %s: disconnected", clientId(c), serviceName(c.service), why.c_str());
     c.closing = true;
     _dropped.push_back(c.id);
 }

@@ -4,17 +4,20 @@
 #include <cstdint>
 #include <string>
 
+#include "net/PlayerInfo.h"
+
 struct PlayerRecord {
-    static constexpr int kValueCount = 51;
-    static constexpr int kHeroSlots = 20;
-    static constexpr int kProductSlots = 100;
+    // The client's record has the same slots: the syncs address them by index.
+    static constexpr int kValueCount = _PlayerInfo::kValueCount;
+    static constexpr int kHeroSlots = _PlayerInfo::kHeroSlots;
+    static constexpr int kProductSlots = _PlayerInfo::kProductSlots;
     static constexpr int kProductFields = 7;
 
     // Player values the server writes; the client reads the same entries.
-    static constexpr int kLevel = 0;
+    static constexpr int kLevel = _PlayerInfo::kValueLevel;
     static constexpr int kExperience = 3;
     static constexpr int kTrainingRecord = 16;
-    static constexpr int kBackpackSize = 27;
+    static constexpr int kBackpackSize = _PlayerInfo::kValueBackpackSize;
     static constexpr int kPointsA = 37;
     static constexpr int kPointsB = 38;
     static constexpr int kCurrentTask = 39;

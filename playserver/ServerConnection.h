@@ -34,3 +34,9 @@ struct ServerConnection {
     int serverId = 0;
     std::unique_ptr<PlayerRecord> player;
 };
+
+// The id as log lines print it.
+inline unsigned long long clientId(const ServerConnection& connection)
+{
+    return static_cast<unsigned long long>(connection.id);
+}

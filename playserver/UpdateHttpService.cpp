@@ -67,7 +67,7 @@ void UpdateHttpService::answer(ServerConnection& connection, std::string* respon
     const size_t sp2 = sp1 == std::string::npos ? sp1 : requestLine.find(' ', sp1 + 1);
     if (sp2 == std::string::npos || requestLine.find(' ', sp2 + 1) != std::string::npos) {
         cocos2d::log("client %llu (update): request line not understood: closing",
-                     static_cast<unsigned long long>(connection.id));
+                     clientId(connection));
         connection.closeWhenFlushed = true;
         *response = status(400, "Bad Request", true);
         return;
@@ -85,7 +85,7 @@ void UpdateHttpService::answer(ServerConnection& connection, std::string* respon
     const std::string* file =
         path.compare(0, prefix, kPathPrefix) == 0 ? _bundle.file(path.substr(prefix)) : nullptr;
     if (!file) {
-        cocos2d::log("client %llu (update): no file for the requested path", static_cast<unsigned long long>(connection.id));
+        cocos2d::log("client %llu (update): no file for the requested path", clientId(connection));
         *response = status(404, "Not Found", close);
         return;
     }

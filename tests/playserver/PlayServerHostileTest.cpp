@@ -18,13 +18,7 @@ using namespace std::chrono_literals;
 namespace {
 std::string header(int32_t id, int32_t length, uint16_t reserved = 0)
 {
-    NetFrameHeader h;
-    h.msgId = id;
-    h.bodyLength = length;
-    h.reserved = reserved;
-    uint8_t bytes[NetFrameHeader::kSize];
-    h.encode(bytes);
-    return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return rawFrame(id, length, reserved, std::string());
 }
 
 game::ProtocolPlayerHeartBeat_100 beat(int seq)
@@ -204,7 +198,9 @@ TEST_F(PlayServerHostile, UpdateRequestsThatAreTooLargeOrNotGetsAreAnsweredWithA
         ASSERT_TRUE(http.sendRaw(c.request));
         std::string got = readExactly(http.fd(), 12, 2s);
         EXPECT_EQ(got.substr(9, 3), c.status) << c.request.substr(0, 40);
-        if (c.closes) EXPECT_TRUE(http.closedByServer()) << c.request.substr(0, 40);
+        if (c.closes) {
+            EXPECT_TRUE(http.closedByServer()) << c.request.substr(0, 40);
+        }
     }
     expectBystanderAnswered();
 }

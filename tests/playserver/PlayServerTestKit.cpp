@@ -1,5 +1,6 @@
 #include "PlayServerTestKit.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sodium.h>
@@ -82,15 +83,22 @@ bool FrameClient::next(ReceivedFrame* frame, std::chrono::milliseconds limit)
                 return true;
             }
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd p{_fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-        char buf[65536];
-        ssize_t n = ::recv(_fd, buf, sizeof buf, 0);
-        if (n <= 0) return false;
-        _pending.append(buf, static_cast<size_t>(n));
+        if (receive(deadline) <= 0) return false;
     }
+}
+
+ssize_t FrameClient::receive(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{_fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+        errno = ETIMEDOUT;
+        return -1;
+    }
+    char buf[65536];
+    ssize_t n = ::recv(_fd, buf, sizeof buf, 0);
+    if (n > 0) _pending.append(buf, static_cast<size_t>(n));
+    return n;
 }
 
 bool FrameClient::nextWithId(int msgId, ReceivedFrame* frame, std::chrono::milliseconds limit)
@@ -108,12 +116,8 @@ bool FrameClient::closedByServer(std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd p{_fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-        char buf[65536];
-        ssize_t n = ::recv(_fd, buf, sizeof buf, 0);
+        _pending.clear();
+        ssize_t n = receive(deadline);
         if (n == 0) return true;
         if (n < 0) return errno == ECONNRESET;
     }

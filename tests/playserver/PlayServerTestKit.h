@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,10 @@ public:
     bool closedByServer(std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 private:
+    // Waits for bytes until the deadline and keeps them: their count, 0 at the end of the
+    // stream, -1 on a timeout or an error (errno says which).
+    ssize_t receive(std::chrono::steady_clock::time_point deadline);
+
     int _fd = -1;
     std::string _pending;
 };

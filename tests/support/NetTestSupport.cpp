@@ -8,6 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "net/NetFrameHeader.h"
 #include "net/SafeQueue.h"
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
@@ -100,4 +101,15 @@ std::vector<std::unique_ptr<_NetPacketInfo>> drainRecvQueue()
     std::vector<std::unique_ptr<_NetPacketInfo>> out;
     while (_NetPacketInfo* rec = recvQueue.get()) out.emplace_back(rec);
     return out;
+}
+
+std::string rawFrame(int32_t id, int32_t length, uint16_t reserved, const std::string& body)
+{
+    NetFrameHeader h;
+    h.msgId = id;
+    h.bodyLength = length;
+    h.reserved = reserved;
+    uint8_t bytes[NetFrameHeader::kSize];
+    h.encode(bytes);
+    return std::string(reinterpret_cast<char*>(bytes), sizeof(bytes)) + body;
 }

@@ -39,5 +39,8 @@ bool writeAll(int fd, const std::string& bytes);
 // Reads exactly n bytes within the limit, or fewer if the peer closed or time ran out.
 std::string readExactly(int fd, size_t n, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
+// A frame with any header words, also ones no sender would write, followed by body.
+std::string rawFrame(int32_t id, int32_t length, uint16_t reserved, const std::string& body);
+
 // Takes every record out of recvQueue.
 std::vector<std::unique_ptr<_NetPacketInfo>> drainRecvQueue();

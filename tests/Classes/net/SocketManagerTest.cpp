@@ -22,17 +22,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-std::string rawFrame(int32_t id, int32_t length, uint16_t reserved, const std::string& body)
-{
-    NetFrameHeader h;
-    h.msgId = id;
-    h.bodyLength = length;
-    h.reserved = reserved;
-    uint8_t bytes[NetFrameHeader::kSize];
-    h.encode(bytes);
-    return std::string(reinterpret_cast<char*>(bytes), sizeof(bytes)) + body;
-}
-
 std::string pattern(size_t n, int seed)
 {
     std::string s(n, '\0');
