@@ -5,6 +5,7 @@
 #include "PlayServer.h"
 #include "ProtocolMessageId.h"
 #include "base/Log.h"
+#include "net/GameGlobals.h"
 
 namespace game = com::Qandorix::protocol::game;
 
@@ -16,8 +17,6 @@ constexpr int kRoleNameTaken = 1;
 // Not a result the client acts on: its waiting box runs out, nothing else changes.
 constexpr int kRoleRefused = 2;
 constexpr int kReportRefused = 1;
-constexpr int kGameTypeStage = 0;
-constexpr int kGameTypeTraining = 1;
 // The three hero cards of the role screen.
 constexpr int kFirstHeroCard = 100001;
 constexpr int kLastHeroCard = 100003;
@@ -221,7 +220,7 @@ void GameService::onBattleReport(ServerConnection& connection, const game::Proto
         }
         return;
     }
-    if (type != kGameTypeStage) {
+    if (type != kGameTypePveStage) {
         cocos2d::log("client %llu: battle report of game type %d ignored: no rooms", clientId(connection), type);
         return;
     }

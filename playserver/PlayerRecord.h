@@ -15,12 +15,12 @@ struct PlayerRecord {
 
     // Player values the server writes; the client reads the same entries.
     static constexpr int kLevel = _PlayerInfo::kValueLevel;
-    static constexpr int kExperience = 3;
-    static constexpr int kTrainingRecord = 16;
+    static constexpr int kExperience = _PlayerInfo::kValueExperience;
+    static constexpr int kTrainingRecord = _PlayerInfo::kValueBestTrainingScore;
     static constexpr int kBackpackSize = _PlayerInfo::kValueBackpackSize;
-    static constexpr int kPointsA = 37;
-    static constexpr int kPointsB = 38;
-    static constexpr int kCurrentTask = 39;
+    static constexpr int kPointsA = _PlayerInfo::kValuePointsA;
+    static constexpr int kPointsB = _PlayerInfo::kValuePointsB;
+    static constexpr int kCurrentTask = _PlayerInfo::kValueMainTask;
 
     // Product fields: id, kind, quantity, then four the client does not read.
     static constexpr int kProductKindItem = 3;

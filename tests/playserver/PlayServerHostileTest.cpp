@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game.pb.h"
+#include "LogCapture.h"
 #include "NetTestSupport.h"
 #include "PlayServerTestKit.h"
 #include "ProtocolMessageId.h"

@@ -4,6 +4,8 @@
 
 #include "Game.pb.h"
 #include "Login.pb.h"
+#include "GameStateTest.h"
+#include "LogCapture.h"
 #include "NetTestSupport.h"
 #include "PlayServerTestKit.h"
 #include "ProtocolMessageId.h"
@@ -24,12 +26,14 @@ namespace login = com::Qandorix::protocol::login;
 namespace {
 constexpr int64_t kSendMicros = 1700000000LL * 1000000 + 250000;
 
-class PlayServerRoad : public ::testing::Test {
+class PlayServerRoad : public GameStateTest {
 protected:
     void SetUp() override
     {
+        GameStateTest::SetUp();
         stopNetwork();
         MessageCommand::getInstance()->setClock(Clock([] { return kSendMicros; }));
+        keptServerId = serverId.load();
         serverId = 1;
         GameType = 0;
     }
@@ -37,9 +41,8 @@ protected:
     {
         stopNetwork();
         MessageCommand::getInstance()->setClock(Clock());
-        openId[0] = 0;
-        GameType = 0;
-        heartbeatSeq = 0;
+        serverId = keptServerId;
+        GameStateTest::TearDown();
     }
     static void stopNetwork()
     {
@@ -108,6 +111,7 @@ protected:
 
     TempFolder data;
     std::unique_ptr<RunningPlayServer> server;
+    int keptServerId = 0;
 };
 
 TEST_F(PlayServerRoad, RegisterLogInCreateARolePlayAStageAndKeepItAfterARestart)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../Classes/account/UpdateTestKit.h"
+#include "LogCapture.h"
 #include "NetTestSupport.h"
 #include "PlayServerTestKit.h"
 
