@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 
 #include "common/Clock.h"
@@ -18,10 +19,16 @@ TEST(Clock, AGivenSourceDrivesTheWallAndTheSteadyReading)
 TEST(Clock, WithoutASourceItReadsTheSystemClock)
 {
     Clock clock;
-    int64_t before = static_cast<int64_t>(std::time(nullptr));
+    // Bracketed by the same clock: time() reads a coarse clock that may still show the last
+    // second after the precise one has moved on.
+    auto now = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    int64_t before = now();
     int64_t seconds = clock.wallSeconds();
     EXPECT_GE(seconds, before);
-    EXPECT_LE(seconds, static_cast<int64_t>(std::time(nullptr)));
+    EXPECT_LE(seconds, now());
     int64_t first = clock.steadyMillis();
     EXPECT_GE(clock.steadyMillis(), first);
 }
