@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "base/Log.h"
+#include "common/AtomicFileWriter.h"
 #include "platform/FileUtils.h"
 
 std::string writableRoot;
@@ -82,10 +83,12 @@ void copyBundleFile(const std::string& destination, const std::string& source)
     ssize_t size = 0;
     unsigned char* bytes = cocos2d::FileUtils::getInstance()->getFileData(source, "r", &size);
     if (bytes && size >= 1) {
-        if (FILE* f = std::fopen(destination.c_str(), "wb+")) {
-            std::fwrite(bytes, 1, static_cast<size_t>(size), f);
-            std::fclose(f);
-        }
+        // The writable copy shadows the bundle's from then on, so a copy cut short by a crash
+        // or a full disk must never take its place.
+        std::string error;
+        if (!AtomicFileWriter::write(destination, std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(size)),
+                                     0600, &error))
+            cocos2d::log("copy of %s into the writable tree failed (%s)", source.c_str(), error.c_str());
     }
     std::free(bytes);
 }

@@ -27,5 +27,6 @@ std::string resolveGameEffectPath(const std::string& name);
 std::string resolveBackgroundPath(const std::string& name);
 std::string resolveHeroPath(const std::string& name);
 
-// Copies one bundle file into the writable tree; an empty or missing source writes nothing.
+// Copies one bundle file into the writable tree, whole or not at all (a failure is logged);
+// an empty or missing source writes nothing.
 void copyBundleFile(const std::string& destination, const std::string& source);

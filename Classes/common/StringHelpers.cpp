@@ -13,6 +13,13 @@ std::string intToString(int value)
     return buf;
 }
 
+std::string int64ToString(long long value)
+{
+    char buf[50];
+    std::snprintf(buf, sizeof(buf), "%lld", value);
+    return buf;
+}
+
 int stringToInt(const char* text, size_t length)
 {
     size_t i = 0;

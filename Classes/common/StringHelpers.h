@@ -5,6 +5,8 @@
 
 // "%d" of the value.
 std::string intToString(int value);
+// "%lld" of the value (the smallest one gives its sign and all 19 digits).
+std::string int64ToString(long long value);
 
 // atoi semantics (leading blanks, optional sign, digits up to the first non-digit, 0 when
 // there are none), except that a value beyond the int range is clamped instead of being

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -95,4 +96,21 @@ TEST_F(ResourcePathFixture, CsvCopiedIntoTheWritableTreeWhenAsked)
     // An empty bundle file is not copied either.
     write(bundle + "data/map/empty.txt", "");
     EXPECT_EQ(resolveMapPath("empty.txt"), bundle + "data/map/empty.txt");
+}
+
+TEST_F(ResourcePathFixture, BundleCopyReplacesTheTargetWholeNeverWritesThroughIt)
+{
+    write(bundle + "data/csv/hero.csv", "1,new,\n");
+    // The old writable file is also reachable under a second name: a copy written into it in
+    // place would change both; a whole replacement leaves the second name alone.
+    write(writable + "data/csv/hero.csv", "1,old,\n");
+    ASSERT_EQ(::link((writable + "data/csv/hero.csv").c_str(), (writable + "other.csv").c_str()), 0);
+
+    copyBundleFile(writable + "data/csv/hero.csv", bundle + "data/csv/hero.csv");
+    EXPECT_EQ(read(writable + "data/csv/hero.csv"), "1,new,\n");
+    EXPECT_EQ(read(writable + "other.csv"), "1,old,\n");
+
+    // A folder that cannot be written: logged, nothing left behind.
+    copyBundleFile(writable + "missing-folder/hero.csv", bundle + "data/csv/hero.csv");
+    EXPECT_TRUE(log.contains("into the writable tree failed"));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -69,4 +70,12 @@ TEST(StringHelpers, Gb18030ConversionNeverWritesPastTheBuffer)
     const std::string bad = "ab\xff\xff" "cd";
     EXPECT_EQ(utf8FromGB18030(bad.data(), bad.size(), out, sizeof out), -1);
     EXPECT_STREQ(out, "ab");
+}
+
+TEST(StringHelpers, Int64ToStringKeepsEveryDigit)
+{
+    EXPECT_EQ(int64ToString(INT64_MIN), "-9223372036854775808");
+    EXPECT_EQ(int64ToString(INT64_MAX), "9223372036854775807");
+    EXPECT_EQ(int64ToString(0), "0");
+    EXPECT_EQ(int64ToString(10000000001LL), "10000000001");
 }
