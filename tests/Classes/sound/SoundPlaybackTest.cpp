@@ -4,7 +4,7 @@
 
 #include "RecordingAudioBackend.h"
 #include "TablesTestSupport.h"
-#include "shell/SoundPlayback.h"
+#include "sound/SoundPlayback.h"
 
 namespace {
 

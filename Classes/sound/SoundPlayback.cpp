@@ -1,4 +1,4 @@
-#include "shell/SoundPlayback.h"
+#include "sound/SoundPlayback.h"
 
 #include <string>
 
