@@ -1,5 +1,6 @@
 #include "platform/FileUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -112,6 +113,9 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
     for (const auto& p : paths) {
         _searchPaths.push_back(isAbsolutePath(p) ? withSlash(p) : withSlash(_resourceRoot + p));
     }
+    // The resource root stays searched, last, as the engine's callers expect.
+    if (std::find(_searchPaths.begin(), _searchPaths.end(), _resourceRoot) == _searchPaths.end())
+        _searchPaths.push_back(_resourceRoot);
     _fullPathCache.clear();
 }
 

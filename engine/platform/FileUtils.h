@@ -22,6 +22,7 @@ public:
 
     // Appends at the end unless front is set (the downloaded tree is put first by callers).
     void addSearchPath(const std::string& path, bool front = false);
+    // The given paths in order, then the resource root (unless already listed).
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
 

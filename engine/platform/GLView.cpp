@@ -9,6 +9,7 @@
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/Touch.h"
+#include "platform/Application.h"
 
 namespace cocos2d {
 
@@ -78,6 +79,19 @@ GLView* GLView::createWithRect(const std::string& viewName, const Rect& rect, fl
     view->setFrameSize(rect.size.width, rect.size.height);
     view->autorelease();
     return view;
+}
+
+void GLView::setInBackground(bool background)
+{
+    if (background == _inBackground) return;
+    _inBackground = background;
+    Application* app = Application::getInstance();
+    if (!app) return;
+    if (background) {
+        app->applicationDidEnterBackground();
+    } else {
+        app->applicationWillEnterForeground();
+    }
 }
 
 void GLView::setFrameSize(float width, float height)

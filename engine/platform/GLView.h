@@ -75,6 +75,11 @@ public:
     // Fingers currently down.
     size_t getActiveTouchCount() const { return _touches.size(); }
 
+    // The window was minimised or lost the focus (true), or is back (false). The application
+    // hears each change once: applicationDidEnterBackground, applicationWillEnterForeground.
+    void setInBackground(bool background);
+    bool isInBackground() const { return _inBackground; }
+
 protected:
     GLView();
     void handleTouchesOfEndOrCancel(EventTouch::EventCode code, int num, intptr_t ids[], float xs[], float ys[]);
@@ -86,6 +91,7 @@ protected:
     Size _screenSize;
     std::string _viewName;
     bool _shouldClose = false;
+    bool _inBackground = false;
     std::unordered_map<intptr_t, Touch*> _touches;
 };
 

@@ -93,6 +93,10 @@ void GLViewImpl::pollEvents()
                 _renderer->setDesignTransform(static_cast<float>(_renderer->getOutputWidth()) / w,
                                               static_cast<float>(_renderer->getOutputHeight()) / h, 0, 0);
                 if (Application* app = Application::getInstance()) app->applicationScreenSizeChanged(w, h);
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                setInBackground(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                setInBackground(false);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:

@@ -1,7 +1,8 @@
 // The desktop window: an SDL window whose accelerated renderer draws the director's frames.
 // The mouse acts as one finger; a touch screen gives several fingers. Closing the window
 // ends the run; resizing it changes the frame size and calls the application's
-// applicationScreenSizeChanged.
+// applicationScreenSizeChanged; minimising it or taking the focus away sends the application to
+// the background, restoring or focusing it brings it back (GLView::setInBackground).
 #pragma once
 #include <memory>
 #include <string>

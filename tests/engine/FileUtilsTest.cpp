@@ -59,6 +59,23 @@ TEST(FileUtils, AddSearchPathAppendsAtTheEnd)
     EXPECT_EQ(fu->getSearchPaths().back(), root.path + "hd/");
 }
 
+TEST(FileUtils, SetSearchPathsKeepsTheResourceRootLast)
+{
+    TempRoot root;
+    root.write("a.txt", "root");
+    root.write("hd/a.txt", "hd");
+    root.write("only-root.txt", "root");
+    auto* fu = FileUtils::getInstance();
+    fu->setResourceRoot(root.path);
+    fu->setSearchPaths({"hd"});
+    EXPECT_EQ(fu->getSearchPaths(), (std::vector<std::string>{root.path + "hd/", root.path}));
+    EXPECT_EQ(fu->getStringFromFile("a.txt"), "hd");
+    EXPECT_EQ(fu->getStringFromFile("only-root.txt"), "root");
+    // A list that already holds the root keeps it where it is.
+    fu->setSearchPaths({root.path, "hd"});
+    EXPECT_EQ(fu->getSearchPaths(), (std::vector<std::string>{root.path, root.path + "hd/"}));
+}
+
 TEST(FileUtils, MissingFileReadsAsEmptyAndNull)
 {
     TempRoot root;

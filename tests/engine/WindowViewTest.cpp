@@ -121,3 +121,44 @@ TEST(WindowViewTest, MouseActsAsOneFingerAndResizeReachesTheApplication)
     Director::getInstance()->setOpenGLView(nullptr);
     view->release();
 }
+
+namespace {
+class LifecycleApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    std::vector<std::string> calls;
+};
+} // namespace
+
+TEST(WindowViewTest, MinimiseOrFocusLossSendsTheApplicationToTheBackgroundOnce)
+{
+    LifecycleApp app;
+    GLViewImpl* view = GLViewImpl::createWithRect("test", Rect(0, 0, 200, 100), 1.0f, true);
+    if (!view) GTEST_SKIP() << "no SDL window can be opened here";
+    view->retain();
+    Uint32 id = SDL_GetWindowID(view->getWindow());
+    auto send = [&](std::initializer_list<Uint8> events) {
+        for (Uint8 what : events) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = what;
+            e.window.windowID = id;
+            SDL_PushEvent(&e);
+        }
+        view->pollEvents();
+    };
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    // Minimising takes the focus and then minimises: one trip to the background.
+    send({SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED});
+    EXPECT_TRUE(view->isInBackground());
+    send({SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED});
+    // Another window taking the focus is a trip too.
+    send({SDL_WINDOWEVENT_FOCUS_LOST});
+    send({SDL_WINDOWEVENT_FOCUS_GAINED});
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground", "background", "foreground"}));
+    EXPECT_FALSE(view->isInBackground());
+    view->release();
+}
