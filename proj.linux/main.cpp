@@ -1,15 +1,15 @@
-// Desktop entry point: a window when a display exists (or headless with --headless), showing
-// the engine test scene until the start-up screens exist.
+// Desktop entry point: a window when a display exists (or headless with --headless) running the
+// game from its start-up.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "EngineTestApp.h"
+#include "AppController.h"
 #include "Protocol/ProtocolRegistration.h"
 #include "cocos2d.h"
-#include "platform/PlatformCredentialStore.h"
 #include "common/CredentialStore.h"
+#include "platform/PlatformCredentialStore.h"
 
 USING_NS_CC;
 
@@ -25,15 +25,13 @@ void usage()
 
 int main(int argc, char** argv)
 {
-    bool headless = false;
-    long frames = 0;
-    std::string snapshot;
+    LaunchOptions options;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             usage();
             return 0;
         } else if (std::strcmp(argv[i], "--headless") == 0) {
-            headless = true;
+            options.headless = true;
         } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             Size size;
             if (!GLView::parseFrameSize(argv[++i], &size)) {
@@ -42,19 +40,19 @@ int main(int argc, char** argv)
             }
             GLView::setDefaultFrameSize(size);
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = std::strtol(argv[++i], nullptr, 10);
-            if (frames <= 0) {
+            options.frames = std::strtol(argv[++i], nullptr, 10);
+            if (options.frames <= 0) {
                 std::fprintf(stderr, "qandorix: --frames wants a positive count\n");
                 return 2;
             }
         } else if (std::strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc) {
-            snapshot = argv[++i];
+            options.snapshot = argv[++i];
         } else {
             usage();
             return 2;
         }
     }
-    if (!snapshot.empty() && frames <= 0) {
+    if (!options.snapshot.empty() && options.frames <= 0) {
         std::fprintf(stderr, "qandorix: --snapshot needs --frames\n");
         return 2;
     }
@@ -65,12 +63,8 @@ int main(int argc, char** argv)
 
     int rc;
     {
-        EngineTestApp app(headless, frames, snapshot);
-        app.setFrameLimit(static_cast<uint64_t>(frames));
-        // A counted headless run is a smoke test or a snapshot: no need to wait for the clock.
-        if (frames > 0 && headless) app.setPacing(false);
-        rc = app.run();
-        if (rc == 0 && !snapshot.empty() && app.isHeadless() && !app.writeHeadlessSnapshot()) rc = 1;
+        AppController controller(options);
+        rc = controller.run();
     }
     CocosDenshion::SimpleAudioEngine::end();
     ProtocolRegistration::Shutdown();

@@ -4,6 +4,9 @@
 // code can see them before their start values.
 #define GAME_GLOBALS(X) \
     X(int, GameType, kGameTypePveStage) \
+    X(int, battleMapId, 0) \
+    X(int, trainingLevelCounter, 0) \
+    X(int, trainingPass, 0) \
     X(int, arenaModeValue, 1) \
     X(float, musicVolume, 0.4f) \
     X(float, effectsVolume, 0.6f) \

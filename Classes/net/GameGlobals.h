@@ -21,6 +21,13 @@ inline bool isOfflineGameType(int type)
 {
     return type == kGameTypePveStage || type == kGameTypeTraining;
 }
+// The battle's map id: set by the lobby and the battle start, and by the loading transition for
+// a training battle. 0 at start.
+extern int battleMapId;
+// Training battles: the progress counter (the rounds played) and the pass it is in (the counter
+// divided by the training table's row count). 0 at start.
+extern int trainingLevelCounter;
+extern int trainingPass;
 // The arena mode value: 1 when the arena room list opens, then the play reply's value. Sent
 // with room creation and the game start.
 extern int arenaModeValue;

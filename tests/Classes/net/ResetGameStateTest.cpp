@@ -31,6 +31,9 @@ TEST(ResetGameState, PutsWhatALoginFilledBackToItsStartValuesAndLeavesTheConnect
     battleRoomInfo.seats[3].playerId = 5;
     battleRoomInfo.dropItemPool[0] = 9;
     GameType = kGameTypeBossWar;
+    battleMapId = 12;
+    trainingLevelCounter = 7;
+    trainingPass = 2;
     arenaModeValue = 2;
     musicVolume = 1.0f;
     effectsVolume = 0.0f;
@@ -71,6 +74,9 @@ TEST(ResetGameState, PutsWhatALoginFilledBackToItsStartValuesAndLeavesTheConnect
     EXPECT_EQ(battleRoomInfo.seats[3].playerId, 0);
     EXPECT_EQ(battleRoomInfo.dropItemPool[0], 0);
     EXPECT_EQ(GameType, kGameTypePveStage);
+    EXPECT_EQ(battleMapId, 0);
+    EXPECT_EQ(trainingLevelCounter, 0);
+    EXPECT_EQ(trainingPass, 0);
     EXPECT_EQ(arenaModeValue, 1);
     EXPECT_FLOAT_EQ(musicVolume, 0.4f);
     EXPECT_FLOAT_EQ(effectsVolume, 0.6f);

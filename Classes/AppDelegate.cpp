@@ -1,0 +1,77 @@
+#include "AppDelegate.h"
+
+#include "common/ResourcePath.h"
+#include "common/ScreenId.h"
+#include "net/GameGlobals.h"
+#include "net/MessageCommand.h"
+#include "net/NetGlobals.h"
+#include "net/PlayerInfo.h"
+#include "shell/RoomManager.h"
+#include "shell/SceneRegistry.h"
+#include "shell/ScreenScale.h"
+#include "shell/TransitionLoadingLayer.h"
+#include "tables/BattleRoomInfo.h"
+#include "tables/TablesManager.h"
+
+USING_NS_CC;
+
+void AppDelegate::initGLContextAttrs()
+{
+    GLView::setGLContextAttrs(GLContextAttrs{8, 8, 8, 8, 24, 8});
+}
+
+void AppDelegate::registerScenes()
+{
+    // Each screen subsystem adds its scene factories to SceneRegistry here, through the one
+    // registration function it offers. An id nobody registered opens a stand-in.
+}
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    Director* director = Director::getInstance();
+    GLView* view = director->getOpenGLView();
+    if (!view) {
+        view = GLView::create("My Game");
+        director->setOpenGLView(view);
+    }
+
+    FileUtils* files = FileUtils::getInstance();
+    writableRoot = files->getWritablePath();
+    files->addSearchPath("iphoneHD");
+    files->setSearchPaths({"iphoneHD"});
+    Platform platform = getTargetPlatform();
+    if (platform == Platform::OS_ANDROID) copyBundleFiles = 1;
+    if (platform == Platform::OS_IPAD) isIPad = 1;
+
+    const Size frame = view->getFrameSize();
+    applyScreenScale(frame.width, frame.height);
+    setAnimationInterval(1.0 / 60.0);
+
+    RoomManager::getInstance()->init();
+    TablesManager::getInstance()->Init();
+
+    registerScenes();
+    Scene* first = SceneRegistry::getInstance().createScene(kScreenServerSelection);
+    if (!first) return false;
+    director->runWithScene(first);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    Director::getInstance()->stopAnimation();
+    CocosDenshion::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
+    int scene = currentSceneId.load();
+    if ((scene != kScreenBattle && scene != kScreenPvpRoom) || GameType < kGameTypePvpRoom || GameType > kGameTypeUnionPve)
+        return;
+    int seat = battleRoomInfo.seatOfPlayer(playerInfo.playerId);
+    if (seat >= 0) MessageCommand::getInstance()->SendUserExitRoom(battleRoomInfo.roomId, seat);
+    if (Scene* loading = TransitionLoadingLayer::createScene(kScreenArenaRoomList))
+        Director::getInstance()->replaceScene(loading);
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    Director::getInstance()->startAnimation();
+    CocosDenshion::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
+}

@@ -1,0 +1,35 @@
+// The common base of the game's screens and dialogs. Besides the engine layer it carries what
+// other code calls on a screen it found by tag, without knowing the screen's class:
+//   - the list views report a touched cell (onListCellTouched);
+//   - the message box's close button asks every known screen to close its box
+//     (closeMessageDialog); showMessageDialog is the box as most screens show it;
+//   - a dialog of the login kind passes its clicks to its owner screen (onButtonAction).
+#pragma once
+#include <string>
+
+#include "cocos2d.h"
+
+class MessageDialogLayer;
+
+class BaseLayer : public cocos2d::Layer {
+public:
+    CREATE_FUNC(BaseLayer);
+
+    // Called by a list view on its owner with the touched cell's tag. The default keeps the tag
+    // and returns 0; screens that pick from a list override it.
+    virtual int onListCellTouched(int tag);
+    int getSelectedCellTag() const { return _selectedCellTag; }
+
+    // Shows the text in the message box: the box is created when none is up (tag
+    // kTagMessageBox, z 300), gets the text and pops in to uiScale x 1.15, then uiScale x 1.1.
+    virtual void showMessageDialog(const std::string& text);
+    // Shrinks the box away in 0.08 s and removes it; nothing when no box is up.
+    virtual void closeMessageDialog();
+    MessageDialogLayer* getMessageDialog() const;
+
+    // A click routed from a dialog this screen owns (DialogLayer of the login kind).
+    virtual void onButtonAction(int actionId) {}
+
+protected:
+    int _selectedCellTag = 0;
+};

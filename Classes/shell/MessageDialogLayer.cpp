@@ -1,0 +1,100 @@
+#include "shell/MessageDialogLayer.h"
+
+#include "common/ScreenId.h"
+#include "shell/BaseLayer.h"
+#include "shell/ButtonSprite.h"
+
+USING_NS_CC;
+
+const int MessageDialogLayer::kClosingScreens[6] = {kTagTownOverlay, kScreenLogin, kScreenRoleCreation,
+                                                    kScreenPvpRoom, kScreenStageChoice, kScreenArenaRoomList};
+
+bool MessageDialogLayer::init()
+{
+    if (!Layer::init()) return false;
+    Director* director = Director::getInstance();
+    _winSize = director->getWinSize();
+    _visibleOrigin = director->getVisibleOrigin();
+    setTag(kScreenMessageDialog);
+    addOwnTouchListener(true);
+    buildView();
+    return true;
+}
+
+void MessageDialogLayer::buildView()
+{
+    const float w = _winSize.width, h = _winSize.height;
+    if (Sprite* background = Sprite::create("SandUI/tip_box.png")) {
+        background->setPosition(Vec2(w * 0.5f, h * 0.5f));
+        addChild(background, 1);
+    }
+    _label = Label::createWithSystemFont("", "", 33, Size(420, 90), TextHAlignment::LEFT, TextVAlignment::TOP);
+    _label->setPosition(Vec2(_visibleOrigin.x + w * 0.5f, _visibleOrigin.y + h * 0.5f + 15));
+    _label->setTextColor(Color4B(142, 73, 53, 255));
+    addChild(_label, 10);
+    if (ButtonSprite* close = ButtonSprite::create("SandUI/tip_box_close.png", "SandUI/tip_box_close.png",
+                                                   "SandUI/tip_box_close.png")) {
+        close->setPosition(Vec2(w * 0.5f, h * 0.5f - 60));
+        close->setActionId(0);
+        addChild(close, 10);
+        _buttons.pushBack(close);
+    }
+}
+
+void MessageDialogLayer::setMessage(const std::string& text, int length)
+{
+    if (length > 0 && _label) _label->setString(text);
+}
+
+const std::string& MessageDialogLayer::getMessage() const
+{
+    return _label->getString();
+}
+
+ButtonSprite* MessageDialogLayer::getCloseButton() const
+{
+    return _buttons.empty() ? nullptr : _buttons.at(0);
+}
+
+bool MessageDialogLayer::onTouchBegan(Touch* touch, Event*)
+{
+    Vec2 point = convertToNodeSpace(touch->getLocation());
+    for (ButtonSprite* button : _buttons) button->setState(0);
+    for (ButtonSprite* button : _buttons) {
+        if (button->containsPoint(point)) {
+            button->pressDown();
+            return true;
+        }
+    }
+    return _swallowAll;
+}
+
+void MessageDialogLayer::onTouchEnded(Touch* touch, Event* event)
+{
+    onCloseTouched(touch, event);
+}
+
+void MessageDialogLayer::onCloseTouched(Touch* touch, Event*)
+{
+    Vec2 point = convertToNodeSpace(touch->getLocation());
+    bool onButton = false;
+    for (ButtonSprite* button : _buttons) {
+        button->pressUp();
+        onButton = onButton || button->containsPoint(point);
+    }
+    if (!onButton) return;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    // A screen may remove the box (this layer) while it is asked; stay alive until the walk ends.
+    retain();
+    for (int tag : kClosingScreens) {
+        if (auto* screen = dynamic_cast<BaseLayer*>(scene->getChildByTag(tag))) screen->closeMessageDialog();
+    }
+    release();
+}
+
+void MessageDialogLayer::onExit()
+{
+    Director::getInstance()->purgeCachedData();
+    Layer::onExit();
+}

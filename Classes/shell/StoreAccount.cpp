@@ -1,0 +1,77 @@
+#include "shell/StoreAccount.h"
+
+#include <cstring>
+
+#include "base/Log.h"
+#include "common/FixedText.h"
+#include "net/NetGlobals.h"
+
+StoreAccountSettings storeAccountSettings;
+unsigned char storeLoginReady = 0;
+unsigned char logoutRequested = 0;
+
+namespace {
+
+bool isHexKey(const std::string& key)
+{
+    if (key.size() != 32) return false;
+    for (char c : key) {
+        bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex) return false;
+    }
+    return true;
+}
+
+bool parseAppId(const std::string& text, int64_t* id)
+{
+    if (text.empty() || text.size() > 18) return false;
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value <= 0) return false;
+    *id = value;
+    return true;
+}
+
+} // namespace
+
+bool configureStoreAccount(const char* appIdText, const char* appKeyText)
+{
+    storeAccountSettings = StoreAccountSettings();
+    std::string idText = appIdText ? appIdText : "";
+    std::string key = appKeyText ? appKeyText : "";
+    if (idText.empty() && key.empty()) {
+        cocos2d::log("store account: no application id and key set, the store login is off");
+        return false;
+    }
+    int64_t id = 0;
+    if (!parseAppId(idText, &id) || !isHexKey(key)) {
+        cocos2d::log("store account: the application id or key is missing or malformed, the store login is off");
+        return false;
+    }
+    storeAccountSettings.appId = id;
+    storeAccountSettings.appKey = key;
+    return true;
+}
+
+void applyStoreLoginReply(const char* reply)
+{
+    std::string text = reply ? reply : "";
+    if (text.empty() || text.compare(0, 6, "Failed") == 0) {
+        storeLoginReady = 0;
+        return;
+    }
+    const size_t room = sizeof openId - 1 - (sizeof kStoreOpenIdPrefix - 1);
+    bool printable = true;
+    for (unsigned char c : text) printable = printable && c > 0x20 && c < 0x7f;
+    if (!printable || text.size() > room) {
+        cocos2d::log("store account: refused a check reply of %zu bytes that is not a printable account id",
+                     text.size());
+        storeLoginReady = 0;
+        return;
+    }
+    setFixedText(openId, kStoreOpenIdPrefix + text, sizeof openId - 1);
+    storeLoginReady = 1;
+}

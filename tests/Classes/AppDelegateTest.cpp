@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "ScreenTest.h"
+#include "common/ResourcePath.h"
+#include "common/ScreenId.h"
+#include "net/GameGlobals.h"
+#include "net/NetGlobals.h"
+#include "net/PlayerInfo.h"
+#include "shell/SceneRegistry.h"
+#include "shell/ScreenScale.h"
+#include "shell/TransitionLoadingLayer.h"
+#include "tables/BattleRoomInfo.h"
+#include "tables/TablesManager.h"
+
+USING_NS_CC;
+
+namespace {
+class AppDelegateTest : public ScreenTest {
+protected:
+    AppDelegate app;
+};
+} // namespace
+
+TEST_F(AppDelegateTest, StartUpSetsTheGameUpAndOpensServerSelection)
+{
+    useFrameSize(1334, 750);
+    uiScale = 1;
+    writableRoot.clear();
+    TablesManager::destroyInstance(); // start-up reads the update-server list itself
+    const std::string root = FileUtils::getInstance()->getResourceRoot();
+
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    HeadlessDirector::step(1);
+    EXPECT_EQ(SceneRegistry::runningScreen(), kScreenServerSelection);
+    EXPECT_EQ(writableRoot, writable);
+    EXPECT_EQ(FileUtils::getInstance()->getSearchPaths(), (std::vector<std::string>{root + "iphoneHD/", root}));
+    EXPECT_FLOAT_EQ(uiScale, 1.171875f);
+    EXPECT_NEAR(logicalScreenWidth, 1138.3467f, 0.001); // 1334 x 640 / 750
+    EXPECT_DOUBLE_EQ(Director::getInstance()->getAnimationInterval(), 1.0 / 60.0);
+    EXPECT_GT(tables().GetServerDataInfoCount(), 0);
+    EXPECT_EQ(tables().GetHeroInfoByIndex(0), nullptr); // the other tables wait for the update
+}
+
+TEST_F(AppDelegateTest, WithoutAViewStartUpMakesAHeadlessOne)
+{
+    Director::getInstance()->setOpenGLView(nullptr);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_NE(Director::getInstance()->getOpenGLView(), nullptr);
+    EXPECT_EQ(Director::getInstance()->getOpenGLView()->getViewName(), "My Game");
+}
+
+TEST_F(AppDelegateTest, BackgroundLeavesAnOnlineRoomOrBattle)
+{
+    struct Case {
+        int scene;
+        int gameType;
+        int ownSeat; // -1: the player has no seat
+        bool leaves;
+    };
+    const Case cases[] = {
+        {kScreenBattle, kGameTypePvpRoom, 3, true},
+        {kScreenPvpRoom, kGameTypeUnionPve, 0, true},
+        {kScreenPvpRoom, kGameTypeCoopPve, -1, true}, // leaves without the request
+        {kScreenBattle, kGameTypeBossWar, 7, true},
+        {kScreenBattle, kGameTypePveStage, 3, false},
+        {kScreenBattle, kGameTypeTraining, 3, false},
+        {kScreenTown, kGameTypePvpRoom, 3, false},
+        {kScreenArenaRoomList, kGameTypePvpRoom, 3, false},
+        {kScreenBattle, 7, 3, false},
+    };
+    TransitionLoadingLayer::setRandomSource([] { return 0; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE("scene " + std::to_string(c.scene) + " type " + std::to_string(c.gameType) + " seat " +
+                     std::to_string(c.ownSeat));
+        HeadlessDirector::runScene(Scene::create());
+        battleRoomInfo.clear();
+        battleRoomInfo.setRoomId(77);
+        playerInfo.playerId = 9000000001LL;
+        battleRoomInfo.seats[5].playerId = 9000000002LL;
+        if (c.ownSeat >= 0) battleRoomInfo.seats[c.ownSeat].playerId = playerInfo.playerId;
+        currentSceneId = c.scene;
+        GameType = c.gameType;
+        audio->clear();
+
+        app.applicationDidEnterBackground();
+        EXPECT_TRUE(Director::getInstance()->isAnimationStopped());
+        ASSERT_FALSE(audio->calls().empty());
+        EXPECT_EQ(audio->calls().back().what, "pauseMusic");
+        std::vector<SentFrame> sent = takeSent();
+        if (c.leaves && c.ownSeat >= 0) {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].msgId, 1012);
+            EXPECT_EQ(dumpWireFields(sent[0].body), "1:" + std::to_string(c.ownSeat) + " 2:77");
+        } else {
+            EXPECT_TRUE(sent.empty());
+        }
+        // Nothing moves until the game is back; then the switch, if any, goes ahead.
+        Scene* before = runningScene();
+        HeadlessDirector::step(3);
+        EXPECT_EQ(runningScene(), before);
+        app.applicationWillEnterForeground();
+        EXPECT_FALSE(Director::getInstance()->isAnimationStopped());
+        EXPECT_EQ(audio->calls().back().what, "resumeMusic");
+        HeadlessDirector::step(62);
+        EXPECT_EQ(SceneRegistry::runningScreen(), c.leaves ? kScreenArenaRoomList : -1);
+    }
+}

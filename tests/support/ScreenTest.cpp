@@ -1,0 +1,105 @@
+#include "ScreenTest.h"
+
+#include <fstream>
+
+#include "common/ResourcePath.h"
+#include "shell/ActionProcessSprite.h"
+#include "shell/SceneRegistry.h"
+#include "shell/ScreenScale.h"
+#include "sound/SoundPlayback.h"
+#include "shell/TransitionLoadingLayer.h"
+#include "tables/GameSwitches.h"
+#include "tables/TablesManager.h"
+
+USING_NS_CC;
+
+void ScreenTest::SetUp()
+{
+    SenderTest::SetUp();
+    writableFolder = std::make_unique<TempFolder>();
+    writable = writableFolder->path();
+    FileUtils::destroyInstance(); // the sample bundle as the resource root, no search paths left over
+    FileUtils::getInstance()->setWritablePath(writable);
+    writableRoot = writable;
+    copyBundleFiles = 0;
+    useFrameSize(1136, 640);
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    SceneRegistry::getInstance().clear();
+    TablesManager::destroyInstance();
+    resetGameSwitches();
+    TablesManager::getInstance()->LoadAll();
+    audio = RecordingAudioBackend::install();
+    soundEnabled = 1;
+    log.clear();
+}
+
+void ScreenTest::TearDown()
+{
+    HeadlessDirector::reset();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    SceneRegistry::getInstance().clear();
+    TransitionLoadingLayer::setRandomSource(nullptr);
+    ActionProcessSprite::setEffectFactory(nullptr);
+    CocosDenshion::SimpleAudioEngine::end();
+    TablesManager::destroyInstance();
+    resetGameSwitches();
+    isIPad = 0;
+    applyScreenScale(1136, 640);
+    writableRoot.clear();
+    FileUtils::destroyInstance();
+    writableFolder.reset();
+    SenderTest::TearDown();
+}
+
+void ScreenTest::useFrameSize(float width, float height)
+{
+    HeadlessDirector::reset(width, height);
+    applyScreenScale(width, height);
+}
+
+void ScreenTest::writeWritableCsv(const std::string& name, const std::string& text)
+{
+    FileUtils::getInstance()->createDirectory(writable + "data/csv");
+    std::ofstream(writable + "data/csv/" + name, std::ios::binary) << text;
+}
+
+TablesManager& ScreenTest::tables()
+{
+    return *TablesManager::getInstance();
+}
+
+Scene* ScreenTest::runningScene()
+{
+    return Director::getInstance()->getRunningScene();
+}
+
+namespace {
+Vec2 toView(const Vec2& scenePoint)
+{
+    return Director::getInstance()->convertToUI(scenePoint);
+}
+} // namespace
+
+void ScreenTest::tapAt(const Vec2& scenePoint)
+{
+    Vec2 p = toView(scenePoint);
+    HeadlessDirector::tap(1, p.x, p.y);
+}
+
+void ScreenTest::touchBeganAt(const Vec2& scenePoint)
+{
+    Vec2 p = toView(scenePoint);
+    HeadlessDirector::touchBegan(1, p.x, p.y);
+}
+
+void ScreenTest::touchEndedAt(const Vec2& scenePoint)
+{
+    Vec2 p = toView(scenePoint);
+    HeadlessDirector::touchEnded(1, p.x, p.y);
+}
+
+Vec2 ScreenTest::centreOf(const Node* node)
+{
+    const Size& size = node->getContentSize();
+    return node->convertToWorldSpace(Vec2(size.width * 0.5f, size.height * 0.5f));
+}
