@@ -8,7 +8,7 @@
 #include "net/PlayerInfo.h"
 #include "shell/RoomManager.h"
 #include "shell/SceneRegistry.h"
-#include "shell/ScreenScale.h"
+#include "common/ScreenScale.h"
 #include "shell/TransitionLoadingLayer.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/TablesManager.h"

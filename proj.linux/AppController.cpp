@@ -55,12 +55,14 @@ bool AppController::createView(AppDelegate& app)
 
 void AppController::watchFrames()
 {
-    // Runs at the start of every frame's update: the screen that frame shows, and the window's
-    // snapshot, which can only be read while that window draws its frame.
+    // Runs at the start of every frame's update: the screen that frame shows, a line once the
+    // first frame is drawn (the cold-start benchmark waits for it), and the window's snapshot,
+    // which can only be read while that window draws its frame.
     Director::getInstance()->getScheduler()->schedulePerFrame(
         [this](float) {
             _lastScreen = SceneRegistry::runningScreen();
-            if (++_frameCounter == _options.frames - 1 && !_options.headless && !_options.snapshot.empty())
+            if (++_frameCounter == 2) log("qandorix: first frame drawn on screen %d", _lastScreen);
+            if (_frameCounter == _options.frames - 1 && !_options.headless && !_options.snapshot.empty())
                 Director::getInstance()->saveFrameAsPNG(_options.snapshot);
         },
         this, 0, false);

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "common/ResourcePath.h"
+#include "common/ScreenScale.h"
 #include "shell/MyCCProgressTimer.h"
-#include "shell/ScreenScale.h"
 
 USING_NS_CC;
 

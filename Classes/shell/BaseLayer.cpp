@@ -2,7 +2,7 @@
 
 #include "common/ScreenId.h"
 #include "shell/MessageDialogLayer.h"
-#include "shell/ScreenScale.h"
+#include "common/ScreenScale.h"
 
 USING_NS_CC;
 

@@ -2,9 +2,9 @@
 
 #include "base/AutoreleaseCreate.h"
 
+#include "common/ScreenScale.h"
 #include "net/NetGlobals.h"
 #include "shell/SceneRegistry.h"
-#include "shell/ScreenScale.h"
 #include "shell/TransitionLoadingLayer.h"
 
 USING_NS_CC;

@@ -6,11 +6,11 @@
 #include "common/Clock.h"
 #include "common/ResourcePath.h"
 #include "common/ScreenId.h"
+#include "common/ScreenScale.h"
 #include "net/GameGlobals.h"
 #include "shell/ActionProcessSprite.h"
 #include "shell/LocalizedText.h"
 #include "shell/SceneRegistry.h"
-#include "shell/ScreenScale.h"
 #include "tables/TablesManager.h"
 
 USING_NS_CC;

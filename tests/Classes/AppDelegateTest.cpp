@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "AppDelegate.h"
-#include "ScreenTest.h"
 #include "common/ResourcePath.h"
 #include "common/ScreenId.h"
+#include "common/ScreenScale.h"
 #include "net/GameGlobals.h"
 #include "net/NetGlobals.h"
 #include "net/PlayerInfo.h"
+#include "ScreenTest.h"
 #include "shell/SceneRegistry.h"
-#include "shell/ScreenScale.h"
 #include "shell/TransitionLoadingLayer.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/TablesManager.h"

@@ -3,11 +3,11 @@
 #include <fstream>
 
 #include "common/ResourcePath.h"
+#include "common/ScreenScale.h"
 #include "shell/ActionProcessSprite.h"
 #include "shell/SceneRegistry.h"
-#include "shell/ScreenScale.h"
-#include "sound/SoundPlayback.h"
 #include "shell/TransitionLoadingLayer.h"
+#include "sound/SoundPlayback.h"
 #include "tables/GameSwitches.h"
 #include "tables/TablesManager.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "common/ScreenScale.h"
 #include "ScreenTest.h"
 #include "shell/ActionProcessSprite.h"
 #include "shell/MyCCProgressTimer.h"
-#include "shell/ScreenScale.h"
 
 USING_NS_CC;
 

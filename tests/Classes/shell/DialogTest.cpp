@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "common/ScreenId.h"
+#include "common/ScreenScale.h"
 #include "HeadlessRenderer.h"
 #include "ScreenTest.h"
-#include "SnapshotCompare.h"
-#include "common/ScreenId.h"
 #include "shell/BaseLayer.h"
 #include "shell/ButtonSprite.h"
 #include "shell/DialogLayer.h"
 #include "shell/MessageDialogLayer.h"
-#include "shell/ScreenScale.h"
+#include "SnapshotCompare.h"
 
 USING_NS_CC;
 

@@ -205,6 +205,9 @@ TEST_F(TransitionTest, LoadingScreenSnapshot)
     useFrameSize(568, 320);
     HeadlessRenderer renderer(568, 320);
     renderer.show(TransitionLoadingLayer::createScene(kScreenArenaRoomList));
+    // The glow's particles are random and drawn with float sums that differ between builds; its
+    // place is checked above.
+    loading()->getParticle()->setVisible(false);
     renderer.step(24);
     SDL_Surface* frame = renderer.frame();
     SnapshotResult r = compareWithReference(frame, QZ_TEST_DATA_DIR "/snapshots/loading_screen.png", 8, 40);

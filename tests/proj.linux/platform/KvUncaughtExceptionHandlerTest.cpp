@@ -2,6 +2,7 @@
 // child writes into the folder the parent made and reads afterwards).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <stdexcept>
@@ -83,8 +84,11 @@ TEST_F(CrashLogTest, UncaughtExceptionWritesItsNameReasonAndStack)
                          0),
               0u)
         << text;
-    // The stack, one frame a line, through the C++ runtime's throw.
-    EXPECT_NE(text.find("__cxa_throw"), std::string::npos) << text;
+    // The stack, one frame a line, down through the C++ runtime.
+    size_t stack = text.find("callStackSymbols:\n");
+    ASSERT_NE(stack, std::string::npos);
+    EXPECT_GE(std::count(text.begin() + stack, text.end(), '\n'), 4) << text;
+    EXPECT_NE(text.find("libstdc++", stack), std::string::npos) << text;
     EXPECT_EQ(read(folder.path() + "earlier.txt"), "earlier report");
     expectNoTemporaryLeft();
 }

@@ -1,4 +1,4 @@
-#include "shell/ScreenScale.h"
+#include "common/ScreenScale.h"
 
 float uiScale = 1.0f;
 float uiScaleCopy = 1.0f;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTest.h"
-#include "shell/ScreenScale.h"
+#include "common/ScreenScale.h"
 
 USING_NS_CC;
 
