@@ -4,82 +4,36 @@
 // server-selection screen. Aim: under 300 ms.
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "TempFolder.h"
 
-extern char** environ;
-
 namespace {
-
-// Starts the program and reads its output until the marker line (true) or its end (false); the
-// timing stops at the marker, before the program is waited for.
-bool runToFirstFrame(benchmark::State& state, const std::vector<std::string>& extraEnv)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = QZ_PROGRAM;
-    std::vector<std::string> args{program, "--headless", "--frames", "2"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    bool seen = false;
-    if (rc == 0) {
-        std::string output;
-        char buffer[4096];
-        while (!seen) {
-            ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            output.append(buffer, static_cast<size_t>(n));
-            seen = output.find("qandorix: first frame drawn") != std::string::npos;
-        }
-    }
-    state.PauseTiming();
-    ::close(fds[0]);
-    if (rc == 0) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    state.ResumeTiming();
-    return seen;
-}
 
 void BM_ColdStartToFirstFrame(benchmark::State& state, bool sampleData)
 {
     TempFolder home, emptyBundle;
-    std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "QZ_WRITABLE_PATH=" + home.path()};
-    if (!sampleData) env.push_back("QZ_RESOURCE_ROOT=" + emptyBundle.path());
+    std::vector<std::pair<std::string, std::string>> env{
+        {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"QZ_WRITABLE_PATH", home.path()}};
+    if (!sampleData) env.emplace_back("QZ_RESOURCE_ROOT", emptyBundle.path());
     for (auto _ : state) {
-        if (!runToFirstFrame(state, env)) {
-            state.SkipWithError("the program ended before its first frame");
+        bool seen = false;
+        // The clock stops at the line; the program's exit is not part of its start.
+        ProgramResult r = runProgram(QZ_PROGRAM, {"--headless", "--frames", "2"}, env, 60,
+                                     [&](const std::string& output) {
+                                         if (!seen && output.find("qandorix: first frame drawn") != std::string::npos) {
+                                             seen = true;
+                                             state.PauseTiming();
+                                         }
+                                     });
+        if (!seen) {
+            state.SkipWithError(("the program ended before its first frame: " + r.output).c_str());
             break;
         }
+        state.ResumeTiming();
     }
 }
 

@@ -13,7 +13,8 @@
 extern char** environ;
 
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::vector<std::pair<std::string, std::string>>& environment, int timeoutSeconds)
+                         const std::vector<std::pair<std::string, std::string>>& environment, int timeoutSeconds,
+                         const std::function<void(const std::string& output)>& onOutput)
 {
     ProgramResult result;
     std::vector<std::string> env;
@@ -70,6 +71,7 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break; // every writer is gone
         result.output.append(buffer, static_cast<size_t>(n));
+        if (onOutput) onOutput(result.output);
     }
     ::close(fds[0]);
     int status = 0;
