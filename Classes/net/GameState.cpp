@@ -9,7 +9,7 @@ void resetGameState()
 {
     playerInfo.reset();
     currentHeroId = 0;
-    guideStepId = 0;
+    guideStepId = kGuideFirstStepId;
     skipOwnSeatReplay = 0;
     battleRoomInfo = _BattleRoomInfo();
     resetGameGlobals();

@@ -7,7 +7,7 @@
 
 _PlayerInfo playerInfo;
 int currentHeroId = 0;
-int guideStepId = 0;
+int guideStepId = kGuideFirstStepId;
 int skipOwnSeatReplay = 0;
 
 namespace {

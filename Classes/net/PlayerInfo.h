@@ -93,7 +93,11 @@ struct _PlayerInfo {
 
 extern _PlayerInfo playerInfo;
 
+// The guide's first step. A step id without a guide row ends the guide for good, so the start
+// value must name a row: the guide is placed from the login screen on, before the reply comes.
+constexpr int kGuideFirstStepId = 1;
+
 // Kept beside the record; the game-login reply sets them.
 extern int currentHeroId;     // the hero of the last login (sent when entering a room)
-extern int guideStepId;       // the new-player guide step
+extern int guideStepId;       // the new-player guide step (kGuideFirstStepId at start)
 extern int skipOwnSeatReplay; // while non-zero the battle replay leaves the own seat's last move

@@ -7,6 +7,7 @@
 #include "net/GameGlobals.h"
 #include "net/NetGlobals.h"
 #include "net/PlayerInfo.h"
+#include "shell/GuideGlobals.h"
 #include "tables/BattleRoomInfo.h"
 
 namespace {
@@ -38,7 +39,8 @@ GameStateSnapshot::GameStateSnapshot()
           keep(joystickStyle), keep(floatingJoystick), keep(billboardFirstText), keep(billboardSecondText),
           keep(billboardDay), keep(hoursWestOfUtc), keep(averageDelay), keep(ctrlEventSeq), keep(openId),
           keep(serverId), keep(accountLoginMode), keep(udpEnabled), keep(heartbeatSeq), keep(lastHeartbeatTime),
-          keep(currentSceneId),
+          keep(currentSceneId), keep(guideNextStepId), keep(guidePrevStepId), keep(guideStepArmed),
+          keep(guideClosed),
       }
 {
 }

@@ -5,6 +5,7 @@
 #include "common/ResourcePath.h"
 #include "common/ScreenScale.h"
 #include "shell/ActionProcessSprite.h"
+#include "shell/GuideGlobals.h"
 #include "shell/SceneRegistry.h"
 #include "shell/TransitionLoadingLayer.h"
 #include "sound/SoundPlayback.h"
@@ -27,6 +28,7 @@ void ScreenTest::SetUp()
     SceneRegistry::getInstance().clear();
     TablesManager::destroyInstance();
     resetGameSwitches();
+    resetGuideState();
     TablesManager::getInstance()->LoadAll();
     audio = RecordingAudioBackend::install();
     soundEnabled = 1;

@@ -65,7 +65,7 @@ TEST(ResetGameState, PutsWhatALoginFilledBackToItsStartValuesAndLeavesTheConnect
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 0);
     EXPECT_EQ(playerInfo.productCapacity, _PlayerInfo::kDefaultProductCapacity);
     EXPECT_EQ(currentHeroId, 0);
-    EXPECT_EQ(guideStepId, 0);
+    EXPECT_EQ(guideStepId, kGuideFirstStepId); // a step with a guide row: 0 would end the guide
     EXPECT_EQ(skipOwnSeatReplay, 0);
     const _BattleRoomInfo fresh;
     EXPECT_EQ(battleRoomInfo.roomKind, fresh.roomKind);
