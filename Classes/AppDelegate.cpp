@@ -8,6 +8,7 @@
 #include "net/PlayerInfo.h"
 #include "shell/RoomManager.h"
 #include "shell/SceneRegistry.h"
+#include "shell/ShellScenes.h"
 #include "common/ScreenScale.h"
 #include "shell/TransitionLoadingLayer.h"
 #include "tables/BattleRoomInfo.h"
@@ -24,6 +25,7 @@ void AppDelegate::registerScenes()
 {
     // Each screen subsystem adds its scene factories to SceneRegistry here, through the one
     // registration function it offers. An id nobody registered opens a stand-in.
+    registerShellScenes();
 }
 
 bool AppDelegate::applicationDidFinishLaunching()

@@ -47,3 +47,10 @@ void BaseLayer::closeMessageDialog()
     box->stopAllActions();
     box->runAction(Sequence::create(ScaleTo::create(kCloseSeconds, 0.0f), RemoveSelf::create(), nullptr));
 }
+
+void BaseLayer::closeTownPopups()
+{
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (auto* overlay = scene ? dynamic_cast<BaseLayer*>(scene->getChildByTag(kTagTownOverlay)) : nullptr)
+        overlay->closeAllPopups();
+}

@@ -3,7 +3,8 @@
 //   - the list views report a touched cell (onListCellTouched);
 //   - the message box's close button asks every known screen to close its box
 //     (closeMessageDialog); showMessageDialog is the box as most screens show it;
-//   - a dialog of the login kind passes its clicks to its owner screen (onButtonAction).
+//   - a dialog of the login kind passes its clicks to its owner screen (onButtonAction);
+//   - a popup's close button asks the town overlay to close every popup (closeAllPopups).
 #pragma once
 #include <string>
 
@@ -29,6 +30,12 @@ public:
 
     // A click routed from a dialog this screen owns (DialogLayer of the login kind).
     virtual void onButtonAction(int actionId) {}
+
+    // Closes every feature window open over this screen; the town overlay does, others have none.
+    virtual void closeAllPopups() {}
+    // What a popup's close button does: closeAllPopups on the town overlay of the running scene;
+    // nothing when the popup is not shown over the town.
+    static void closeTownPopups();
 
 protected:
     int _selectedCellTag = 0;

@@ -1,0 +1,72 @@
+#include "shell/GuidePlacement.h"
+
+#include "common/ScreenId.h"
+#include "common/ScreenScale.h"
+#include "net/NetGlobals.h"
+#include "net/PlayerInfo.h"
+#include "shell/GuideGlobals.h"
+#include "shell/GuideLayer.h"
+#include "tables/TablesManager.h"
+
+USING_NS_CC;
+
+namespace {
+
+constexpr float kPopupFactor = 1.1f;
+
+std::function<bool()>& battleResultCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
+} // namespace
+
+void setGuideBattleResultCheck(std::function<bool()> check)
+{
+    battleResultCheck() = std::move(check);
+}
+
+bool isShownGuideAnchor(int anchor)
+{
+    return anchor >= 0 && anchor <= 5;
+}
+
+Vec2 guideTargetPoint(const _guide_info& row, const Size& window, float scale)
+{
+    const float k = row.targetScale != 0 ? kPopupFactor : 1.0f;
+    const Vec2 offset(k * row.targetX * scale, k * row.targetY * scale);
+    const float w = window.width, h = window.height;
+    switch (row.anchor) {
+    case 0: return Vec2(w / 2, h / 2) + offset;
+    case 1: return offset;
+    case 2: return Vec2(w, 0) + offset;
+    case 3: return Vec2(0, h) + offset;
+    case 4: return Vec2(w, h) + offset;
+    case 5: return Vec2(w, h / 2) + offset;
+    default: return offset;
+    }
+}
+
+int placeGuideStep()
+{
+    if (guideClosed == 1) return -1;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    auto* guide = scene ? dynamic_cast<GuideLayer*>(scene->getChildByTag(kTagGuideLayer)) : nullptr;
+    const _guide_info* row = TablesManager::getInstance()->GetGuideInfo(guideStepId);
+    if (!row) {
+        if (guide) guide->removeSpotlight();
+        guideClosed = 1;
+        return -1;
+    }
+    if (row->screenId != currentSceneId.load() || !guide || !scene->getChildByTag(row->screenId)) return -1;
+    if (row->screenId == kScreenBattle && !(battleResultCheck() && battleResultCheck()())) return -1;
+    // The column names anchors 0 to 5; any other value hides the step.
+    if (!isShownGuideAnchor(row->anchor)) {
+        guideStepArmed = 0;
+        return 0;
+    }
+    guideStepArmed = 1;
+    guide->showStep(guideTargetPoint(*row, Director::getInstance()->getWinSize(), uiScale));
+    return 0;
+}

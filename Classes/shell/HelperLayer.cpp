@@ -1,0 +1,130 @@
+#include "shell/HelperLayer.h"
+
+#include "common/ScreenId.h"
+#include "shell/ButtonSprite.h"
+#include "shell/CellListCtronller.h"
+#include "tables/TablesManager.h"
+
+USING_NS_CC;
+
+namespace {
+const char* const kTopicBox = "comm/chat/dialog_friend_box.png";
+const char* const kTopicBoxChosen = "comm/friend/friend_box3.png";
+const Color4B kTextColour(142, 73, 53, 255);
+// Buttons with an action id below this grow under a finger.
+constexpr int kPressableActions = 3;
+} // namespace
+
+bool HelperLayer::init()
+{
+    if (!BaseLayer::init()) return false;
+    addOwnTouchListener(true);
+    Director* director = Director::getInstance();
+    const Size win = director->getWinSize();
+    const Vec2 origin = director->getVisibleOrigin();
+    const Vec2 centre(win.width / 2, win.height / 2);
+
+    if (Sprite* background = Sprite::create("comm/helper/helper.png")) {
+        background->setPosition(centre);
+        addChild(background, 0);
+    }
+    if (ButtonSprite* close = ButtonSprite::create("closeBtn.png", "closeBtn.png", "closeBtn.png")) {
+        close->setActionId(0);
+        close->setPosition(centre + Vec2(342, 220));
+        addChild(close, 10);
+        _buttons.pushBack(close);
+    }
+
+    Sprite* box = Sprite::create(kTopicBox);
+    const Size boxSize = box ? box->getContentSize() : Size::ZERO;
+    _topics = CellListCtronller::create(Size(200, 428));
+    _topics->setupTable(22, CellListCtronller::kDirectionVertical, boxSize.width, boxSize.height + 5, 1);
+    _topics->setWindowId(kScreenHelper);
+    _topics->setAnchorPoint(Vec2::ZERO);
+    _topics->setPosition(centre - Vec2(322, 228));
+    _topics->owner = this;
+    addChild(_topics, 5);
+
+    _text = Label::createWithSystemFont("", "", 21, Size(380, 380), TextHAlignment::LEFT, TextVAlignment::TOP);
+    _text->setAnchorPoint(Vec2(0, 1));
+    _text->setPosition(Vec2(centre.x + origin.x - 84, centre.y + origin.y + 177));
+    _text->setTextColor(kTextColour);
+    addChild(_text, 6);
+
+    fillTopics();
+    return true;
+}
+
+void HelperLayer::fillTopics()
+{
+    TablesManager* tables = TablesManager::getInstance();
+    for (int i = 0; const _helper_data_info* row = tables->GetHelperDataInfoByIndex(i); ++i) {
+        Sprite* node = Sprite::create(kTopicBox);
+        if (!node) continue;
+        const Size size = node->getContentSize();
+        if (ButtonSprite* chosen = ButtonSprite::create(kTopicBox, kTopicBoxChosen, kTopicBoxChosen)) {
+            chosen->setPosition(Vec2(size.width / 2, size.height / 2));
+            node->addChild(chosen, 3, CellListCtronller::kSelectionButtonTag);
+        }
+        Label* title = Label::createWithSystemFont(row->title, "", 22);
+        title->setTextColor(kTextColour);
+        title->setAnchorPoint(Vec2(0, 0.5f));
+        title->setPosition(Vec2(10, size.height / 2));
+        node->addChild(title, 5);
+        node->setTag(row->id);
+        node->retain();
+        auto* item = new _CellInfo();
+        item->itemId = row->id;
+        item->node = node;
+        _topics->addItem(item);
+    }
+}
+
+void HelperLayer::setPopupScale(float scale)
+{
+    if (_topics) _topics->setPopupScale(scale);
+}
+
+int HelperLayer::onListCellTouched(int tag)
+{
+    const _helper_data_info* row = TablesManager::getInstance()->GetHelperDataInfo(tag);
+    if (row && _text) _text->setString("        " + row->text);
+    return 0;
+}
+
+bool HelperLayer::onTouchBegan(Touch* touch, Event*)
+{
+    const Vec2 point = convertToNodeSpace(touch->getLocation());
+    for (ButtonSprite* button : _buttons) {
+        if (button->getActionId() < kPressableActions && button->containsPoint(point)) {
+            button->pressDown();
+            break;
+        }
+    }
+    return true; // the window is modal
+}
+
+void HelperLayer::onTouchEnded(Touch* touch, Event*)
+{
+    const Vec2 point = convertToNodeSpace(touch->getLocation());
+    for (ButtonSprite* button : _buttons) button->setState(0);
+    for (ButtonSprite* button : _buttons) {
+        button->pressUp();
+        if (button->getActionId() == 0 && button->containsPoint(point)) {
+            closeTownPopups();
+            break;
+        }
+    }
+}
+
+void HelperLayer::onExit()
+{
+    if (_topics) _topics->clearItems();
+    removeAllChildrenWithCleanup(true);
+    _topics = nullptr;
+    _text = nullptr;
+    _buttons.clear();
+    unscheduleUpdate();
+    Director::getInstance()->purgeCachedData();
+    BaseLayer::onExit();
+}

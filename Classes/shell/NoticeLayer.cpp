@@ -1,0 +1,88 @@
+#include "shell/NoticeLayer.h"
+
+#include "common/ScreenId.h"
+#include "shell/ButtonSprite.h"
+#include "shell/GuideGlobals.h"
+#include "tables/TablesManager.h"
+
+USING_NS_CC;
+using cocos2d::experimental::ui::WebView;
+
+Scene* NoticeLayer::createScene()
+{
+    Scene* scene = Scene::create();
+    NoticeLayer* board = NoticeLayer::create();
+    if (!board) return nullptr;
+    scene->addChild(board, 2, kScreenNotice);
+    return scene;
+}
+
+bool NoticeLayer::init()
+{
+    if (!BaseLayer::init()) return false;
+    addOwnTouchListener(true);
+    const Size win = Director::getInstance()->getWinSize();
+    const Vec2 centre(win.width / 2, win.height / 2);
+
+    if (Sprite* background = Sprite::create("SandUIMore/bulletin.png")) {
+        background->setPosition(centre);
+        addChild(background, 0);
+    }
+    if (ButtonSprite* close = ButtonSprite::create("closeBtn.png", "closeBtn.png", "closeBtn.png")) {
+        close->setActionId(0);
+        close->setPosition(centre + Vec2(342, 220));
+        addChild(close, 10);
+        _buttons.pushBack(close);
+    }
+
+    _webView = WebView::create();
+    _webView->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _webView->setPosition(centre - Vec2(0, 20));
+    _webView->setContentSize(Size(586, 394));
+    _webView->setScalesPageToFit(true);
+    // The address comes from a downloadable table: only web pages are opened, never a file,
+    // a script or another program's scheme.
+    _webView->setOnShouldStartLoading([](WebView*, const std::string& url) {
+        if (WebView::isOpenableURL(url)) return true;
+        log("NoticeLayer: refused to open \"%s\": not an http or https address", url.c_str());
+        return false;
+    });
+    _webView->setOnDidFinishLoading([](WebView*, const std::string&) {});
+    _webView->setOnDidFailLoading([](WebView*, const std::string&) {});
+    _webView->loadURL(TablesManager::getInstance()->GetDefineValue("notice"));
+    addChild(_webView, 100);
+    return true;
+}
+
+bool NoticeLayer::onTouchBegan(Touch* touch, Event*)
+{
+    const Vec2 point = convertToNodeSpace(touch->getLocation());
+    for (ButtonSprite* button : _buttons) {
+        if (button->getActionId() == 0 && button->containsPoint(point)) {
+            button->pressDown();
+            break;
+        }
+    }
+    return true; // the board is modal
+}
+
+void NoticeLayer::onTouchEnded(Touch* touch, Event*)
+{
+    const Vec2 point = convertToNodeSpace(touch->getLocation());
+    for (ButtonSprite* button : _buttons) button->pressUp();
+    for (ButtonSprite* button : _buttons) {
+        if (!button->containsPoint(point)) continue;
+        advanceGuide(kGuideTargetControl);
+        if (button->getActionId() == 0) {
+            closeTownPopups();
+            break;
+        }
+    }
+}
+
+void NoticeLayer::onExit()
+{
+    unscheduleUpdate();
+    Director::getInstance()->purgeCachedData();
+    BaseLayer::onExit();
+}
