@@ -6,6 +6,7 @@
 #include "net/PlayerInfo.h"
 #include "shell/GuideGlobals.h"
 #include "shell/GuideLayer.h"
+#include "tables/GameSwitches.h"
 #include "tables/TablesManager.h"
 
 USING_NS_CC;
@@ -69,4 +70,10 @@ int placeGuideStep()
     guideStepArmed = 1;
     guide->showStep(guideTargetPoint(*row, Director::getInstance()->getWinSize(), uiScale));
     return 0;
+}
+
+void runGuideFrame()
+{
+    if (!guideEnabled) return;
+    if (placeGuideStep() < 0) guideStepArmed = 0;
 }
