@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "common/RegularFile.h"
+#include "common/StringHelpers.h"
 
 namespace {
 // Lines are read into a 1024-byte area: a longer line arrives as several lines.
@@ -12,9 +13,7 @@ constexpr size_t kMaxLineChars = 1023;
 
 std::string MdValueDict::printable(const std::string& text)
 {
-    std::string out;
-    for (unsigned char c : text) out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
-    return out;
+    return printableText(text);
 }
 
 bool MdValueDict::parseLine(const std::string& line, std::string* key, std::string* value)

@@ -6,20 +6,13 @@
 
 #include "base/Log.h"
 #include "common/AtomicFileWriter.h"
+#include "common/StringHelpers.h"
 #include "platform/FileUtils.h"
 
 std::string writableRoot;
 unsigned char copyBundleFiles = 0;
 
 namespace {
-
-// Control bytes of a hostile name must not break the log line.
-std::string printable(const std::string& name)
-{
-    std::string out;
-    for (unsigned char c : name) out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
-    return out;
-}
 
 bool opensAsFile(const std::string& path)
 {
@@ -60,7 +53,7 @@ bool joinResourceName(const std::string& folder, const std::string& name, std::s
         start = end + 1;
     }
     if (!ok) {
-        cocos2d::log("refused resource name \"%s\" under %s", printable(name).c_str(), folder.c_str());
+        cocos2d::log("refused resource name \"%s\" under %s", printableText(name).c_str(), folder.c_str());
         out.clear();
         return false;
     }

@@ -70,6 +70,14 @@ bool isIntegerString(const std::string& text)
     return isIntegerString(text.data(), text.size(), nullptr);
 }
 
+std::string printableText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+    return out;
+}
+
 std::string splitFirst(std::string& rest, char separator)
 {
     size_t at = rest.find(separator);

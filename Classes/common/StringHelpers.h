@@ -20,6 +20,10 @@ bool isIntegerString(const std::string& text);
 // The same test over a byte range; on success stores the value.
 bool isIntegerString(const char* text, size_t length, int* value);
 
+// The text with every control byte shown as '?', for a log line that came from outside input
+// (a line break in a hostile name must not start a forged line).
+std::string printableText(const std::string& text);
+
 // Returns the text before the first separator and leaves the text after it in rest;
 // without a separator returns the whole text and empties rest.
 std::string splitFirst(std::string& rest, char separator);

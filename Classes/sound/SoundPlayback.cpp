@@ -8,19 +8,25 @@
 
 unsigned char soundEnabled = 1;
 
-namespace {
-
 // The row's file: in the writable tree when the row says it was downloaded, else the
 // bundle-relative path the audio engine resolves itself. There is no fallback from one tree to
-// the other. Empty when nothing should play.
-std::string soundPath(int soundId)
+// the other.
+std::string soundFilePath(int soundId)
 {
-    if (soundId == 0 || !soundEnabled) return "";
+    if (soundId == 0) return "";
     const _sound_data_Info* row = TablesManager::getInstance()->GetSoundDataInfo(soundId);
     if (!row) return "";
     std::string relative;
     if (!joinResourceName("data/res/sounds/", row->fileName, relative)) return "";
     return row->downloaded ? writableRoot + relative : relative;
+}
+
+namespace {
+
+// Empty when nothing should play.
+std::string soundPath(int soundId)
+{
+    return soundEnabled ? soundFilePath(soundId) : std::string();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Music and sound effects by their id in the sound table (sounds.csv).
 #pragma once
+#include <string>
 
 // Sound on or off for the whole process; 1 at start. Nothing plays while it is 0.
 extern unsigned char soundEnabled;
@@ -13,3 +14,8 @@ void playMusic(int soundId);
 // Plays the row's file as an effect and returns the audio engine's effect id, or kNoSoundEffect.
 unsigned int playSoundEffect(int soundId, bool loop);
 void stopSoundEffect(unsigned int effectId);
+
+// The file the id plays, as handed to the audio engine (the writable tree's full path or a
+// bundle-relative one), whether sound is on or not; "" for id 0, an id without a row and a
+// refused file name. Lets callers tell a missing file from silence.
+std::string soundFilePath(int soundId);

@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "common/AtomicFileWriter.h"
+#include "common/StringHelpers.h"
 #include "common/CredentialStore.h"
 #include "tables/CStaticDataLoader.h"
 
@@ -21,9 +22,7 @@ bool fitsTheFile(const std::string& text)
 // Keys are short words; a refused key is shown without its control bytes.
 std::string printableKey(const std::string& key)
 {
-    std::string out;
-    for (unsigned char c : key.substr(0, 64)) out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
-    return out;
+    return printableText(key.substr(0, 64));
 }
 
 std::string folderOf(const std::string& path)

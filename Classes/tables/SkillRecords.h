@@ -92,33 +92,35 @@ struct _skill_data_Info {
     }
 };
 
+// One part of a timed effect; what each column does when the part plays is the effect
+// sprite's (effects/EffectSprite).
 struct _effect_data_Info {
     int id = 0;
     std::string name;
-    int type = 0;              // 1 particle system (<resName>.plist), 2+ frame animations
+    int type = 0;              // 1 particle system (<resName>.plist), 2 frame animation, 3-19 image parts
     std::string resName;
     int frameCount = 0;
     int soundId = 0;
     int soundLoop = 0;
-    int directional = 0;
+    int directional = 0;       // 0 no facing, 1 turned or mirrored by facing, 2 direction pictures
     int value8 = 0;
-    int repeat = 0;            // -1 makes the whole timed effect lasting
-    int frameDelay = 0;
-    int moveDistance = 0;      // the secondary columns of an image part (moves, extra actions)
+    int repeat = 0;            // cycles of the main action; -1 for ever
+    int frameDelay = 10;       // one cycle (a frame of type 2), hundredths of a second; 10 when the row lacks it
+    int moveDistance = 5;      // type 14's move; 5 when the row lacks it
     int particleFree = 0;
     int extraAction = 0;
     int extraActionTime = 0;
     int extraActionRepeat = 0;
-    int offsetX = 0;
-    int offsetY = 0;
+    int attachedParticleId = 0; // a particle part (type 1 row) drawn under the part
+    int attachAtEdge = 0;       // non-zero: that particle sits at the part's right edge
     int value18 = 0;
 
     template <class V> void columns(V& v)
     {
         v(1, name); v(2, type); v(3, resName); v(4, frameCount); v(5, soundId); v(6, soundLoop);
         v(7, directional); v(8, value8); v(9, repeat); v(10, frameDelay); v(11, moveDistance);
-        v(12, particleFree); v(13, extraAction); v(14, extraActionTime); v(15, extraActionRepeat); v(16, offsetX);
-        v(17, offsetY); v(18, value18);
+        v(12, particleFree); v(13, extraAction); v(14, extraActionTime); v(15, extraActionRepeat); v(16, attachedParticleId);
+        v(17, attachAtEdge); v(18, value18);
     }
 };
 

@@ -161,7 +161,9 @@ bool readManifest(const std::string& path, std::vector<Row>* rows)
         row.r = (rgb >> 16) & 255;
         row.g = (rgb >> 8) & 255;
         row.b = rgb & 255;
-        if (row.shape != "rect" && row.shape != "roundrect" && row.shape != "circle" && row.shape != "tone") {
+        if (row.shape != "rect" && row.shape != "roundrect" && row.shape != "circle" && row.shape != "ring" &&
+            row.shape != "clear" &&
+            row.shape != "tone") {
             fail(row, "unknown shape " + row.shape);
             continue;
         }
@@ -278,9 +280,11 @@ float coverage(const std::string& shape, int w, int h, int x, int y)
         for (int sx = 0; sx < 4; ++sx) {
             float px = x + (sx + 0.5f) / 4.0f, py = y + (sy + 0.5f) / 4.0f;
             bool in;
-            if (shape == "circle") {
+            if (shape == "circle" || shape == "ring") {
                 float dx = (px - w / 2.0f) / (w / 2.0f), dy = (py - h / 2.0f) / (h / 2.0f);
-                in = dx * dx + dy * dy <= 1.0f;
+                float d = dx * dx + dy * dy;
+                // A ring keeps the outer quarter of the radius.
+                in = d <= 1.0f && (shape == "circle" || d >= 0.75f * 0.75f);
             } else {
                 float r = std::max(1.0f, std::min(w, h) / 5.0f);
                 float cx = std::clamp(px, r, w - r), cy = std::clamp(py, r, h - r);
@@ -352,6 +356,8 @@ void drawText(SDL_Surface* s, const Row& row)
 SDL_Surface* renderRow(const Row& row)
 {
     SDL_Surface* s = newSurface(row.width, row.height);
+    // A clear picture stays fully transparent: a base that only gives its size.
+    if (row.shape == "clear") return s;
     drawShape(s, row);
     drawText(s, row);
     return s;

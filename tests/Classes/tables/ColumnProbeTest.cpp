@@ -284,7 +284,7 @@ TEST_F(ColumnProbe, SkillEffectAndSoundTables)
                                  {F(name, 1), F(type, 2), F(resName, 3), F(frameCount, 4), F(soundId, 5),
                                   F(soundLoop, 6), F(directional, 7), F(value8, 8), F(repeat, 9),
                                   F(frameDelay, 10), F(moveDistance, 11), F(particleFree, 12), F(extraAction, 13),
-                                  F(extraActionTime, 14), F(extraActionRepeat, 15), F(offsetX, 16), F(offsetY, 17),
+                                  F(extraActionTime, 14), F(extraActionRepeat, 15), F(attachedParticleId, 16), F(attachAtEdge, 17),
                                   F(value18, 18)}});
 
     Probe<_overlay_effect_data_Info> timed{"effect_time.csv", 53, {2}, &TablesManager::LoadOverlayEffectDataTables,
