@@ -22,6 +22,9 @@ void CreatorHeldSprite::releaseCreatorReference()
     if (_hold == Hold::Keeper) {
         if (_keeper) _keeper->drop(this);
         _hold = Hold::GivenBack;
+        // Given back while in no tree: done with. Its waiting actions would otherwise keep it
+        // alive, since the engine holds a node while it has actions.
+        if (!getParent()) cleanup();
         release();
     } else if (_hold == Hold::SceneEnded) {
         _hold = Hold::GivenBack; // the scene's end already handed it to the pool

@@ -20,8 +20,10 @@ class CreatorReferenceKeeper;
 
 class CreatorHeldSprite : public cocos2d::Sprite {
 public:
-    // The holder's side of the rule: gives the creator's reference back. Calling it again, or
-    // after the scene's end gave it back, does nothing. The object may be gone afterwards.
+    // The holder's side of the rule: gives the creator's reference back, after adding the
+    // object or after removing it (an object in no tree is cleaned up: it is done with).
+    // Calling it again, or after the scene's end gave it back, does nothing. The object may be
+    // gone afterwards.
     void releaseCreatorReference();
     // True while the creator's reference is still held (by the creator or its scene).
     bool holdsCreatorReference() const { return _hold == Hold::Keeper; }

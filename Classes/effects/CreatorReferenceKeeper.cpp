@@ -61,6 +61,9 @@ void CreatorReferenceKeeper::releaseAll()
             next->adopt(object);
             continue;
         }
+        // Never placed, or removed without cleanup: its waiting actions and timers would keep it
+        // alive (the engine holds a node while it has actions), so they end with it.
+        if (!object->getParent()) object->cleanup();
         // Through the pool: whatever else this frame still does with the object stays safe.
         object->_hold = CreatorHeldSprite::Hold::SceneEnded;
         object->autorelease();

@@ -2,7 +2,11 @@
 
 #include <sstream>
 
+#include <SDL.h>
+
+#include "HeadlessRenderer.h"
 #include "SimpleAudioEngine.h"
+#include "SnapshotCompare.h"
 #include "common/ResourcePath.h"
 #include "effects/EffectSprite.h"
 #include "tables/TablesManager.h"
@@ -115,4 +119,18 @@ void EffectTest::endScene()
     scene = Scene::create();
     Director::getInstance()->replaceScene(scene);
     step(2);
+}
+
+void EffectTest::expectSnapshot(const std::function<Scene*()>& build, int frames, const std::string& name, int width,
+                                int height)
+{
+    HeadlessRenderer renderer(width, height);
+    scene = build();
+    renderer.show(scene);
+    if (frames > 1) renderer.step(frames - 1);
+    SDL_Surface* frame = renderer.frame();
+    SnapshotResult result = compareWithReference(frame, std::string(QZ_TEST_DATA_DIR) + "/snapshots/" + name + ".png");
+    EXPECT_TRUE(result.match) << name << ": " << result.report;
+    if (frame) SDL_FreeSurface(frame);
+    scene = nullptr; // the renderer's end resets the director
 }

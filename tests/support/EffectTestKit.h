@@ -95,4 +95,9 @@ protected:
     int framesUntil(const std::function<bool()>& condition, int max = 600);
     // Ends the running scene (an empty one replaces it) and drains what it freed.
     void endScene();
+    // Draws the scene with the software renderer after `frames` frames and compares the picture
+    // with tests/data/snapshots/<name>.png. The director is reset afterwards: the last step of a test.
+    // The scene is built after the renderer's reset (which drops every action), by `build`.
+    void expectSnapshot(const std::function<cocos2d::Scene*()>& build, int frames, const std::string& name,
+                        int width = 320, int height = 240);
 };

@@ -28,6 +28,7 @@ public:
     static IdTable<_pve_level_info>& pveLevel() { return tm().m_pveLevel; }
     static IdTable<_union_icon_info>& unionIcon() { return tm().m_unionIcon; }
     static IdTable<_billboard_gift_info>& billboardGift() { return tm().m_billboardGift; }
+    static const std::map<int, _overlay_effect_data_Info>& overlayEffects() { return tm().m_overlayEffect.rows(); }
     static const std::vector<_chat_key_words>& chatKeyWords() { return tm().m_chatKeyWords; }
     static const std::map<std::string, std::string>& defines() { return tm().m_defines; }
     static const std::map<std::string, std::string>& language() { return tm().m_language; }

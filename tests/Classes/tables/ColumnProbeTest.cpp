@@ -436,3 +436,20 @@ TEST_F(ColumnProbe, TaskBuildingHelpAndProgressionTables)
                                   {F(text1, 1), F(text2, 2)}});
     EXPECT_EQ(TA::upgradeByText().count("t1"), 1u);
 }
+
+TEST_F(ColumnProbe, AnEffectPartRowWithoutItsCycleAndMoveColumnsReadsTheirDefaults)
+{
+    // Short rows are common in effect.csv: a missing cycle reads 10 hundredths, a missing move 5.
+    writeBundleCsv("effect.csv", "id,name,type,res\n1,a,2,fx,4,0,0,0,0,1\n2,b,14,fx,0,0,0,0,0,1,30\n3,c,14,fx,0,0,0,0,0,1,30,12\n");
+    ASSERT_EQ(tm().LoadEffectDataTables(), 0);
+    const struct {
+        int id, cycle, move;
+    } cases[] = {{1, 10, 5}, {2, 30, 5}, {3, 30, 12}};
+    for (const auto& c : cases) {
+        const _effect_data_Info* row = tm().GetEffectDataInfo(c.id);
+        ASSERT_NE(row, nullptr) << c.id;
+        EXPECT_EQ(row->frameDelay, c.cycle) << c.id;
+        EXPECT_EQ(row->moveDistance, c.move) << c.id;
+        EXPECT_EQ(row->extraAction, 0) << c.id;
+    }
+}
