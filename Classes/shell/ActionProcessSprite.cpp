@@ -10,19 +10,6 @@
 
 USING_NS_CC;
 
-namespace {
-ActionProcessSprite::EffectFactory& effectFactory()
-{
-    static ActionProcessSprite::EffectFactory factory;
-    return factory;
-}
-} // namespace
-
-void ActionProcessSprite::setEffectFactory(EffectFactory factory)
-{
-    effectFactory() = std::move(factory);
-}
-
 ActionProcessSprite* ActionProcessSprite::create(const std::string& imageName)
 {
     return autoreleaseIfInit(new ActionProcessSprite(), [&](ActionProcessSprite* s) { return s->initWithImage(imageName); });
@@ -39,8 +26,8 @@ bool ActionProcessSprite::initWithImage(const std::string& imageName)
 
 ActionProcessSprite::~ActionProcessSprite()
 {
-    if (_tailEffect) _tailEffect->release();
-    if (_headEffect) _headEffect->release();
+    if (_tailEffect) _tailEffect->releaseCreatorReference();
+    if (_headEffect) _headEffect->releaseCreatorReference();
 }
 
 Sprite* ActionProcessSprite::loadPicture(const std::string& imageName) const
@@ -110,14 +97,14 @@ void ActionProcessSprite::changeHeadImage(const std::string& imageName)
     if (Sprite* picture = loadPicture(imageName)) _headImage->setSpriteFrame(picture->getSpriteFrame());
 }
 
-Node* ActionProcessSprite::makeEffect(int effectId, const Vec2& position)
+EffectSprite* ActionProcessSprite::replaceEffect(EffectSprite* old, int effectId, const Vec2& position)
 {
-    const EffectFactory& factory = effectFactory();
-    Node* effect = factory ? factory(effectId) : nullptr;
-    if (!effect) {
-        log("ActionProcessSprite: no effect %d", effectId);
-        return nullptr;
+    if (old) {
+        old->removeFromParent();
+        old->releaseCreatorReference();
     }
+    EffectSprite* effect = EffectSprite::create(1, effectId, 1, 1);
+    if (!effect) return nullptr;
     effect->setPosition(position);
     addChild(effect, 2);
     return effect;
@@ -125,20 +112,12 @@ Node* ActionProcessSprite::makeEffect(int effectId, const Vec2& position)
 
 void ActionProcessSprite::addTailEffect(int effectId)
 {
-    if (_tailEffect) {
-        _tailEffect->removeFromParent();
-        _tailEffect->release();
-    }
-    _tailEffect = makeEffect(effectId, Vec2(0, _height / 2));
+    _tailEffect = replaceEffect(_tailEffect, effectId, Vec2(0, _height / 2));
 }
 
 void ActionProcessSprite::addHeadEffect(int effectId)
 {
-    if (_headEffect) {
-        _headEffect->removeFromParent();
-        _headEffect->release();
-    }
-    _headEffect = makeEffect(effectId, Vec2(_width, _height / 2));
+    _headEffect = replaceEffect(_headEffect, effectId, Vec2(_width, _height / 2));
 }
 
 Vec2 ActionProcessSprite::getHeadPosition() const

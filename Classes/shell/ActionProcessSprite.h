@@ -3,21 +3,15 @@
 // Loading bars, skill beams (rotated to the shot, grown step by step) and the charge bars of
 // tower blocks (several bars shown one at a time in turn) are all built from it.
 #pragma once
-#include <functional>
 #include <string>
 
 #include "cocos2d.h"
+#include "effects/EffectSprite.h"
 #include "shell/MyCCProgressTimer.h"
 
 
 class ActionProcessSprite : public cocos2d::Sprite {
 public:
-    // Builds the effect of an effect id for the head or the tail, or returns null. The effects
-    // live above this folder, so they hand their builder in at start-up. The node comes with one
-    // reference that the bar takes over and releases when it goes.
-    using EffectFactory = std::function<cocos2d::Node*(int effectId)>;
-    static void setEffectFactory(EffectFactory factory);
-
     // The base image from the game-effect folder; null when it cannot be loaded.
     static ActionProcessSprite* create(const std::string& imageName);
     ~ActionProcessSprite() override;
@@ -42,10 +36,12 @@ public:
     // Takes the named picture's frame for the head image; nothing before setHeadImage.
     void changeHeadImage(const std::string& imageName);
     cocos2d::Sprite* getHeadImage() const { return _headImage; }
+    // The effect (facing 1, scaled to the interface) at the start or the head, z 2; a second call
+    // replaces the first. The bar holds the effect and gives its reference back when it goes.
     void addTailEffect(int effectId);
     void addHeadEffect(int effectId);
-    cocos2d::Node* getHeadEffect() const { return _headEffect; }
-    cocos2d::Node* getTailEffect() const { return _tailEffect; }
+    EffectSprite* getHeadEffect() const { return _headEffect; }
+    EffectSprite* getTailEffect() const { return _tailEffect; }
 
     // The head in the parent's space, for a bar centred on its position and scaled by uiScale.
     cocos2d::Vec2 getHeadPosition() const;
@@ -67,12 +63,12 @@ private:
     ActionProcessSprite() = default;
     bool initWithImage(const std::string& imageName);
     cocos2d::Sprite* loadPicture(const std::string& imageName) const;
-    cocos2d::Node* makeEffect(int effectId, const cocos2d::Vec2& position);
+    EffectSprite* replaceEffect(EffectSprite* old, int effectId, const cocos2d::Vec2& position);
 
     float _width = 0;
     float _height = 0;
-    cocos2d::Node* _tailEffect = nullptr; // one reference held
-    cocos2d::Node* _headEffect = nullptr; // one reference held
+    EffectSprite* _tailEffect = nullptr; // a child; the creator's reference is the bar's
+    EffectSprite* _headEffect = nullptr; // a child; the creator's reference is the bar's
     int _tickCounter = 0;
     int _percentage = 100;
     float _angle = 0;

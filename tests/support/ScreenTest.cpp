@@ -4,7 +4,6 @@
 
 #include "common/ResourcePath.h"
 #include "common/ScreenScale.h"
-#include "shell/ActionProcessSprite.h"
 #include "shell/GuideGlobals.h"
 #include "shell/SceneRegistry.h"
 #include "shell/TransitionLoadingLayer.h"
@@ -41,7 +40,6 @@ void ScreenTest::TearDown()
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     SceneRegistry::getInstance().clear();
     TransitionLoadingLayer::setRandomSource(nullptr);
-    ActionProcessSprite::setEffectFactory(nullptr);
     CocosDenshion::SimpleAudioEngine::end();
     TablesManager::destroyInstance();
     resetGameSwitches();

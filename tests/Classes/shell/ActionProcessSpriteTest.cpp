@@ -15,7 +15,6 @@ namespace {
 class ActionProcessSpriteTest : public ScreenTest {
 protected:
     ActionProcessSprite* bar = nullptr;
-    int effectsMade = 0;
 
     void SetUp() override
     {
@@ -25,15 +24,6 @@ protected:
         Scene* scene = Scene::create();
         scene->addChild(bar);
         HeadlessDirector::runScene(scene);
-        // The effects' builder: a plain node, handed over with one reference as the effects do.
-        ActionProcessSprite::setEffectFactory([this](int effectId) -> Node* {
-            if (effectId <= 0) return nullptr;
-            ++effectsMade;
-            Node* n = Node::create();
-            n->retain();
-            n->setTag(effectId);
-            return n;
-        });
     }
 };
 
@@ -78,9 +68,13 @@ TEST_F(ActionProcessSpriteTest, BarsFillFromTheLeftWhateverMidpointIsGiven)
 
 TEST_F(ActionProcessSpriteTest, HeadFollowsThePercentage)
 {
+    // Two lasting effects of the sample set.
     bar->addHeadEffect(951);
-    bar->addTailEffect(952);
+    bar->addTailEffect(1102);
     ASSERT_NE(bar->getHeadEffect(), nullptr);
+    EXPECT_EQ(bar->getHeadEffect()->getEffectId(), 951);
+    EXPECT_EQ(bar->getHeadEffect()->getFacing(), 1);
+    EXPECT_EQ(bar->getHeadEffect()->getLocalZOrder(), 2);
     EXPECT_EQ(bar->getTailEffect()->getPosition(), Vec2(0, 17));
     EXPECT_EQ(bar->getHeadEffect()->getPosition(), Vec2(620, 17));
     bar->setPercent(50);
@@ -92,10 +86,14 @@ TEST_F(ActionProcessSpriteTest, HeadFollowsThePercentage)
     bar->setPercent(25);
     EXPECT_EQ(bar->getHeadPosition(), Vec2(400 - 155 + 77.5f, 100));
     EXPECT_EQ(bar->getHeadDistance(), 77);
-    // An effect id the effects do not know adds nothing.
+    // A second head replaces the first; an effect without a row ends by itself in its first frame.
+    EffectSprite* first = bar->getHeadEffect();
     bar->addHeadEffect(0);
-    EXPECT_EQ(bar->getHeadEffect(), nullptr);
-    EXPECT_EQ(effectsMade, 2);
+    ASSERT_NE(bar->getHeadEffect(), first);
+    EXPECT_EQ(first->getParent(), nullptr);
+    HeadlessDirector::step();
+    EXPECT_EQ(bar->getHeadEffect()->getParent(), nullptr);
+    EXPECT_EQ(bar->getChildrenCount(), 1); // the tail
 }
 
 TEST_F(ActionProcessSpriteTest, RotatedHeadOffsetByAngle)
