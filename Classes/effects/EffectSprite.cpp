@@ -2,14 +2,13 @@
 // themselves are built in EffectSpriteParts.cpp.
 #include "effects/EffectSprite.h"
 
+#include "common/ScreenScale.h"
 #include "effects/EffectMissingLog.h"
 #include "sound/SoundPlayback.h"
 #include "tables/TablesManager.h"
 
 USING_NS_CC;
 
-// The screen scale, written by the start-up before any scene is built.
-extern float uiScale;
 
 namespace {
 

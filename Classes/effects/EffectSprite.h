@@ -29,7 +29,7 @@ public:
 
     // More animation frames than any part needs: a hostile frame count in a downloaded table
     // must not freeze the frame loop. Frames past it are left out.
-    static const int kMaxPartFrames = 512;
+    static constexpr int kMaxPartFrames = 512;
 
     bool init() override;
     // Nothing: the timeline runs on actions, never on a per-frame update.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/ResourcePath.h"
+#include "common/ScreenScale.h"
 #include "common/StringHelpers.h"
 #include "effects/EffectMissingLog.h"
 #include "effects/EffectSprite.h"
@@ -13,7 +14,6 @@
 
 USING_NS_CC;
 
-extern float uiScale;
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "SimpleAudioEngine.h"
 #include "SnapshotCompare.h"
 #include "common/ResourcePath.h"
+#include "common/ScreenScale.h"
 #include "effects/EffectSprite.h"
 #include "tables/TablesManager.h"
 
 USING_NS_CC;
 
-extern float uiScale;
 
 std::string PartRow::csv() const
 {

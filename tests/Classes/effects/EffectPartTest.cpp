@@ -7,12 +7,12 @@
 #include <string>
 
 #include "EffectTestKit.h"
+#include "common/ScreenScale.h"
 #include "effects/EffectSprite.h"
 #include "tables/TablesManager.h"
 
 USING_NS_CC;
 
-extern float uiScale;
 
 namespace {
 

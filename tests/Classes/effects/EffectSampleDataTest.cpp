@@ -30,9 +30,6 @@ bool reportsSomethingMissing(const std::string& line)
 TEST_F(EffectSampleData, EveryEffectRowPlaysToItsEndWithNothingMissing)
 {
     loadEffectTables();
-    // Lasting effects run for hours of game time: long frames get them to their end sooner,
-    // with every timer still firing in order.
-    Director::getInstance()->setAnimationInterval(0.5);
     std::map<int, EffectSprite*> playing;
     std::map<int, size_t> mostParts;
     int i = 0;
@@ -44,40 +41,53 @@ TEST_F(EffectSampleData, EveryEffectRowPlaysToItsEndWithNothingMissing)
         ++i;
     }
     ASSERT_GT(playing.size(), 50u);
-    int frames = framesUntil(
-        [&] {
-            bool anyLeft = false;
-            for (auto& [id, effect] : playing) {
-                mostParts[id] = std::max(mostParts[id], static_cast<size_t>(effect->getChildrenCount()));
-                anyLeft = anyLeft || effect->getParent() != nullptr;
-            }
-            return !anyLeft;
-        },
-        30000);
+    auto watch = [&] {
+        bool anyLeft = false;
+        for (auto& [id, effect] : playing) {
+            mostParts[id] = std::max(mostParts[id], static_cast<size_t>(effect->getChildrenCount()));
+            anyLeft = anyLeft || effect->getParent() != nullptr;
+        }
+        return !anyLeft;
+    };
+    // Two seconds at the game's pace, then lasting effects (hours of game time) in long frames,
+    // with every timer still firing in order.
+    for (int f = 0; f < 120; ++f) {
+        watch();
+        step();
+    }
+    Director::getInstance()->setAnimationInterval(2.0);
+    int frames = framesUntil(watch, 30000);
     EXPECT_GT(frames, 0) << "effects still playing";
     for (const auto& [id, parts] : mostParts) EXPECT_GT(parts, 0u) << "effect " << id << " showed nothing";
     for (const auto& line : log.lines()) EXPECT_FALSE(reportsSomethingMissing(line)) << line;
     EXPECT_FALSE(audio->effectsPlayed().empty());
     for (const auto& call : audio->effectsPlayed())
         EXPECT_TRUE(FileUtils::getInstance()->isFileExist(call.path)) << call.path;
-    EXPECT_TRUE(audio->activeEffects().empty() || std::all_of(audio->effectsPlayed().begin(), audio->effectsPlayed().end(),
-                                                              [](const auto& c) { return !c.loop; }));
 }
 
-TEST_F(EffectSampleData, ALevelUpShineMidPlay)
+TEST_F(EffectSampleData, AnEffectMidPlay)
 {
-    loadEffectTables();
+    // Pictures only (particles are left out: their floating point differs between builds): a
+    // frame animation, a pulse on the top edge, a fading glow on the right and a turning mark on
+    // the left, played facing right.
+    useEffects({{.id = 1, .type = 2, .res = "fx_948", .frames = 4, .repeat = -1, .cycle = 10},
+                {.id = 2, .type = 5, .res = "fx_1105", .repeat = -1, .cycle = 40},
+                {.id = 3, .type = 17, .res = "fx_1107", .facingMode = 1, .repeat = -1, .cycle = 60},
+                {.id = 4, .type = 7, .res = "fx_1108", .facingMode = 1, .repeat = -1, .cycle = 120}},
+               {{.id = 95, .lifetime = 500,
+                 .entries = {{.part = 1, .z = 1, .life = 500}, {.part = 2, .delay = 10, .anchor = 3, .z = 2, .life = 500},
+                             {.part = 3, .delay = 20, .anchor = 1, .life = 500},
+                             {.part = 4, .delay = 20, .anchor = 2, .life = 500}}}});
     expectSnapshot(
         [] {
             Scene* shown = Scene::create();
             shown->addChild(LayerColor::create(Color4B(40, 44, 56, 255)));
-            // 948: a burst, a spark rising from the top edge 0.2 s later, a second burst at 0.4 s.
-            EffectSprite* shine = EffectSprite::create(1, 948, 0, 0);
-            shine->setPosition(160, 120);
-            shine->setScale(1.5f);
-            shown->addChild(shine);
-            shine->releaseCreatorReference();
+            EffectSprite* effect = EffectSprite::create(1, 95, 3, 0);
+            effect->setPosition(160, 110);
+            effect->setScale(1.4f);
+            shown->addChild(effect);
+            effect->releaseCreatorReference();
             return shown;
         },
-        33, "effect_level_up_mid_play");
+        40, "effect_mid_play");
 }

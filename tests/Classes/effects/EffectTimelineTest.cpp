@@ -5,11 +5,11 @@
 #include <string>
 
 #include "EffectTestKit.h"
+#include "common/ScreenScale.h"
 #include "effects/EffectSprite.h"
 
 USING_NS_CC;
 
-extern float uiScale;
 
 namespace {
 
