@@ -1,6 +1,7 @@
 #include "shell/BaseLayer.h"
 
 #include "common/ScreenId.h"
+#include "shell/ButtonSprite.h"
 #include "shell/MessageDialogLayer.h"
 #include "common/ScreenScale.h"
 
@@ -53,4 +54,21 @@ void BaseLayer::closeTownPopups()
     Scene* scene = Director::getInstance()->getRunningScene();
     if (auto* overlay = scene ? dynamic_cast<BaseLayer*>(scene->getChildByTag(kTagTownOverlay)) : nullptr)
         overlay->closeAllPopups();
+}
+
+ButtonSprite* BaseLayer::addWindowFrame(const std::string& background, const std::string& closeImage,
+                                        const Vec2& closeOffset)
+{
+    const Size win = Director::getInstance()->getWinSize();
+    const Vec2 centre(win.width / 2, win.height / 2);
+    if (Sprite* picture = Sprite::create(background)) {
+        picture->setPosition(centre);
+        addChild(picture, 0);
+    }
+    ButtonSprite* close = ButtonSprite::create(closeImage, closeImage, closeImage);
+    if (!close) return nullptr;
+    close->setActionId(0);
+    close->setPosition(centre + closeOffset);
+    addChild(close, 10);
+    return close;
 }

@@ -10,6 +10,7 @@
 
 #include "cocos2d.h"
 
+class ButtonSprite;
 class MessageDialogLayer;
 
 class BaseLayer : public cocos2d::Layer {
@@ -38,5 +39,11 @@ public:
     static void closeTownPopups();
 
 protected:
+    // A window's frame: its background picture at the window centre (z-order 0) and a close
+    // button (action id 0, all three images closeImage) at the centre plus closeOffset
+    // (z-order 10). Returns the button, or null when its picture cannot be loaded.
+    ButtonSprite* addWindowFrame(const std::string& background, const std::string& closeImage,
+                                 const cocos2d::Vec2& closeOffset);
+
     int _selectedCellTag = 0;
 };

@@ -24,16 +24,8 @@ bool HelperLayer::init()
     const Vec2 origin = director->getVisibleOrigin();
     const Vec2 centre(win.width / 2, win.height / 2);
 
-    if (Sprite* background = Sprite::create("comm/helper/helper.png")) {
-        background->setPosition(centre);
-        addChild(background, 0);
-    }
-    if (ButtonSprite* close = ButtonSprite::create("closeBtn.png", "closeBtn.png", "closeBtn.png")) {
-        close->setActionId(0);
-        close->setPosition(centre + Vec2(342, 220));
-        addChild(close, 10);
+    if (ButtonSprite* close = addWindowFrame("comm/helper/helper.png", "closeBtn.png", Vec2(342, 220)))
         _buttons.pushBack(close);
-    }
 
     Sprite* box = Sprite::create(kTopicBox);
     const Size boxSize = box ? box->getContentSize() : Size::ZERO;

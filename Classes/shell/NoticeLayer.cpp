@@ -24,16 +24,8 @@ bool NoticeLayer::init()
     const Size win = Director::getInstance()->getWinSize();
     const Vec2 centre(win.width / 2, win.height / 2);
 
-    if (Sprite* background = Sprite::create("SandUIMore/bulletin.png")) {
-        background->setPosition(centre);
-        addChild(background, 0);
-    }
-    if (ButtonSprite* close = ButtonSprite::create("closeBtn.png", "closeBtn.png", "closeBtn.png")) {
-        close->setActionId(0);
-        close->setPosition(centre + Vec2(342, 220));
-        addChild(close, 10);
+    if (ButtonSprite* close = addWindowFrame("SandUIMore/bulletin.png", "closeBtn.png", Vec2(342, 220)))
         _buttons.pushBack(close);
-    }
 
     _webView = WebView::create();
     _webView->setAnchorPoint(Vec2(0.5f, 0.5f));
