@@ -2,6 +2,7 @@
 
 #include "common/ResourcePath.h"
 #include "common/ScreenScale.h"
+#include "effects/EffectSprite.h"
 #include "net/MessageCommand.h"
 #include "net/PlayerInfo.h"
 #include "shell/GuideGlobals.h"
@@ -40,6 +41,12 @@ bool GuideLayer::init()
     addOwnTouchListener(true);
     _ready = true;
     return true;
+}
+
+GuideLayer::~GuideLayer()
+{
+    // The king stays a child to the end, so the pointer is good here.
+    if (_king) _king->releaseCreatorReference();
 }
 
 void GuideLayer::onExit()
@@ -156,7 +163,7 @@ int GuideLayer::showDialog()
     if (!row || row->dialogId == 0) return -1;
 
     if (!_king) {
-        _king = makeKing();
+        _king = EffectSprite::create(1, kKingEffectId, 0, 1);
         if (_king) {
             _king->setPosition(kKingHidden * uiScale);
             addChild(_king, kKingZ);
@@ -217,13 +224,12 @@ void GuideLayer::closeDialog()
     _dialogShown = false;
 }
 
-// ---- effects ----
-
-Node* GuideLayer::makeKing()
+void GuideLayer::addPointer(Node* marker)
 {
-    return nullptr;
-}
-
-void GuideLayer::addPointer(Node*)
-{
+    EffectSprite* pointer = EffectSprite::create(1, kPointerEffectId, 0, 1);
+    if (!pointer) return;
+    const Size size = marker->getContentSize();
+    pointer->setPosition(Vec2(size.width / 2, size.height / 2));
+    marker->addChild(pointer);
+    pointer->releaseCreatorReference(); // it goes with the marker
 }

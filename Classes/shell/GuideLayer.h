@@ -11,6 +11,7 @@
 #include "cocos2d.h"
 #include "shell/BaseLayer.h"
 
+class EffectSprite;
 struct _guide_info;
 
 class GuideLayer : public BaseLayer {
@@ -21,6 +22,7 @@ public:
     static constexpr float kSlideSeconds = 0.2f;
 
     CREATE_FUNC(GuideLayer);
+    ~GuideLayer() override;
     bool init() override;
     void onExit() override;
     void update(float dt) override {}
@@ -40,7 +42,7 @@ public:
 
     cocos2d::Node* getMarker() const { return _marker; }
     cocos2d::ClippingNode* getSpotlight() const { return _spotlight; }
-    cocos2d::Node* getKing() const { return _king; }
+    EffectSprite* getKing() const { return _king; }
     cocos2d::Sprite* getDialogPanel() const { return _panel; }
     bool isDialogShown() const { return _dialogShown; }
 
@@ -48,13 +50,12 @@ private:
     void buildSpotlight(const _guide_info& row, const cocos2d::Vec2& target);
     void removeMarker();
     void slide(cocos2d::Node* node, const cocos2d::Vec2& designPoint);
-    cocos2d::Node* makeKing();
     void addPointer(cocos2d::Node* marker);
 
     cocos2d::Node* _marker = nullptr;            // a child
     cocos2d::ClippingNode* _spotlight = nullptr; // a child
     cocos2d::Node* _spotlightStencil = nullptr;  // the spotlight's stencil
-    cocos2d::Node* _king = nullptr;              // a child
+    EffectSprite* _king = nullptr;               // a child; the creator's reference held
     cocos2d::Sprite* _panel = nullptr;           // a child
     bool _ready = false;
     bool _dialogShown = false;

@@ -6,6 +6,7 @@
 #include "base/AutoreleaseCreate.h"
 #include "common/ResourcePath.h"
 #include "common/ScreenScale.h"
+#include "effects/EffectSprite.h"
 #include "tables/TablesManager.h"
 
 USING_NS_CC;
@@ -217,4 +218,39 @@ void TankNBodySprite::showDecorationFor(int direction)
         if (_decorations[i]) _decorations[i]->setVisible(i == shown);
 }
 
-TankNBodySprite::~TankNBodySprite() = default;
+void TankNBodySprite::removeDecorations()
+{
+    for (EffectSprite*& decoration : _decorations) {
+        if (!decoration) continue;
+        decoration->removeFromParentAndCleanup(true);
+        decoration->releaseCreatorReference();
+        decoration = nullptr;
+    }
+}
+
+void TankNBodySprite::setDecorations(int leftEffectId, int rightEffectId, int upEffectId, int downEffectId)
+{
+    removeDecorations();
+    const int ids[kDecorationCount] = {leftEffectId, rightEffectId, upEffectId, downEffectId};
+    const Vec2 position(_width / 2, float(_decorationHeight + 30));
+    for (int i = 0; i < kDecorationCount; ++i) {
+        EffectSprite* decoration = EffectSprite::create(1, ids[i], 0, 1);
+        if (!decoration) continue;
+        if (!decoration->getTimelineRow()) {
+            // No effect of that id (an item without one passes 0): the slot stays empty.
+            decoration->releaseCreatorReference();
+            continue;
+        }
+        decoration->setPosition(position);
+        decoration->setVisible(i == kDecorationDown);
+        addChild(decoration, i == kDecorationUp ? 10 : -1);
+        _decorations[i] = decoration;
+    }
+}
+
+TankNBodySprite::~TankNBodySprite()
+{
+    // The decorations go with the figure; their creator's references go back with them.
+    for (EffectSprite* decoration : _decorations)
+        if (decoration) decoration->releaseCreatorReference();
+}

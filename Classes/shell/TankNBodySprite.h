@@ -57,7 +57,7 @@ public:
 
     int getDirection() const { return _direction; }
     cocos2d::Sprite* getPart(Part part) const { return _parts[part]; }
-    cocos2d::Sprite* getDecoration(Decoration which) const { return _decorations[which]; }
+    EffectSprite* getDecoration(Decoration which) const { return _decorations[which]; }
     const std::string& getPictureFolder() const { return _folder; }
     int getFootFrameCount() const { return _footFrames; }
     int getDecorationHeight() const { return _decorationHeight; }
@@ -78,7 +78,7 @@ private:
     void removeDecorations();
 
     cocos2d::Sprite* _parts[kPartCount] = {}; // children
-    cocos2d::Sprite* _decorations[kDecorationCount] = {}; // children; the creator's reference held
+    EffectSprite* _decorations[kDecorationCount] = {}; // children; the creator's reference held
     std::string _folder;
     int _footFrames = 0;
     int _decorationHeight = 0;

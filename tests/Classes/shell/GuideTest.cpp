@@ -13,6 +13,7 @@
 #include "SnapshotCompare.h"
 #include "common/ScreenId.h"
 #include "common/ScreenScale.h"
+#include "effects/EffectSprite.h"
 #include "net/NetGlobals.h"
 #include "net/PlayerInfo.h"
 #include "shell/BaseLayer.h"
@@ -178,6 +179,10 @@ TEST_F(GuideTest, StepWaitsForItsScreenThenOnlyItsTargetReachesTheScreen)
     ASSERT_NE(guide->getMarker(), nullptr);
     const Vec2 target(1136 - 110, 55);
     EXPECT_EQ(guide->getMarker()->getPosition(), target);
+    ASSERT_EQ(guide->getMarker()->getChildrenCount(), 1u);
+    auto* pointer = dynamic_cast<EffectSprite*>(guide->getMarker()->getChildren().at(0));
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->getEffectId(), GuideLayer::kPointerEffectId);
     EXPECT_EQ(guide->getSpotlight()->getStencil()->getPosition(), target);
     EXPECT_FALSE(reachesScreen(Vec2(300, 300))); // outside the spotlight: swallowed
     EXPECT_TRUE(savedSteps().empty());
@@ -223,8 +228,12 @@ TEST_F(GuideTest, CompletedStepsDialogComesBeforeTheNextSpotlight)
     auto* text = dynamic_cast<Label*>(panel->getChildByTag(GuideLayer::kDialogLabelTag));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), "Now pick a stage.");
+    EffectSprite* king = guide->getKing();
+    ASSERT_NE(king, nullptr);
+    EXPECT_EQ(king->getEffectId(), GuideLayer::kKingEffectId);
     HeadlessDirector::step(15);
     EXPECT_EQ(panel->getPosition(), Vec2(554, 111) * uiScale);
+    EXPECT_EQ(king->getPosition(), Vec2(109, 176) * uiScale);
 
     // Any touch closes it, and reaches nothing below; then step 3's spotlight comes.
     EXPECT_FALSE(reachesScreen(Vec2(40, 600)));
@@ -232,6 +241,7 @@ TEST_F(GuideTest, CompletedStepsDialogComesBeforeTheNextSpotlight)
     EXPECT_EQ(guidePrevStepId, 0);
     HeadlessDirector::step(15);
     EXPECT_EQ(panel->getPosition(), Vec2(554, -300) * uiScale);
+    EXPECT_EQ(king->getPosition(), Vec2(-300, 176) * uiScale);
     ASSERT_NE(guide->getMarker(), nullptr);
     EXPECT_EQ(guide->getMarker()->getPosition(), Vec2(40, 40));
 }
@@ -246,6 +256,7 @@ TEST_F(GuideTest, DialogTouchedWhileSlidingInStillLeaves)
     tapAt(Vec2(40, 600));
     HeadlessDirector::step(15);
     EXPECT_EQ(guide->getDialogPanel()->getPosition(), Vec2(554, -300) * uiScale);
+    EXPECT_EQ(guide->getKing()->getPosition(), Vec2(-300, 176) * uiScale);
 }
 
 TEST_F(GuideTest, FinalStepsDialogEndsTheGuideAndSavesTheEnd)

@@ -6,6 +6,7 @@
 
 #include "ScreenTest.h"
 #include "common/ScreenScale.h"
+#include "effects/EffectSprite.h"
 #include "shell/TankNBodySprite.h"
 
 USING_NS_CC;
@@ -210,4 +211,44 @@ TEST_F(TankNBodyTest, FigureNeedsAHeroRow)
     EXPECT_EQ(f->getFootFrameCount(), 2);
     EXPECT_EQ(f->getDecorationHeight(), 160);
     EXPECT_FLOAT_EQ(f->getScale(), uiScale);
+}
+
+TEST_F(TankNBodyTest, OnlyTheDecorationOfTheFacedDirectionShows)
+{
+    TankNBodySprite* f = figure(kLumo, 0);
+    f->loadPartImages(TankNBodySprite::kDown);
+    // Effect ids with timeline rows; 0 has none and leaves its slot empty.
+    f->setDecorations(951, 966, 985, 966);
+    using D = TankNBodySprite::Decoration;
+    const D all[] = {TankNBodySprite::kDecorationLeft, TankNBodySprite::kDecorationRight, TankNBodySprite::kDecorationUp,
+                     TankNBodySprite::kDecorationDown};
+    auto shown = [&] {
+        std::string s;
+        for (D d : all) s += f->getDecoration(d) && f->getDecoration(d)->isVisible() ? "1" : "0";
+        return s;
+    };
+    EXPECT_EQ(shown(), "0001");
+    EXPECT_EQ(f->getDecoration(TankNBodySprite::kDecorationLeft)->getEffectId(), 951);
+    EXPECT_EQ(f->getDecoration(TankNBodySprite::kDecorationUp)->getLocalZOrder(), 10);
+    EXPECT_EQ(f->getDecoration(TankNBodySprite::kDecorationDown)->getLocalZOrder(), -1);
+    EXPECT_EQ(f->getDecoration(TankNBodySprite::kDecorationDown)->getPosition(),
+              Vec2(f->getFigureCentre().x, f->getDecorationHeight() + 30));
+    f->setDirection(TankNBodySprite::kLeft);
+    EXPECT_EQ(shown(), "1000");
+    f->setDirection(TankNBodySprite::kUp);
+    EXPECT_EQ(shown(), "0010");
+    f->setDirection(7); // no such direction: the decorations stay as they are
+    EXPECT_EQ(shown(), "0010");
+
+    // Dressed again: the old ones go, an id without an effect leaves its slot empty.
+    EffectSprite* oldDown = f->getDecoration(TankNBodySprite::kDecorationDown);
+    oldDown->retain();
+    f->setDecorations(0, 0, 0, 951);
+    EXPECT_EQ(oldDown->getParent(), nullptr);
+    oldDown->release();
+    EXPECT_EQ(f->getDecoration(TankNBodySprite::kDecorationLeft), nullptr);
+    EXPECT_NE(f->getDecoration(TankNBodySprite::kDecorationDown), nullptr);
+    // The figure goes with its decorations while the scene runs on (the leak checker watches).
+    f->removeFromParent();
+    HeadlessDirector::step(3);
 }
