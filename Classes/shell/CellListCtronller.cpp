@@ -211,8 +211,7 @@ void CellListCtronller::tableCellTouched(TableView* table, TableViewCell* cell)
 
     Node* node = _items[size_t(index)]->node;
     // The owner may rebuild or remove the list while it hears the touch.
-    Ref* keepList = this;
-    keepList->retain();
+    retain();
     node->retain();
     _selectedIndex = index;
     if (owner) owner->onListCellTouched(node->getTag());
@@ -220,5 +219,5 @@ void CellListCtronller::tableCellTouched(TableView* table, TableViewCell* cell)
     advanceGuide(kGuideTargetListCell);
     if (auto* button = dynamic_cast<ButtonSprite*>(node->getChildByTag(kSelectionButtonTag))) button->setState(1);
     node->release();
-    keepList->release();
+    release();
 }

@@ -75,6 +75,8 @@ void GuideLayer::showStep(const Vec2& target)
         removeSpotlight();
         return;
     }
+    // A step that follows at once on the same screen may cut another hole.
+    if (_spotlight && _spotlightImage != row->spotlightImage) removeClipping();
     if (!_spotlight) buildSpotlight(*row, target);
     _spotlightStencil->setPosition(target);
     if (_marker) {
@@ -93,6 +95,7 @@ void GuideLayer::showStep(const Vec2& target)
 
 void GuideLayer::buildSpotlight(const _guide_info& row, const Vec2& target)
 {
+    _spotlightImage = row.spotlightImage;
     _spotlightStencil = Node::create();
     _spotlightStencil->setPosition(target);
     const std::string path = resolveGameEffectPath(row.spotlightImage + ".png");
@@ -115,14 +118,18 @@ void GuideLayer::removeMarker()
     _marker = nullptr;
 }
 
+void GuideLayer::removeClipping()
+{
+    if (!_spotlight) return;
+    _spotlight->removeAllChildrenWithCleanup(true);
+    _spotlight->removeFromParentAndCleanup(true);
+    _spotlight = nullptr;
+    _spotlightStencil = nullptr;
+}
+
 void GuideLayer::removeSpotlight()
 {
-    if (_spotlight) {
-        _spotlight->removeAllChildrenWithCleanup(true);
-        _spotlight->removeFromParentAndCleanup(true);
-        _spotlight = nullptr;
-        _spotlightStencil = nullptr;
-    }
+    removeClipping();
     removeMarker();
 }
 

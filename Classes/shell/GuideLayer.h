@@ -8,6 +8,8 @@
 // The placement (placeGuideStep, called by the event layer each frame) calls showStep; the
 // guide's state is in the process-wide values of GuideGlobals.h.
 #pragma once
+#include <string>
+
 #include "cocos2d.h"
 #include "shell/BaseLayer.h"
 
@@ -48,6 +50,7 @@ public:
 
 private:
     void buildSpotlight(const _guide_info& row, const cocos2d::Vec2& target);
+    void removeClipping();
     void removeMarker();
     void slide(cocos2d::Node* node, const cocos2d::Vec2& designPoint);
     void addPointer(cocos2d::Node* marker);
@@ -55,6 +58,7 @@ private:
     cocos2d::Node* _marker = nullptr;            // a child
     cocos2d::ClippingNode* _spotlight = nullptr; // a child
     cocos2d::Node* _spotlightStencil = nullptr;  // the spotlight's stencil
+    std::string _spotlightImage;                 // the picture of its hole
     EffectSprite* _king = nullptr;               // a child; the creator's reference held
     cocos2d::Sprite* _panel = nullptr;           // a child
     bool _ready = false;

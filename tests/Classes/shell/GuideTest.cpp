@@ -69,7 +69,7 @@ public:
 const char* const kGuideTable =
     "id,text,next,...\n"
     "1,,2,,5,-100,50,2,0,0,1,1,0,0,guide_spot,,\n"  // bottom-right, in a popup, saved, no dialog
-    "2,,3,,5,100,-60,0,0,0,0,0,7,0,guide_spot,,\n"  // centre, not saved, dialog 7 once done
+    "2,,3,,5,100,-60,0,0,0,0,0,7,0,block1x1,,\n"    // centre, another hole, not saved, dialog 7 once done
     "3,,4,,5,40,40,1,0,0,0,0,8,0,guide_spot,,\n"    // bottom-left, dialog 8 once done
     "4,,9,,5,0,0,0,0,0,0,0,0,0,g,,\n"               // the final step: its dialog closes the guide
     "5,,6,,5,0,0,7,0,0,0,0,0,0,guide_spot,,\n"      // anchor 7: never shown
@@ -199,10 +199,15 @@ TEST_F(GuideTest, StepWaitsForItsScreenThenOnlyItsTargetReachesTheScreen)
     EXPECT_EQ(guide->getMarker(), nullptr);
     EXPECT_EQ(savedSteps(), std::vector<int>{2});
 
-    // The next step (no dialog before it) is drawn on the next frame at its own point.
+    // The next step (no dialog before it) is drawn on the next frame at its own point, with
+    // its own hole.
     HeadlessDirector::step(1);
     ASSERT_NE(guide->getMarker(), nullptr);
     EXPECT_EQ(guide->getMarker()->getPosition(), Vec2(668, 260));
+    ASSERT_EQ(guide->getSpotlight()->getStencil()->getChildrenCount(), 1u);
+    auto* hole = static_cast<Sprite*>(guide->getSpotlight()->getStencil()->getChildren().at(0));
+    const std::string holePicture = hole->getTexture()->getPath();
+    EXPECT_NE(holePicture.find("gameEffect/block1x1.png"), std::string::npos) << holePicture;
 }
 
 TEST_F(GuideTest, TouchingAnUnsavedTargetSendsNothing)
