@@ -70,6 +70,7 @@ std::string resolveEffectPath(const std::string& name) { return resolveIn("data/
 std::string resolveGameEffectPath(const std::string& name) { return resolveIn("data/res/gameEffect/", name, false); }
 std::string resolveBackgroundPath(const std::string& name) { return resolveIn("data/res/background/", name, false); }
 std::string resolveHeroPath(const std::string& name) { return resolveIn("data/hero/", name, false); }
+std::string resolveButtonImagePath(const std::string& name) { return resolveIn("data/res/button/", name, false); }
 
 void copyBundleFile(const std::string& destination, const std::string& source)
 {

@@ -26,6 +26,8 @@ std::string resolveEffectPath(const std::string& name);
 std::string resolveGameEffectPath(const std::string& name);
 std::string resolveBackgroundPath(const std::string& name);
 std::string resolveHeroPath(const std::string& name);
+// The battle buttons' icons (data/res/button); the name comes with its ".png".
+std::string resolveButtonImagePath(const std::string& name);
 
 // Copies one bundle file into the writable tree, whole or not at all (a failure is logged);
 // an empty or missing source writes nothing.

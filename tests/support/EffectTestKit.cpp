@@ -66,6 +66,7 @@ void EffectTest::SetUp()
 void EffectTest::TearDown()
 {
     HeadlessDirector::reset();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
     CocosDenshion::SimpleAudioEngine::end();
     TablesManager::destroyInstance();
     EffectSprite::setRandomSource(nullptr);
@@ -103,6 +104,11 @@ void EffectTest::useEffects(const std::vector<PartRow>& parts, const std::vector
     writeCsv("effect.csv", effectCsv(parts));
     writeCsv("effect_time.csv", timelineCsv(timelines));
     loadEffectTables();
+}
+
+void EffectTest::loadBattleSheet()
+{
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("data/res/resources/IronmaulResourcesData.plist");
 }
 
 int EffectTest::framesUntil(const std::function<bool()>& condition, int max)

@@ -21,6 +21,23 @@
 #include "TempFolder.h"
 #include "cocos2d.h"
 
+// Counts the nodes it was attached to as they are freed (a node frees its user object).
+class FreeCounter : public cocos2d::Ref {
+public:
+    explicit FreeCounter(int* freed) : _freed(freed) {}
+    ~FreeCounter() override { ++*_freed; }
+
+    static void attach(cocos2d::Node* node, int* freed)
+    {
+        auto* counter = new FreeCounter(freed);
+        node->setUserObject(counter);
+        counter->release();
+    }
+
+private:
+    int* _freed;
+};
+
 // One effect.csv row, written in the column order of the table.
 struct PartRow {
     int id = 0;
@@ -80,6 +97,8 @@ protected:
     void copyBundleFile(const std::string& bundleRelative, const std::string& writableRelative);
     // Loads effect.csv, effect_time.csv and sounds.csv (the writable copy when one was written).
     void loadEffectTables();
+    // The battle's common sprite sheet (blood rings, radar, button frames) into the frame cache.
+    void loadBattleSheet();
     // Writes the two effect tables from rows and loads them with the bundle's sounds.
     void useEffects(const std::vector<PartRow>& parts, const std::vector<TimelineRow>& timelines);
 

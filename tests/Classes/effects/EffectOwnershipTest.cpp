@@ -11,23 +11,6 @@ USING_NS_CC;
 
 namespace {
 
-// Counts the objects it was attached to as they are freed (a node frees its user object).
-class FreeCounter : public Ref {
-public:
-    explicit FreeCounter(int* freed) : _freed(freed) {}
-    ~FreeCounter() override { ++*_freed; }
-
-    static void attach(Node* node, int* freed)
-    {
-        auto* counter = new FreeCounter(freed);
-        node->setUserObject(counter);
-        counter->release();
-    }
-
-private:
-    int* _freed;
-};
-
 class EffectOwnership : public EffectTest {
 protected:
     int freed = 0;
