@@ -11,12 +11,12 @@
 
 #include "SimpleAudioEngine.h"
 #include "audio/SilentAudioBackend.h"
+#include "HeadlessView.h"
 #include "TempFolder.h"
 #include "cocos2d.h"
 #include "common/ResourcePath.h"
 #include "effects/EffectFileList.h"
 #include "effects/EffectSprite.h"
-#include "renderer/SDLRenderer.h"
 #include "tables/TablesManager.h"
 
 USING_NS_CC;
@@ -137,28 +137,13 @@ void runFrames(benchmark::State& state, Renderer* renderer, GLView* view)
 
 void BM_ThreeHundredEffectsLogic(benchmark::State& state)
 {
-    GLView* view = GLView::create("bench");
-    view->retain();
-    view->setFrameSize(1136, 640);
-    runFrames(state, nullptr, view);
-    view->release();
+    runInHeadlessView(state, false, [&](Renderer* renderer, GLView* view) { runFrames(state, renderer, view); });
 }
 BENCHMARK(BM_ThreeHundredEffectsLogic)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_ThreeHundredEffectsSoftware(benchmark::State& state)
 {
-    GLView* view = GLView::create("bench");
-    view->retain();
-    view->setFrameSize(1136, 640);
-    auto renderer = SDLRenderer::createHeadless(1136, 640);
-    if (!renderer) {
-        state.SkipWithError("no software renderer");
-        view->release();
-        return;
-    }
-    runFrames(state, renderer.get(), view);
-    renderer.reset();
-    view->release();
+    runInHeadlessView(state, true, [&](Renderer* renderer, GLView* view) { runFrames(state, renderer, view); });
 }
 BENCHMARK(BM_ThreeHundredEffectsSoftware)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 
+#include "HeadlessView.h"
 #include "cocos2d.h"
 #include "renderer/SDLRenderer.h"
 
@@ -47,18 +48,7 @@ void runFrames(benchmark::State& state, Renderer* renderer, GLView* view)
 
 void BM_ThousandSpritesSoftware(benchmark::State& state)
 {
-    GLView* view = GLView::create("bench");
-    view->retain();
-    view->setFrameSize(1136, 640);
-    auto renderer = SDLRenderer::createHeadless(1136, 640);
-    if (!renderer) {
-        state.SkipWithError("no software renderer");
-        view->release();
-        return;
-    }
-    runFrames(state, renderer.get(), view);
-    renderer.reset();
-    view->release();
+    runInHeadlessView(state, true, [&](Renderer* renderer, GLView* view) { runFrames(state, renderer, view); });
 }
 BENCHMARK(BM_ThousandSpritesSoftware)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
