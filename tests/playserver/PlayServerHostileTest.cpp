@@ -119,6 +119,11 @@ TEST_F(PlayServerHostile, ASlowClientIsDroppedWhenIdleWhileOthersKeepGoing)
 {
     start();
     FrameClient slow(gamePort());
+    // One answered request proves the server holds the connection before its clock moves
+    // (an accept handled after the move would start the idle time late); then it stalls.
+    ASSERT_TRUE(slow.send(ID_ProtocolPlayerHeartBeat_100, beat(1)));
+    ReceivedFrame answer;
+    ASSERT_TRUE(slow.nextWithId(ID_ProtocolPlayerHeartBeatAck_101, &answer));
     ASSERT_TRUE(slow.sendRaw(header(ID_ProtocolPlayerHeartBeat_100, 20).substr(0, 5))) << "half a header";
     expectBystanderAnswered();
     LogCapture log;
