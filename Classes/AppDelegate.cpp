@@ -1,11 +1,15 @@
 #include "AppDelegate.h"
 
+#include "DispatchTable.h"
 #include "common/ResourcePath.h"
 #include "common/ScreenId.h"
 #include "net/GameGlobals.h"
 #include "net/MessageCommand.h"
+#include "login/LoginScenes.h"
 #include "net/NetGlobals.h"
+#include "net/NetThreads.h"
 #include "net/PlayerInfo.h"
+#include "shell/EventLayer.h"
 #include "shell/RoomManager.h"
 #include "shell/SceneRegistry.h"
 #include "shell/ShellScenes.h"
@@ -21,11 +25,18 @@ void AppDelegate::initGLContextAttrs()
     GLView::setGLContextAttrs(GLContextAttrs{8, 8, 8, 8, 24, 8});
 }
 
+AppDelegate::~AppDelegate()
+{
+    // The network threads use the process's globals: they end before those go.
+    stopNetworkThreads();
+}
+
 void AppDelegate::registerScenes()
 {
     // Each screen subsystem adds its scene factories to SceneRegistry here, through the one
     // registration function it offers. An id nobody registered opens a stand-in.
     registerShellScenes();
+    registerLoginScenes();
 }
 
 bool AppDelegate::applicationDidFinishLaunching()
@@ -53,6 +64,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     TablesManager::getInstance()->Init();
 
     registerScenes();
+    EventLayer::installDispatcher(&gameDispatchTable());
     Scene* first = SceneRegistry::getInstance().createScene(kScreenServerSelection);
     if (!first) return false;
     director->runWithScene(first);
@@ -68,8 +80,7 @@ void AppDelegate::applicationDidEnterBackground()
         return;
     int seat = battleRoomInfo.seatOfPlayer(playerInfo.playerId);
     if (seat >= 0) MessageCommand::getInstance()->SendUserExitRoom(battleRoomInfo.roomId, seat);
-    if (Scene* loading = TransitionLoadingLayer::createScene(kScreenArenaRoomList))
-        Director::getInstance()->replaceScene(loading);
+    TransitionLoadingLayer::switchTo(kScreenArenaRoomList);
 }
 
 void AppDelegate::applicationWillEnterForeground()

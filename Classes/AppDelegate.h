@@ -6,7 +6,8 @@
 class AppDelegate : public cocos2d::Application {
 public:
     AppDelegate() = default;
-    ~AppDelegate() override = default;
+    // Stops the network threads.
+    ~AppDelegate() override;
 
     // Colour RGBA 8/8/8/8, depth 24, stencil 8.
     void initGLContextAttrs() override;

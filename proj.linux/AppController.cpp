@@ -73,7 +73,8 @@ int AppController::run()
     std::string writable = FileUtils::getInstance()->getWritablePath();
     FileUtils::getInstance()->createDirectory(writable);
     KvUncaughtExceptionHandler::setDefaultHandler(writable);
-    configureStoreAccount(std::getenv("QZ_STORE_APP_ID"), std::getenv("QZ_STORE_APP_KEY"));
+    configureStoreAccount(std::getenv("QZ_STORE_APP_ID"), std::getenv("QZ_STORE_APP_KEY"),
+                          std::getenv("QZ_STORE_CHECK_URL"));
 
     AppDelegate app;
     if (!createView(app)) return 1;

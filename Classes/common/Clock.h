@@ -23,3 +23,8 @@ public:
 private:
     Source _source; // empty: the system clock
 };
+
+// The local time zone at that wall time in whole hours west of UTC (east is negative), cut
+// toward zero: from the C library's offset of local time (tm_gmtoff), which follows the zone
+// and its summer time. 0 when the local time cannot be read.
+int localHoursWestOfUtc(int64_t wallSeconds);

@@ -16,7 +16,9 @@
     X(int, billboardDay, 0) \
     X(int, hoursWestOfUtc, 0) \
     X(int, averageDelay, 0) \
-    X(int, ctrlEventSeq, 1)
+    X(int, ctrlEventSeq, 1) \
+    X(int, challengePending, 0) \
+    X(int64_t, challengerId, 0)
 
 #define DEFINE_GLOBAL(type, name, value) type name = value;
 GAME_GLOBALS(DEFINE_GLOBAL)
@@ -24,6 +26,7 @@ GAME_GLOBALS(DEFINE_GLOBAL)
 
 std::string billboardFirstText;
 std::string billboardSecondText;
+std::string challengerName;
 
 void resetGameGlobals()
 {
@@ -32,6 +35,7 @@ void resetGameGlobals()
 #undef RESET_GLOBAL
     billboardFirstText.clear();
     billboardSecondText.clear();
+    challengerName.clear();
 }
 
 int takeCtrlEventSeq()

@@ -59,5 +59,11 @@ constexpr int kCtrlEventSeqLast = 64999;
 // Takes the current number and advances the counter: numbers run 0 to 64999, then 0.
 int takeCtrlEventSeq();
 
+// The pending friend challenge: set when an invitation arrives, cleared when it lapses (the
+// event layer counts it down) or is answered. 0 and empty at start.
+extern int challengePending;
+extern std::string challengerName;
+extern int64_t challengerId;
+
 // Every value above back to its start value (part of resetGameState).
 void resetGameGlobals();

@@ -1,6 +1,8 @@
 #include "net/GameState.h"
 
 #include "net/GameGlobals.h"
+#include "net/HeartbeatTiming.h"
+#include "net/MessageInfo.h"
 #include "net/NetGlobals.h"
 #include "net/PlayerInfo.h"
 #include "tables/BattleRoomInfo.h"
@@ -14,4 +16,6 @@ void resetGameState()
     battleRoomInfo = _BattleRoomInfo();
     resetGameGlobals();
     resetNetSession();
+    heartbeatTiming = HeartbeatTiming();
+    recentChatList.clear();
 }

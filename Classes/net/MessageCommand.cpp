@@ -188,15 +188,20 @@ int MessageCommand::SendServerOneKeyRegister()
 int MessageCommand::HandleServerPlayerLoginAck(const std::string& body)
 {
     login::ProtocolServerPlayerLoginAck_50003 ack;
-    bool parsed = ProtocolCodec::Parse(body, &ack);
-    // The account connection carries one reply: this one ends its loop.
-    netRunning.store(0);
-    if (!parsed) {
+    if (!ProtocolCodec::Parse(body, &ack)) {
+        // The account connection carries one reply: this one ends its loop.
+        netRunning.store(0);
         // Read as an acceptance, an unreadable answer would log in with an empty open id.
         cocos2d::log("account login reply unreadable (%zu bytes): treated as a refusal", body.size());
         pushLocalNetEvent(kLocalNetEventAccountLoginRefused, 0, kLoginRefusedText);
         return 0;
     }
+    return HandleServerPlayerLoginAck(ack);
+}
+
+int MessageCommand::HandleServerPlayerLoginAck(const login::ProtocolServerPlayerLoginAck_50003& ack)
+{
+    netRunning.store(0);
     // The open id is an account credential: only the flag reaches the log.
     cocos2d::log("account login reply: ackflag %d", ack.ackflag());
     if (ack.ackflag() != 0) {

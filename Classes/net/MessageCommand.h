@@ -25,6 +25,9 @@ namespace game {
 class ProtocolMonsterCtrlEvent_2500;
 class ProtocolMonsterShowEvent_2510;
 } // namespace game
+namespace login {
+class ProtocolServerPlayerLoginAck_50003;
+} // namespace login
 } // namespace protocol
 } // namespace Qandorix
 } // namespace com
@@ -33,6 +36,7 @@ class MessageCommand : public Singleton<MessageCommand> {
 public:
     // The clock the senders read (heartbeat time, the leaderboard's day).
     void setClock(Clock clock) { _clock = std::move(clock); }
+    const Clock& clock() const { return _clock; }
 
     // --- relays of messages the battle built, heartbeat and battle control events ---
     int SendMonsterShowEvent(const com::Qandorix::protocol::game::ProtocolMonsterShowEvent_2510& message);
@@ -57,6 +61,8 @@ public:
     // open id of an accepted log-in and pushes local event 1 (accepted) or 4 (refused, also for
     // an answer that cannot be read). Returns 0.
     int HandleServerPlayerLoginAck(const std::string& body);
+    // The same for an answer the dispatcher has already parsed.
+    int HandleServerPlayerLoginAck(const com::Qandorix::protocol::login::ProtocolServerPlayerLoginAck_50003& ack);
 
     // --- game server: log-in and role creation ---
     int SendUserLogin();

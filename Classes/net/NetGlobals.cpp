@@ -12,6 +12,7 @@ std::atomic<uint8_t> accountThreadRunning{0};
 std::atomic<int> gameConnected{0};
 
 char gameServerHost[32] = {};
+char gameServerName[32] = {};
 std::atomic<int> gameServerPort{5000};
 char accountServerHost[32] = {};
 std::atomic<int> accountServerPort{0};
@@ -28,6 +29,7 @@ std::atomic<int> httpVerbose{0};
 #define NET_SESSION_WORDS(X) \
     X(serverId, 0) \
     X(accountLoginMode, 0) \
+    X(accountLoggedIn, 0) \
     X(udpEnabled, 0) \
     X(heartbeatSeq, 0) \
     X(lastHeartbeatTime, 0) \

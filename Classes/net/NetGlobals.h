@@ -20,11 +20,14 @@ extern std::atomic<int> gameConnected;            // 1 once the game-server thre
 // Server choice. The texts are written by the login screens before they start a thread and
 // read by that thread when it starts.
 extern char gameServerHost[32];
+extern char gameServerName[32]; // the chosen game server's name, shown on the login screen
 extern std::atomic<int> gameServerPort; // 5000 at start
 extern std::atomic<int> serverId;
 extern char accountServerHost[32];
 extern std::atomic<int> accountServerPort;
 extern std::atomic<int> accountLoginMode; // 0 log in, 1 registration, 2 one-key registration
+// 1 once the account server or the store check accepted a login; the enter-game step needs it.
+extern std::atomic<int> accountLoggedIn;
 extern char openId[128];
 
 extern std::atomic<int> udpEnabled;    // UDP sending on or off, from the game-login reply
@@ -43,7 +46,7 @@ extern std::atomic<int> httpTimeoutMs;        // 30000
 extern std::atomic<int> httpVerbose;          // 0
 
 // The session's part of the above back to its start: the open id, serverId, accountLoginMode,
-// udpEnabled, the heartbeat counters and currentSceneId (part of resetGameState). Sockets,
+// accountLoggedIn, udpEnabled, the heartbeat counters and currentSceneId (part of resetGameState). Sockets,
 // threads, the server addresses and the settings belong to their owners and stay.
 void resetNetSession();
 

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -16,6 +18,7 @@
 #include "base/Log.h"
 #include "net/LocalNetEvent.h"
 #include "net/NetGlobals.h"
+#include "net/SafeQueue.h"
 #include "net/SocketConnection.h"
 #include "net/SocketManager.h"
 
@@ -99,6 +102,19 @@ int openServerSocket(SocketConnection* connection, bool game)
 }
 
 uint16_t portOf(int value) { return value > 0 && value <= 65535 ? static_cast<uint16_t>(value) : 0; }
+
+// Lets stopNetworkThreads wait for the threads' ends instead of polling their flags.
+std::mutex threadEndLock;
+std::condition_variable threadEnded;
+
+void markThreadEnded(std::atomic<uint8_t>& running)
+{
+    {
+        std::lock_guard<std::mutex> guard(threadEndLock);
+        running = 0;
+    }
+    threadEnded.notify_all();
+}
 } // namespace
 
 int openGameServerSocket(SocketConnection* connection) { return openServerSocket(connection, true); }
@@ -117,7 +133,7 @@ void gameServerThreadMain(uint32_t generation)
     }
     // A connect that finished after a log-off or a reset ends here too, without a word.
     manager->CloseConnection(connection);
-    gameThreadRunning = 0;
+    markThreadEnded(gameThreadRunning);
 }
 
 void accountServerThreadMain(uint32_t generation)
@@ -141,7 +157,7 @@ void accountServerThreadMain(uint32_t generation)
     }
     if (manager->IsCurrent(generation)) gameConnected = 0;
     manager->CloseConnection(connection);
-    accountThreadRunning = 0;
+    markThreadEnded(accountThreadRunning);
 }
 
 namespace {
@@ -152,7 +168,7 @@ int startThread(std::atomic<uint8_t>& running, void (*body)(uint32_t))
         std::thread(body, SocketManager::GetInstance()->Generation()).detach();
     } catch (const std::system_error& e) {
         cocos2d::log("network thread not started: %s", e.what());
-        running = 0;
+        markThreadEnded(running);
         return -1;
     }
     return 0;
@@ -189,4 +205,30 @@ int openUdpSocket()
         return -1;
     }
     return 0;
+}
+
+bool stopNetworkThreads(std::chrono::milliseconds limit)
+{
+    netRunning.store(0);
+    // The pumping thread sees the flag; a thread still connecting sees the new generation.
+    SocketManager::GetInstance()->Reset();
+    std::unique_lock<std::mutex> guard(threadEndLock);
+    bool ended = threadEnded.wait_for(guard, limit, [] { return !gameThreadRunning.load() && !accountThreadRunning.load(); });
+    if (!ended)
+        cocos2d::log("network threads still running after %lld ms (game %d, account %d)",
+                     static_cast<long long>(limit.count()), gameThreadRunning.load(), accountThreadRunning.load());
+    return ended;
+}
+
+bool resetNetwork(std::chrono::milliseconds limit)
+{
+    bool ended = stopNetworkThreads(limit);
+    // With the threads gone nothing pushes any more, so the rings stay empty once emptied. A
+    // thread that outlived the limit belongs to an old generation and pushes nothing either.
+    recvQueue.clear();
+    sendQueue.clear();
+    battleEventQueue.clear();
+    // Anything registered or kept aside while the threads ended (the UDP socket, a loss).
+    SocketManager::GetInstance()->Reset();
+    return ended;
 }

@@ -4,9 +4,12 @@
 // the SocketManager, announces itself with a LocalNetEvent and pumps until netRunning is
 // cleared or the manager is reset. The thread owns its socket and closes it when it ends.
 //
-// To stop the network (log-off, the login screen, the account-login acceptance): clear
-// netRunning, then SocketManager::Reset(). Never close the published sockets directly.
+// To stop the network (log-off, the account-login acceptance): clear netRunning, then
+// SocketManager::Reset(). Never close the published sockets directly. To wait until the
+// threads have ended as well: stopNetworkThreads (before the program exits) or resetNetwork
+// (the login screen's clean slate).
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 class SocketConnection;
@@ -31,3 +34,13 @@ int startAccountServerThread();
 // reset after that makes the thread end quietly.
 void gameServerThreadMain(uint32_t generation);
 void accountServerThreadMain(uint32_t generation);
+
+// Stops both network threads and waits for them: clears netRunning, resets the manager (a
+// pumping thread wakes, a thread still connecting gives up), then waits until both running
+// flags are clear, at most `limit`. true when neither runs any more (logged otherwise; a thread
+// that outlives the limit is of an old generation and ends quietly later). Main thread.
+bool stopNetworkThreads(std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
+// A clean network for a new login: stopNetworkThreads, then the three rings emptied (their
+// records destroyed) and the manager reset once more. netRunning stays 0 and every published
+// socket -1. Returns what stopNetworkThreads returned. Main thread.
+bool resetNetwork(std::chrono::milliseconds limit = std::chrono::milliseconds(2000));

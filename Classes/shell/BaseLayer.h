@@ -4,7 +4,9 @@
 //   - the message box's close button asks every known screen to close its box
 //     (closeMessageDialog); showMessageDialog is the box as most screens show it;
 //   - a dialog of the login kind passes its clicks to its owner screen (onButtonAction);
-//   - a popup's close button asks the town overlay to close every popup (closeAllPopups).
+//   - a popup's close button asks the town overlay to close every popup (closeAllPopups);
+//   - the dispatcher's fan-outs show a text on, or take the waiting box off, whichever screens
+//     are present (showMessage, hideWaiting).
 #pragma once
 #include <string>
 
@@ -37,6 +39,11 @@ public:
     // What a popup's close button does: closeAllPopups on the town overlay of the running scene;
     // nothing when the popup is not shown over the town.
     static void closeTownPopups();
+
+    // A text for the player: by default shown at once in the message box.
+    virtual void showMessage(const std::string& text) { showMessageDialog(text); }
+    // Takes the screen's waiting box away; screens without one do nothing.
+    virtual void hideWaiting() {}
 
 protected:
     // A window's frame: its background picture at the window centre (z-order 0) and a close

@@ -36,8 +36,7 @@ bool PlaceholderLayer::initWithScreen(int screenId, int backTo)
     if (backTo > 0) {
         Label* back = Label::createWithSystemFont("Back", "", 32);
         _backItem = MenuItemLabel::create(back, [this](Ref*) {
-            if (Scene* loading = TransitionLoadingLayer::createScene(_backTo))
-                Director::getInstance()->replaceScene(loading);
+            TransitionLoadingLayer::switchTo(_backTo);
         });
         Menu* menu = Menu::create(_backItem, nullptr);
         menu->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f - 60 * uiScale));

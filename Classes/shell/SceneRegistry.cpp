@@ -1,6 +1,7 @@
 #include "shell/SceneRegistry.h"
 
 #include "common/ScreenId.h"
+#include "shell/EventLayer.h"
 #include "shell/PlaceholderLayer.h"
 
 USING_NS_CC;
@@ -31,6 +32,11 @@ const SceneTarget kSceneTargets[] = {
     {kScreenHeroHouse, "hero house"},
     {kScreenStory, "story"},
 };
+// The start-up scenes and the story run without network traffic.
+bool hasEventLayer(int screenId)
+{
+    return screenId != kScreenServerSelection && screenId != kScreenResourceUpdate && screenId != kScreenStory;
+}
 } // namespace
 
 SceneRegistry& SceneRegistry::getInstance()
@@ -78,6 +84,9 @@ Scene* SceneRegistry::createScene(int screenId)
         return nullptr;
     }
     scene->setTag(screenId);
+    if (hasEventLayer(screenId) && !scene->getChildByTag(kTagEventLayer)) {
+        if (EventLayer* events = EventLayer::create()) scene->addChild(events, 1, kTagEventLayer);
+    }
     _previous = from;
     _current = screenId;
     return scene;

@@ -28,7 +28,9 @@ public:
 
     // The scene of the id: the registered factory's, else the stand-in; null (logged) for an
     // id that builds no scene or a factory that failed. The scene's own tag is the id, so the
-    // running screen can be read off the running scene.
+    // running screen can be read off the running scene. Every scene but the server selection,
+    // the resource update and the story gets its EventLayer here (z 1, tag 0), so no factory
+    // can forget it.
     cocos2d::Scene* createScene(int screenId);
     // The screen shown before the current one (0: none), for the stand-in's way back.
     int previousScreen() const { return _previous; }

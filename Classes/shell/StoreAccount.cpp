@@ -35,24 +35,37 @@ bool parseAppId(const std::string& text, int64_t* id)
     return true;
 }
 
+bool isCheckAddress(const std::string& address)
+{
+    const size_t scheme = address.compare(0, 7, "http://") == 0 ? 7 : address.compare(0, 8, "https://") == 0 ? 8 : 0;
+    if (scheme == 0 || address.size() == scheme || address.size() > 1023) return false;
+    for (unsigned char c : address) {
+        if (c <= 0x20 || c >= 0x7f) return false;
+    }
+    return true;
+}
+
 } // namespace
 
-bool configureStoreAccount(const char* appIdText, const char* appKeyText)
+bool configureStoreAccount(const char* appIdText, const char* appKeyText, const char* checkAddressText)
 {
     storeAccountSettings = StoreAccountSettings();
     std::string idText = appIdText ? appIdText : "";
     std::string key = appKeyText ? appKeyText : "";
-    if (idText.empty() && key.empty()) {
-        cocos2d::log("store account: no application id and key set, the store login is off");
+    std::string address = checkAddressText ? checkAddressText : "";
+    if (idText.empty() && key.empty() && address.empty()) {
+        cocos2d::log("store account: no application id, key and check address set, the store login is off");
         return false;
     }
     int64_t id = 0;
-    if (!parseAppId(idText, &id) || !isHexKey(key)) {
-        cocos2d::log("store account: the application id or key is missing or malformed, the store login is off");
+    if (!parseAppId(idText, &id) || !isHexKey(key) || !isCheckAddress(address)) {
+        cocos2d::log("store account: the application id, key or check address is missing or malformed, the store "
+                     "login is off");
         return false;
     }
     storeAccountSettings.appId = id;
     storeAccountSettings.appKey = key;
+    storeAccountSettings.checkAddress = address;
     return true;
 }
 

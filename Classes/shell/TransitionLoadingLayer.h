@@ -20,6 +20,12 @@ public:
 
     // The loading scene for a switch to the target screen; callers hand it to replaceScene.
     static cocos2d::Scene* createScene(int target);
+    // The switch itself: the running scene is replaced by the loading scene of the target on
+    // the next frame. false (nothing requested) when the loading scene cannot be built.
+    static bool switchTo(int target);
+    // A switch was requested during the frame that is running (it takes effect on the next):
+    // whatever arrives meanwhile belongs to the next scene.
+    static bool isSwitchPending();
     CREATE_FUNC(TransitionLoadingLayer);
     bool init() override;
     void update(float dt) override;

@@ -48,3 +48,17 @@ void stopSoundEffect(unsigned int effectId)
 {
     CocosDenshion::SimpleAudioEngine::getInstance()->stopEffect(effectId);
 }
+
+void preloadSounds()
+{
+    TablesManager* tables = TablesManager::getInstance();
+    auto* audio = CocosDenshion::SimpleAudioEngine::getInstance();
+    for (int i = 0; const _sound_data_Info* row = tables->GetSoundDataInfoByIndex(i); ++i) {
+        std::string path = soundFilePath(row->id);
+        if (path.empty()) continue;
+        if (row->isMusic == 1)
+            audio->preloadBackgroundMusic(path.c_str());
+        else
+            audio->preloadEffect(path.c_str());
+    }
+}

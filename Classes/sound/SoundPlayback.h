@@ -19,3 +19,7 @@ void stopSoundEffect(unsigned int effectId);
 // bundle-relative one), whether sound is on or not; "" for id 0, an id without a row and a
 // refused file name. Lets callers tell a missing file from silence.
 std::string soundFilePath(int soundId);
+
+// Loads every row of the sound table ahead of its first play, from where playback takes it
+// (music rows as background music, the others as effects), so no screen stalls on a first play.
+void preloadSounds();

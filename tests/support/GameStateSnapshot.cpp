@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "net/GameGlobals.h"
+#include "net/HeartbeatTiming.h"
+#include "net/MessageInfo.h"
 #include "net/NetGlobals.h"
 #include "net/PlayerInfo.h"
 #include "shell/GuideGlobals.h"
@@ -40,7 +42,8 @@ GameStateSnapshot::GameStateSnapshot()
           keep(billboardDay), keep(hoursWestOfUtc), keep(averageDelay), keep(ctrlEventSeq), keep(openId),
           keep(serverId), keep(accountLoginMode), keep(udpEnabled), keep(heartbeatSeq), keep(lastHeartbeatTime),
           keep(currentSceneId), keep(guideNextStepId), keep(guidePrevStepId), keep(guideStepArmed),
-          keep(guideClosed),
+          keep(guideClosed), keep(accountLoggedIn), keep(challengePending), keep(challengerName),
+          keep(challengerId), keep(heartbeatTiming), keep(recentChatList),
       }
 {
 }

@@ -6,6 +6,8 @@
 #include "common/ScreenId.h"
 #include "net/GameGlobals.h"
 #include "net/GameState.h"
+#include "net/HeartbeatTiming.h"
+#include "net/MessageInfo.h"
 #include "net/NetGlobals.h"
 #include "net/PlayerInfo.h"
 #include "tables/BattleRoomInfo.h"
@@ -53,6 +55,13 @@ TEST(ResetGameState, PutsWhatALoginFilledBackToItsStartValuesAndLeavesTheConnect
     heartbeatSeq = 8;
     lastHeartbeatTime = 9;
     currentSceneId = kScreenTown;
+    accountLoggedIn = 1;
+    challengePending = 1;
+    challengerName = "rival";
+    challengerId = 42;
+    heartbeatTiming.delaySampleCount = 4;
+    heartbeatTiming.halfRoundTrip.sec = 2;
+    addRecentChatMessage(_MessageInfo{1, "someone", "hello"});
     // Not part of the game state: the chosen servers and the settings.
     gameServerPort = 6000;
     udpLocalPort = 1234;
@@ -96,6 +105,13 @@ TEST(ResetGameState, PutsWhatALoginFilledBackToItsStartValuesAndLeavesTheConnect
     EXPECT_EQ(heartbeatSeq, 0);
     EXPECT_EQ(lastHeartbeatTime, 0);
     EXPECT_EQ(currentSceneId, 0);
+    EXPECT_EQ(accountLoggedIn, 0);
+    EXPECT_EQ(challengePending, 0);
+    EXPECT_EQ(challengerName, "");
+    EXPECT_EQ(challengerId, 0);
+    EXPECT_EQ(heartbeatTiming.delaySampleCount, 0);
+    EXPECT_EQ(heartbeatTiming.halfRoundTrip.sec, 0);
+    EXPECT_TRUE(recentChatList.empty());
 
     EXPECT_EQ(gameServerPort, 6000);
     EXPECT_EQ(udpLocalPort, 1234);

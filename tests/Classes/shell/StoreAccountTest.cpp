@@ -22,36 +22,46 @@ protected:
 const char kKey[] = "0123456789abcdefABCDEF0123456789";
 } // namespace
 
-TEST_F(StoreAccountTest, TheLayerIsOnOnlyWithBothSettingsWellFormed)
+TEST_F(StoreAccountTest, TheLayerIsOnOnlyWithAllThreeSettingsWellFormed)
 {
+    const char* url = "https://check.example/login";
     struct Case {
         const char* id;
         const char* key;
+        const char* address;
         bool on;
     };
     const Case cases[] = {
-        {nullptr, nullptr, false},
-        {"", "", false},
-        {"100234", nullptr, false},
-        {nullptr, kKey, false},
-        {"100234", kKey, true},
-        {"0", kKey, false},
-        {"-5", kKey, false},
-        {"12a", kKey, false},
-        {"1234567890123456789", kKey, false}, // beyond the id's range
-        {"100234", "0123456789abcdef", false}, // short
-        {"100234", "0123456789abcdefABCDEF012345678g", false},
+        {nullptr, nullptr, nullptr, false},
+        {"", "", "", false},
+        {"100234", nullptr, url, false},
+        {nullptr, kKey, url, false},
+        {"100234", kKey, nullptr, false},
+        {"100234", kKey, url, true},
+        {"100234", kKey, "http://127.0.0.1:8090/check", true},
+        {"0", kKey, url, false},
+        {"-5", kKey, url, false},
+        {"12a", kKey, url, false},
+        {"1234567890123456789", kKey, url, false}, // beyond the id's range
+        {"100234", "0123456789abcdef", url, false}, // short
+        {"100234", "0123456789abcdefABCDEF012345678g", url, false},
+        {"100234", kKey, "ftp://check.example/", false},
+        {"100234", kKey, "https://", false},
+        {"100234", kKey, "https://check.example/a b", false},
+        {"100234", kKey, "https://check.example/\n", false},
     };
     for (const auto& c : cases) {
         log.clear();
-        EXPECT_EQ(configureStoreAccount(c.id, c.key), c.on) << (c.id ? c.id : "-") << " " << (c.key ? c.key : "-");
+        EXPECT_EQ(configureStoreAccount(c.id, c.key, c.address), c.on)
+            << (c.id ? c.id : "-") << " " << (c.key ? c.key : "-") << " " << (c.address ? c.address : "-");
         EXPECT_EQ(storeAccountSettings.enabled(), c.on);
         EXPECT_FALSE(log.contains("0123456789abcdef")) << log.text(); // the key never reaches the log
         EXPECT_EQ(log.lines().empty(), c.on);
     }
-    configureStoreAccount("100234", kKey);
+    configureStoreAccount("100234", kKey, url);
     EXPECT_EQ(storeAccountSettings.appId, 100234);
     EXPECT_EQ(storeAccountSettings.appKey, kKey);
+    EXPECT_EQ(storeAccountSettings.checkAddress, url);
 }
 
 TEST_F(StoreAccountTest, CheckReplyBecomesTheOpenIdOnlyWhenWholeAndPrintable)

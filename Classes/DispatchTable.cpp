@@ -1,0 +1,38 @@
+#include "DispatchTable.h"
+
+#include "Game.pb.h"
+#include "Login.pb.h"
+#include "login/LoginHandlers.h"
+#include "net/HeartbeatTiming.h"
+#include "net/LocalNetEvent.h"
+#include "shell/MessageDispatcher.h"
+
+namespace game = com::Qandorix::protocol::game;
+namespace login = com::Qandorix::protocol::login;
+using D = MessageDispatcher;
+
+const MessageDispatcher& gameDispatchTable()
+{
+    static const MessageDispatcher table({
+        // Local events: only records the client pushed itself.
+        D::local(kLocalNetEventAccountLoginAccepted, "account login accepted", onAccountLoginAccepted),
+        D::local(kLocalNetEventAccountLoginRefused, "account login refused", onAccountLoginRefused),
+        D::local(kLocalNetEventAccountText, "account text", onAccountText),
+        D::local(kLocalNetEventGameConnected, "game connected", onGameConnected),
+        D::local(kLocalNetEventGameConnectionLost, "game connection lost", onGameConnectionLost),
+        D::local(kLocalNetEventAccountConnected, "account connected to log in", onAccountConnected),
+        D::local(kLocalNetEventAccountRegisterConnected, "account connected to register", onAccountConnected),
+        D::local(kLocalNetEventAccountOneKeyConnected, "account connected for one-key registration", onAccountConnected),
+
+        // Account server.
+        D::wire<login::ProtocolServerPlayerRegisterAck_50001>(onServerPlayerRegisterAck),
+        D::wire<login::ProtocolServerPlayerLoginAck_50003>(onServerPlayerLoginAck),
+        D::wire<login::ProtocolServerOneKeyRegisterAck_50009>(onServerOneKeyRegisterAck),
+
+        // Heartbeat, game-server login and role creation.
+        D::wire<game::ProtocolPlayerHeartBeatAck_101>(onPlayerHeartBeatAck),
+        D::wire<game::ProtocolUserRegisterAck_1002>(onUserRegisterAck),
+        D::wire<game::ProtocolUserLoginAck_1004>(onUserLoginAck),
+    });
+    return table;
+}

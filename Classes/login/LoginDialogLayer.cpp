@@ -1,0 +1,133 @@
+#include "login/LoginDialogLayer.h"
+
+#include "login/UserLoginLayer.h"
+#include "shell/ButtonSprite.h"
+#include "tables/TablesManager.h"
+#include "ui/Scale9Sprite.h"
+
+USING_NS_CC;
+
+namespace {
+const char kUserNameKey[] = "UserName";
+const char kUserPassKey[] = "UserPass";
+} // namespace
+
+bool LoginDialogLayer::init()
+{
+    if (!BaseLayer::init()) return false;
+    addOwnTouchListener(true);
+    Director* director = Director::getInstance();
+    _winSize = director->getWinSize();
+    _visibleOrigin = director->getVisibleOrigin();
+    const Vec2 centre(_winSize.width / 2, _winSize.height / 2);
+    if (Sprite* background = Sprite::create("login/login.png")) {
+        background->setPosition(centre);
+        addChild(background, 5);
+    }
+    _nameBox = addBox(centre + Vec2(-75, 72), kTagNameBox, kUserNameKey, false);
+    _passwordBox = addBox(centre + Vec2(-75, 2), kTagPasswordBox, kUserPassKey, true);
+    addButton("login/login_registration_yijian1.png", "login/login_registration_yijian2.png", centre + Vec2(-125, -95),
+              kActionOneKey);
+    addButton("login/login_registration_yes1.png", "login/login_registration_yes2.png", centre + Vec2(15, -95),
+              kActionRegister);
+    addButton("login/login_login1.png", "login/login_login2.png", centre + Vec2(135, -95), kActionLogin);
+    return true;
+}
+
+ui::EditBox* LoginDialogLayer::addBox(const Vec2& position, int tag, const std::string& savedKey, bool masked)
+{
+    ui::EditBox* box = ui::EditBox::create(Size(250, 36), ui::Scale9Sprite::create());
+    if (!box) return nullptr;
+    box->setAnchorPoint(Vec2(0, 0.5f));
+    box->setPosition(position);
+    box->setFontColor(Color3B(255, 255, 255));
+    box->setFontSize(30);
+    box->setPlaceHolder("");
+    box->setPlaceholderFontColor(Color3B(255, 255, 255));
+    box->setInputMode(ui::EditBox::InputMode::SINGLE_LINE);
+    box->setMaxLength(kMaxTextLength);
+    if (masked) box->setInputFlag(ui::EditBox::InputFlag::PASSWORD);
+    std::string saved = TablesManager::getInstance()->GetGameSaveValue(savedKey);
+    if (!saved.empty()) box->setText(saved.c_str());
+    addChild(box, 10, tag);
+    return box;
+}
+
+void LoginDialogLayer::addButton(const char* normal, const char* pressed, const Vec2& position, int actionId)
+{
+    ButtonSprite* button = ButtonSprite::create(normal, pressed, pressed);
+    if (!button) return;
+    button->setPosition(position);
+    button->setActionId(actionId);
+    addChild(button, 10);
+    _buttons.pushBack(button);
+}
+
+void LoginDialogLayer::refillAccount()
+{
+    TablesManager* tables = TablesManager::getInstance();
+    if (_nameBox) _nameBox->setText(tables->GetGameSaveValue(kUserNameKey).c_str());
+    if (_passwordBox) _passwordBox->setText(tables->GetGameSaveValue(kUserPassKey).c_str());
+}
+
+bool LoginDialogLayer::onTouchBegan(Touch* touch, Event*)
+{
+    const Vec2 point = convertToNodeSpace(touch->getLocation());
+    for (ButtonSprite* button : _buttons) {
+        if (button->getActionId() < 3 && button->containsPoint(point)) {
+            button->pressDown();
+            break;
+        }
+    }
+    // While the form is open nothing below it reacts.
+    return true;
+}
+
+void LoginDialogLayer::onTouchEnded(Touch* touch, Event*)
+{
+    const Vec2 point = convertToNodeSpace(touch->getLocation());
+    for (ButtonSprite* button : _buttons) button->pressUp();
+    for (ButtonSprite* button : _buttons) {
+        if (button->containsPoint(point)) {
+            act(button->getActionId());
+            return;
+        }
+    }
+}
+
+void LoginDialogLayer::act(int actionId)
+{
+    UserLoginLayer* screen = loginScreen();
+    if (!screen) return;
+    // The registration panel removes this form; it stays alive until the frame's end.
+    retain();
+    autorelease();
+    switch (actionId) {
+    case kActionOneKey:
+        screen->startAccountConnection(2);
+        break;
+    case kActionRegister:
+        screen->showRegisterPanel();
+        break;
+    case kActionLogin: {
+        TablesManager* tables = TablesManager::getInstance();
+        tables->SetGameSaveValue(kUserNameKey, _nameBox ? _nameBox->getText() : "");
+        tables->SetGameSaveValue(kUserPassKey, _passwordBox ? _passwordBox->getText() : "");
+        screen->startAccountConnection(0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+UserLoginLayer* LoginDialogLayer::loginScreen() const
+{
+    return dynamic_cast<UserLoginLayer*>(getParent());
+}
+
+void LoginDialogLayer::onExit()
+{
+    Director::getInstance()->purgeCachedData();
+    BaseLayer::onExit();
+}

@@ -1,0 +1,45 @@
+#include "shell/ScreenFanOut.h"
+
+#include "common/ScreenId.h"
+#include "shell/BaseLayer.h"
+
+USING_NS_CC;
+
+namespace {
+const int kMessageOrder[] = {kTagTownOverlay, kScreenStageChoice, kScreenPvpRoom,
+                             kScreenLogin,    kScreenRoleCreation, kScreenArenaRoomList};
+const int kTextScreens[] = {kTagTownOverlay, kScreenLogin, kScreenRoleCreation};
+const int kWaitingScreens[] = {kTagTownOverlay, kScreenPvpRoom, kScreenStageChoice, kScreenArenaRoomList,
+                               kScreenRoleCreation};
+
+BaseLayer* presentScreen(int tag)
+{
+    Scene* scene = Director::getInstance()->getRunningScene();
+    return scene ? dynamic_cast<BaseLayer*>(scene->getChildByTag(tag)) : nullptr;
+}
+} // namespace
+
+void showMessageOnScreen(const std::string& text)
+{
+    for (int tag : kMessageOrder) {
+        if (BaseLayer* screen = presentScreen(tag)) {
+            screen->showMessage(text);
+            return;
+        }
+    }
+}
+
+void showTextOnScreens(const char* text)
+{
+    const std::string message = text ? text : "";
+    for (int tag : kTextScreens) {
+        if (BaseLayer* screen = presentScreen(tag)) screen->showMessage(message);
+    }
+}
+
+void hideWaitingOnAllScreens()
+{
+    for (int tag : kWaitingScreens) {
+        if (BaseLayer* screen = presentScreen(tag)) screen->hideWaiting();
+    }
+}
