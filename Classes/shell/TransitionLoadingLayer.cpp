@@ -43,11 +43,6 @@ Sprite* loadingBackground(int n)
     return path.empty() ? nullptr : Sprite::create(path);
 }
 
-// The frame during which the last switch was requested (Director::getTotalFrames counts the
-// frames run so far, so it stays put while one frame runs).
-bool switchRequested = false;
-unsigned int switchRequestFrame = 0;
-
 const char kLoadingTextKey[] = "LoadingYourLife";
 const char kResourceSheets[] = "data/res/resources/";
 const char kCommonBattleSheet[] = "IronmaulResourcesData";
@@ -64,14 +59,12 @@ bool TransitionLoadingLayer::switchTo(int target)
     Scene* loading = createScene(target);
     if (!loading) return false;
     Director::getInstance()->replaceScene(loading);
-    switchRequested = true;
-    switchRequestFrame = Director::getInstance()->getTotalFrames();
     return true;
 }
 
 bool TransitionLoadingLayer::isSwitchPending()
 {
-    return switchRequested && switchRequestFrame == Director::getInstance()->getTotalFrames();
+    return Director::getInstance()->hasPendingScene();
 }
 
 Scene* TransitionLoadingLayer::createScene(int target)

@@ -23,8 +23,8 @@ public:
     // The switch itself: the running scene is replaced by the loading scene of the target on
     // the next frame. false (nothing requested) when the loading scene cannot be built.
     static bool switchTo(int target);
-    // A switch was requested during the frame that is running (it takes effect on the next):
-    // whatever arrives meanwhile belongs to the next scene.
+    // A switch was requested and takes effect on the next frame: whatever arrives meanwhile
+    // belongs to the next scene.
     static bool isSwitchPending();
     CREATE_FUNC(TransitionLoadingLayer);
     bool init() override;

@@ -40,6 +40,8 @@ public:
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene; }
+    // A scene given to runWithScene/replaceScene waits for the next frame.
+    bool hasPendingScene() const { return _nextScene != nullptr; }
 
     // The frame size of the view (no design resolution is applied); 1136 x 640 without a view.
     Size getWinSize() const;

@@ -71,12 +71,14 @@ TEST_F(DirectorTest, ReplaceSceneTakesEffectAtTheStartOfTheNextFrame)
     std::vector<std::string> expected = {"update first running first", "asked", "update child"};
     EXPECT_EQ(trace, expected);
     EXPECT_EQ(d->getRunningScene(), first);
+    EXPECT_TRUE(d->hasPendingScene());
     trace.clear();
     HeadlessDirector::step();
     expected = {"exit child", "exit first", "cleanup child", "cleanup first", "enter second",
                 "update second running second", "destroyed child"};
     EXPECT_EQ(trace, expected);
     EXPECT_EQ(d->getRunningScene(), second);
+    EXPECT_FALSE(d->hasPendingScene());
 }
 
 TEST_F(DirectorTest, WindowSizeAndCoordinatesFollowTheView)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "common/Clock.h"
 
@@ -31,4 +33,36 @@ TEST(Clock, WithoutASourceItReadsTheSystemClock)
     EXPECT_LE(seconds, now());
     int64_t first = clock.steadyMillis();
     EXPECT_GE(clock.steadyMillis(), first);
+}
+
+TEST(Clock, TheTimeZoneComesFromTheLocalTimesOffsetInWholeHoursWest)
+{
+    const char* kept = std::getenv("TZ");
+    const std::string keptZone = kept ? kept : "";
+    struct Case {
+        const char* zone; // POSIX TZ: the offset is west of UTC, "-" for east
+        int64_t at;
+        int hoursWest;
+    };
+    const int64_t january = 1704110400; // 2024-01-01 12:00 UTC
+    const int64_t july = 1719835200;    // 2024-07-01 12:00 UTC
+    const Case cases[] = {
+        {"UTC0", january, 0},
+        {"EST5", january, 5},
+        {"ABC-8", january, -8},
+        {"IST-5:30", january, -5},  // cut toward zero
+        {"NST3:30", january, 3},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", january, -1},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", july, -2}, // summer time counts
+    };
+    for (const auto& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(localHoursWestOfUtc(c.at), c.hoursWest) << c.zone;
+    }
+    if (kept)
+        setenv("TZ", keptZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -203,4 +205,44 @@ TEST_F(NetThreadsTest, AFileOpenedRightAfterLogOffStaysValid)
     }
     EXPECT_EQ(udpSocket.load(), -1);
     EXPECT_EQ(gameSocket.load(), -1);
+}
+
+TEST_F(NetThreadsTest, AResetForANewLoginEndsBothThreadsBeforeItEmptiesTheRings)
+{
+    // A server that keeps sending while the reset runs: rings emptied under a running thread
+    // would fill again behind the reset.
+    ScriptedGameServer server;
+    pointGameAt(server.port());
+    ASSERT_EQ(startGameServerThread(), 0);
+    ASSERT_TRUE(nextRecord());
+    StalledListener listener;
+    pointAccountAt(listener.port);
+    ASSERT_EQ(startAccountServerThread(), 0);
+    ASSERT_TRUE(waitUntil([] { return accountSocket.load() >= 0; })) << "the account thread is connecting";
+    std::atomic<bool> flooding{true};
+    std::thread flood([&] {
+        while (flooding) server.sendFrame(7004, "x");
+    });
+    ASSERT_TRUE(waitUntil([] { return recvQueue.count() > 10; }));
+    ASSERT_EQ(openUdpSocket(), 0);
+
+    EXPECT_TRUE(resetNetwork());
+    EXPECT_FALSE(gameThreadRunning.load());
+    EXPECT_FALSE(accountThreadRunning.load());
+    EXPECT_EQ(recvQueue.count(), 0);
+    EXPECT_EQ(sendQueue.count(), 0);
+    EXPECT_EQ(netRunning.load(), 0);
+    EXPECT_EQ(gameSocket.load(), -1);
+    EXPECT_EQ(accountSocket.load(), -1);
+    EXPECT_EQ(udpSocket.load(), -1);
+    // Nothing of the old connections arrives afterwards, and a new thread can start.
+    EXPECT_TRUE(server.waitForNoOpenConnection());
+    flooding = false;
+    flood.join();
+    EXPECT_EQ(recvQueue.count(), 0);
+    EXPECT_EQ(takeConnectionLost(), nullptr);
+    ASSERT_EQ(startGameServerThread(), 0);
+    auto up = nextRecord();
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->msgId, kLocalNetEventGameConnected);
 }

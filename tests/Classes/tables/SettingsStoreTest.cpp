@@ -7,39 +7,13 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "MemoryCredentialStore.h"
 #include "NamedPipeCall.h"
 #include "TablesTestSupport.h"
 #include "common/CredentialStore.h"
 #include "tables/SettingsStore.h"
 
 namespace {
-// Secure storage kept in memory; can be told to refuse writes.
-class MemoryCredentialStore : public CredentialStore {
-public:
-    std::map<std::string, std::string> secrets;
-    bool refuse = false;
-
-    bool save(const std::string& name, const std::string& secret) override
-    {
-        if (refuse) return false;
-        secrets[name] = secret;
-        return true;
-    }
-    bool load(const std::string& name, std::string& secret) override
-    {
-        auto it = secrets.find(name);
-        if (it == secrets.end()) return false;
-        secret = it->second;
-        return true;
-    }
-    bool erase(const std::string& name) override
-    {
-        if (refuse) return false;
-        secrets.erase(name);
-        return true;
-    }
-};
-
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
