@@ -70,11 +70,13 @@ protected:
         ScreenTest::TearDown();
     }
 
-    // Frames of the fixed step, the test clock moving with them.
+    // Frames of the fixed step, the test clock moving with them (1/60 s each, counted from
+    // the frames so no rounding piles up).
     void step(int frames = 1)
     {
         for (int i = 0; i < frames; ++i) {
-            nowMicros += 1000000 / 60;
+            ++frameCount;
+            nowMicros = kStartMicros + frameCount * 1000000 / 60;
             HeadlessDirector::step(1);
         }
     }
@@ -136,6 +138,7 @@ protected:
     }
 
     int64_t nowMicros = kStartMicros;
+    int64_t frameCount = 0;
     int keptAccountPort = 0;
     int keptUdpPort = 0;
     std::unique_ptr<SocketPair> gamePairFresh;

@@ -3,6 +3,7 @@
 #include "ScreenTest.h"
 #include "common/ScreenId.h"
 #include "net/NetGlobals.h"
+#include "shell/EventLayer.h"
 #include "shell/PlaceholderLayer.h"
 #include "shell/SceneRegistry.h"
 #include "shell/TransitionLoadingLayer.h"
@@ -70,4 +71,33 @@ TEST_F(SceneRegistryTest, StandInNamesTheScreenAndLeadsBack)
     HeadlessDirector::step(62);
     EXPECT_EQ(SceneRegistry::runningScreen(), kScreenServerSelection);
     EXPECT_EQ(currentSceneId, kScreenServerSelection);
+}
+
+TEST_F(SceneRegistryTest, EveryNetworkedSceneGetsItsEventLayerOnce)
+{
+    SceneRegistry& registry = SceneRegistry::getInstance();
+    // A registered factory that already made one keeps its own.
+    EventLayer* own = nullptr;
+    registry.add(kScreenShop, [&] {
+        Scene* scene = Scene::create();
+        own = EventLayer::create();
+        scene->addChild(own, 1, kTagEventLayer);
+        return scene;
+    });
+    const int targets[] = {1, 5, 7, 8, 9, 11, 14, 16, 19, 21, 30, 31, 32, 33, 35, 36, 37, 38, 45};
+    for (int id : targets) {
+        Scene* scene = registry.createScene(id);
+        ASSERT_NE(scene, nullptr) << id;
+        int layers = 0;
+        for (Node* child : scene->getChildren()) {
+            if (auto* events = dynamic_cast<EventLayer*>(child)) {
+                ++layers;
+                EXPECT_EQ(events->getTag(), kTagEventLayer) << id;
+                EXPECT_EQ(events->getLocalZOrder(), 1) << id;
+            }
+        }
+        const bool quiet = id == kScreenServerSelection || id == kScreenResourceUpdate || id == kScreenStory;
+        EXPECT_EQ(layers, quiet ? 0 : 1) << id;
+    }
+    EXPECT_EQ(registry.createScene(kScreenShop)->getChildByTag(kTagEventLayer), own);
 }
