@@ -85,7 +85,7 @@ protected:
     {
         return waitUntil(condition, std::chrono::seconds(10), [&] {
             if (maxFrames-- > 0) step();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         });
     }
     // Through the loading transition to the screen's scene.
