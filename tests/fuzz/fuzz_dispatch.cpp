@@ -1,0 +1,85 @@
+// Hostile records for every entry of the game's dispatch table, handed to the dispatcher of a
+// running login screen: the first byte picks the entry, the second is the record's arg and
+// whether the client made it, the rest is the body. Whatever arrives, the handlers keep every
+// text inside its field, and a scene switch or a dropped screen leaves a usable game.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "DispatchTable.h"
+#include "FuzzQuietLog.h"
+#include "FuzzScratchFolder.h"
+#include "HeadlessDirector.h"
+#include "cocos2d.h"
+#include "common/ResourcePath.h"
+#include "common/ScreenId.h"
+#include "login/LoginScenes.h"
+#include "login/UserLoginLayer.h"
+#include "net/NetGlobals.h"
+#include "net/NetThreads.h"
+#include "net/PlayerInfo.h"
+#include "net/SafeQueue.h"
+#include "net/_NetPacketInfo.h"
+#include "shell/EventLayer.h"
+#include "shell/MessageDispatcher.h"
+#include "shell/SceneRegistry.h"
+#include "tables/TablesManager.h"
+
+USING_NS_CC;
+
+namespace {
+EventLayer* loginScreensEventLayer()
+{
+    Scene* scene = Director::getInstance()->getRunningScene();
+    bool usable = scene && scene->getChildByTag(kScreenLogin) && !Director::getInstance()->hasPendingScene();
+    if (!usable) {
+        HeadlessDirector::reset();
+        HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(kScreenLogin));
+        scene = Director::getInstance()->getRunningScene();
+    }
+    return dynamic_cast<EventLayer*>(scene->getChildByTag(kTagEventLayer));
+}
+
+void setUpOnce()
+{
+    static const bool done = [] {
+        quietFuzzLog();
+        FileUtils::getInstance()->setWritablePath(fuzzScratchFolder());
+        writableRoot = fuzzScratchFolder();
+        TablesManager::getInstance()->LoadAll();
+        udpLocalPort = 0;
+        registerLoginScenes();
+        EventLayer::installDispatcher(&gameDispatchTable());
+        return true;
+    }();
+    (void)done;
+}
+
+bool terminated(const char* text, size_t size) { return std::memchr(text, 0, size) != nullptr; }
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2) return 0;
+    setUpOnce();
+    const auto& entries = gameDispatchTable().entries();
+    const MessageDispatcher::Entry& entry = entries[data[0] % entries.size()];
+    _NetPacketInfo record;
+    record.msgId = entry.msgId;
+    // The flag is the fuzzer's: a record that claims the wrong side must change nothing.
+    record.local = (data[1] & 0x80) ? !entry.local : entry.local;
+    record.arg = data[1] & 0x7F;
+    record.body.assign(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    loginScreensEventLayer()->dispatchMessage(&record);
+
+    if (!terminated(openId, sizeof openId) || !terminated(playerInfo.name, sizeof playerInfo.name) ||
+        !terminated(gameServerName, sizeof gameServerName) || !terminated(gameServerHost, sizeof gameServerHost))
+        std::abort();
+    // Threads a handler started, sockets it opened and records it pushed go before the next input.
+    if (accountThreadRunning.load() || gameThreadRunning.load() || udpSocket.load() >= 0 || recvQueue.count() > 0)
+        resetNetwork();
+    netRunning = 1;
+    return 0;
+}
