@@ -8,6 +8,8 @@
 #   tools/run.sh test         install packages, build, run every test: the normal build, then the
 #                             AddressSanitizer + UndefinedBehaviorSanitizer build with the fuzz targets
 #   tools/run.sh test-fast    only the normal build's tests
+#   tools/run.sh tsan         the ThreadSanitizer build (build-tsan) of the tests whose code runs
+#                             the network threads (net, shell, login), and those tests
 #   tools/run.sh bench        build and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +28,14 @@ build_sanitize() {
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DQZ_SANITIZE=ON -DQZ_FUZZ=ON -DQZ_BENCH=OFF >/dev/null
   cmake --build build-asan -j "$jobs"
+}
+
+# The tests whose code runs the network threads beside the main thread.
+tsan_tests="test_net test_shell test_login"
+build_tsan() {
+  CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQZ_TSAN=ON -DQZ_BENCH=OFF >/dev/null
+  cmake --build build-tsan -j "$jobs" --target $tsan_tests
 }
 
 headless_env() {
@@ -75,13 +85,19 @@ case "$what" in
       (cd build-asan && ctest --output-on-failure -j "$jobs")
     fi
     ;;
+  tsan)
+    headless_env
+    build_tsan
+    export TSAN_OPTIONS="halt_on_error=1"
+    for t in $tsan_tests; do ./build-tsan/tests/"$t"; done
+    ;;
   bench)
     headless_env
     build_normal
     ./build/bench/bench "$@"
     ;;
   *)
-    echo "usage: tools/run.sh game|server|test|test-fast|bench" >&2
+    echo "usage: tools/run.sh game|server|test|test-fast|tsan|bench" >&2
     exit 2
     ;;
 esac

@@ -162,7 +162,12 @@ void UserLoginLayer::selectServer(int rowId)
 void UserLoginLayer::removeServerList()
 {
     if (!_listClosing) return;
-    removePopup(_serverList);
+    if (_serverList) {
+        // The list's own children stay with it: it lets go of its table view itself.
+        _serverList->clearItems();
+        _serverList->removeFromParentAndCleanup(true);
+        _serverList = nullptr;
+    }
     removePopup(_serverListPopup);
 }
 
