@@ -314,6 +314,9 @@ void UserLoginLayer::closePanel()
 bool UserLoginLayer::startAccountConnection(int mode)
 {
     showWaiting();
+    // The thread of the exchange just answered (a registration before its login) may still be
+    // ending: it goes first, or no new connection would start and the box would run out.
+    if (accountThreadRunning.load()) stopNetworkThreads();
     accountLoginMode = mode;
     if (startAccountServerThread() == 0) return true;
     // The registration form leaves its waiting box to run out; the other ways take it down.

@@ -12,6 +12,7 @@
 #include "Login.pb.h"
 #include "MemoryCredentialStore.h"
 #include "ProtocolMessageId.h"
+#include "ScriptedFrameServer.h"
 #include "SenderTestKit.h"
 #include "common/FixedText.h"
 #include "net/GameGlobals.h"
@@ -412,4 +413,27 @@ TEST_F(LoginHandlersTest, BodiesThatDoNotParseChangeNothingForEveryHandledId)
             EXPECT_TRUE(getMessageBoxCalls().empty()) << entry.name;
         }
     }
+}
+
+TEST_F(LoginHandlersTest, TheLoginAfterARegistrationGetsAConnectionOfItsOwn)
+{
+    // The registration's account thread has delivered its reply but not ended yet.
+    ScriptedAccountServer server;
+    setNetHostText(accountServerHost, "127.0.0.1");
+    accountServerPort = server.port();
+    accountLoginMode = 2;
+    netRunning = 1;
+    ASSERT_EQ(startAccountServerThread(), 0);
+    ASSERT_TRUE(server.waitForConnections(1));
+    ASSERT_TRUE(waitUntil([] { return recvQueue.count() == 1; })) << "connected";
+    drainRecvQueue();
+    login::ProtocolServerOneKeyRegisterAck_50009 ack;
+    ack.set_field1(0);
+    ack.set_field2("p123456789");
+    ack.set_field3("issued-pw1");
+    deliver(ID_ProtocolServerOneKeyRegisterAck_50009, encode(ack));
+    EXPECT_TRUE(server.waitForConnections(2)) << "the login's own connection";
+    ASSERT_TRUE(stepUntil([&] { return !server.frames().empty(); }));
+    EXPECT_EQ(server.frames()[0].msgId, ID_ProtocolServerPlayerLogin_50002);
+    EXPECT_EQ(server.frames()[0].connection, 1);
 }
