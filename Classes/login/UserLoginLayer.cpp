@@ -2,6 +2,7 @@
 
 #include "common/ScreenId.h"
 #include "common/ScreenScale.h"
+#include "effects/EffectSprite.h"
 #include "login/LoginDialogLayer.h"
 #include "login/StoreAccountLayer.h"
 #include "net/GameGlobals.h"
@@ -26,6 +27,7 @@ USING_NS_CC;
 
 namespace {
 constexpr int kLoginMusic = 9001;
+constexpr int kTitleEffect = 789;
 constexpr int kWaitingZ = 30;
 constexpr int kVersionPromptZ = 10;
 constexpr int kLoginDialogZ = 20;
@@ -64,6 +66,11 @@ bool UserLoginLayer::init()
     buildTitle();
     preloadSounds();
     playMusic(kLoginMusic);
+    if (EffectSprite* effect = EffectSprite::create(1, kTitleEffect, 0, 1)) {
+        effect->setPosition(Vec2(_winSize.width / 2 + 100, 0));
+        addChild(effect, 2);
+        effect->releaseCreatorReference();
+    }
     scheduleUpdate();
     return true;
 }

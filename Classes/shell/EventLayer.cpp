@@ -11,6 +11,7 @@
 #include "net/SocketManager.h"
 #include "net/_NetPacketInfo.h"
 #include "shell/BattleEventTarget.h"
+#include "shell/GuidePlacement.h"
 #include "shell/MessageDispatcher.h"
 #include "shell/StoreAccount.h"
 #include "shell/TransitionLoadingLayer.h"
@@ -79,6 +80,7 @@ void EventLayer::update(float)
         clock());
     applyUdpEvents();
     countDownChallenge();
+    runGuideFrame();
     checkLogout();
 }
 

@@ -7,7 +7,8 @@
 //      scene's layer);
 //   3. the battle control events received by UDP, all of them, to the battle layer;
 //   4. a pending friend challenge lapses when its countdown runs out;
-//   5. a log-off reported by the store account service stops the network and returns to the
+//   5. the new-player guide's step is placed;
+//   6. a log-off reported by the store account service stops the network and returns to the
 //      login screen.
 // The dispatcher is the table of contents installed at start-up (Classes/DispatchTable.cpp).
 #pragma once

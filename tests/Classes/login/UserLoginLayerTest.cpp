@@ -14,6 +14,7 @@
 #include "SenderTestKit.h"
 #include "base/IMEDispatcher.h"
 #include "common/ScreenScale.h"
+#include "effects/EffectSprite.h"
 #include "login/RegistrationForm.h"
 #include "login/StoreAccountLayer.h"
 #include "net/GameGlobals.h"
@@ -135,9 +136,18 @@ TEST_F(UserLoginLayerTest, TheTitleHasItsPictureEnterButtonMusicAndPreloadedSoun
     EXPECT_EQ(s->getEnterButton()->getPosition(), Vec2(667, 100 * uiScale));
     EXPECT_FLOAT_EQ(s->getEnterButton()->getScale(), uiScale);
     EXPECT_EQ(s->getEnterButton()->getActionId(), UserLoginLayer::kActionEnter);
-    int pictures = 0;
-    for (Node* child : s->getChildren()) pictures += dynamic_cast<Sprite*>(child) && child != s->getEnterButton();
+    int pictures = 0, effects = 0;
+    for (Node* child : s->getChildren()) {
+        if (auto* effect = dynamic_cast<EffectSprite*>(child)) {
+            ++effects;
+            EXPECT_EQ(effect->getEffectId(), 789);
+            EXPECT_EQ(effect->getPosition(), Vec2(667 + 100, 0));
+        } else {
+            pictures += dynamic_cast<Sprite*>(child) && child != s->getEnterButton();
+        }
+    }
     EXPECT_EQ(pictures, 2) << "the background and the beta badge";
+    EXPECT_EQ(effects, 1) << "the title's effect";
     EXPECT_EQ(audio->currentMusic(), "data/res/sounds/music_login.ogg");
     int preloaded = 0;
     for (const auto& call : audio->calls()) preloaded += call.what == "preloadMusic" || call.what == "preloadEffect";
