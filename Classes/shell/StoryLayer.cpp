@@ -66,7 +66,7 @@ void StoryLayer::onPageButton(Ref* sender)
     switch (button->getTag()) {
     case kNextTag:
         if (_page >= kLastPage) {
-            director->replaceScene(TransitionLoadingLayer::createScene(kScreenRoleCreation));
+            TransitionLoadingLayer::switchTo(kScreenRoleCreation);
             return;
         }
         playSoundEffect(kPageTurnSound, false);
