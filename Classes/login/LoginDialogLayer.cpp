@@ -1,9 +1,9 @@
 #include "login/LoginDialogLayer.h"
 
+#include "login/LoginFormBox.h"
 #include "login/UserLoginLayer.h"
 #include "shell/ButtonSprite.h"
 #include "tables/TablesManager.h"
-#include "ui/Scale9Sprite.h"
 
 USING_NS_CC;
 
@@ -36,17 +36,10 @@ bool LoginDialogLayer::init()
 
 ui::EditBox* LoginDialogLayer::addBox(const Vec2& position, int tag, const std::string& savedKey, bool masked)
 {
-    ui::EditBox* box = ui::EditBox::create(Size(250, 36), ui::Scale9Sprite::create());
+    ui::EditBox* box = createLoginFormBox(Size(250, 36), masked);
     if (!box) return nullptr;
     box->setAnchorPoint(Vec2(0, 0.5f));
     box->setPosition(position);
-    box->setFontColor(Color3B(255, 255, 255));
-    box->setFontSize(30);
-    box->setPlaceHolder("");
-    box->setPlaceholderFontColor(Color3B(255, 255, 255));
-    box->setInputMode(ui::EditBox::InputMode::SINGLE_LINE);
-    box->setMaxLength(kMaxTextLength);
-    if (masked) box->setInputFlag(ui::EditBox::InputFlag::PASSWORD);
     std::string saved = TablesManager::getInstance()->GetGameSaveValue(savedKey);
     if (!saved.empty()) box->setText(saved.c_str());
     addChild(box, 10, tag);

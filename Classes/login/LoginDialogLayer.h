@@ -17,7 +17,6 @@ public:
     static constexpr int kActionLogin = 2;
     static constexpr int kTagNameBox = 3;
     static constexpr int kTagPasswordBox = 4;
-    static constexpr int kMaxTextLength = 64;
 
     CREATE_FUNC(LoginDialogLayer);
     bool init() override;

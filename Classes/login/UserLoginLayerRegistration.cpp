@@ -2,6 +2,7 @@
 // names and passwords of) and one-key registration (the account server makes both up).
 #include "common/ScreenScale.h"
 #include "login/LoginDialogLayer.h"
+#include "login/LoginFormBox.h"
 #include "login/RegistrationForm.h"
 #include "login/UserLoginLayer.h"
 #include "net/MessageCommand.h"
@@ -13,27 +14,11 @@
 #include "tables/ServerListGlobals.h"
 #include "tables/TablesManager.h"
 #include "ui/EditBox.h"
-#include "ui/Scale9Sprite.h"
 
 USING_NS_CC;
 
 namespace {
 constexpr int kRegisterPanelZ = 5;
-constexpr int kMaxTextLength = 64;
-
-ui::EditBox* makeBox(bool masked)
-{
-    ui::EditBox* box = ui::EditBox::create(Size(249, 39), ui::Scale9Sprite::create());
-    if (!box) return nullptr;
-    box->setFontColor(Color3B(255, 255, 255));
-    box->setFontSize(30);
-    box->setPlaceHolder("");
-    box->setPlaceholderFontColor(Color3B(255, 255, 255));
-    box->setInputMode(ui::EditBox::InputMode::SINGLE_LINE);
-    box->setMaxLength(kMaxTextLength);
-    if (masked) box->setInputFlag(ui::EditBox::InputFlag::PASSWORD);
-    return box;
-}
 
 std::string boxText(Node* panel, int tag)
 {
@@ -72,10 +57,10 @@ void UserLoginLayer::showRegisterPanel()
         if (menuItem) menuItem->setTag(tag);
         _registerPanel->addMenuItem(menuItem, item.position);
     }
-    _registerPanel->addChildAt(makeBox(false), Vec2(238, 279), kBoxName);
-    _registerPanel->addChildAt(makeBox(true), Vec2(238, 208), kBoxPassword);
-    _registerPanel->addChildAt(makeBox(true), Vec2(238, 142), kBoxPasswordAgain);
-    _registerPanel->addChildAt(makeBox(false), Vec2(238, 76), kBoxFourth);
+    _registerPanel->addChildAt(createLoginFormBox(Size(249, 39), false), Vec2(238, 279), kBoxName);
+    _registerPanel->addChildAt(createLoginFormBox(Size(249, 39), true), Vec2(238, 208), kBoxPassword);
+    _registerPanel->addChildAt(createLoginFormBox(Size(249, 39), true), Vec2(238, 142), kBoxPasswordAgain);
+    _registerPanel->addChildAt(createLoginFormBox(Size(249, 39), false), Vec2(238, 76), kBoxFourth);
     addCentredPopup(_registerPanel, size, kRegisterPanelZ);
     hideLoginDialog();
 }

@@ -1,12 +1,13 @@
 // Shared by the login road's tests: the screen test fixture with the game's dispatch table
 // installed, the login scenes registered, one test clock for the event layers and the senders
-// (advanced 1/60 s per frame), records delivered through the running scene's event layer, and
+// (FrameClock: 1/60 s a frame), records delivered through the running scene's event layer, and
 // fresh sender connections for after the login screen has reset the network.
 #pragma once
 #include <memory>
 #include <string>
 
 #include "DispatchTable.h"
+#include "FrameClock.h"
 #include "NetTestSupport.h"
 #include "ProtocolCodec.h"
 #include "ScreenTest.h"
@@ -36,10 +37,9 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        nowMicros = kStartMicros;
-        Clock clock([this] { return nowMicros; });
-        EventLayer::setClock(clock);
-        MessageCommand::getInstance()->setClock(clock);
+        frames.restart();
+        EventLayer::setClock(frames.clock());
+        MessageCommand::getInstance()->setClock(frames.clock());
         EventLayer::installDispatcher(&gameDispatchTable());
         registerLoginScenes();
         keptAccountPort = accountServerPort.load();
@@ -70,16 +70,8 @@ protected:
         ScreenTest::TearDown();
     }
 
-    // Frames of the fixed step, the test clock moving with them (1/60 s each, counted from
-    // the frames so no rounding piles up).
-    void step(int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i) {
-            ++frameCount;
-            nowMicros = kStartMicros + frameCount * 1000000 / 60;
-            HeadlessDirector::step(1);
-        }
-    }
+    // Frames of the fixed step, the test clock moving with them.
+    void step(int count = 1) { frames.step(count); }
     // Frames until the condition holds (network answers arrive on other threads).
     bool stepUntil(const std::function<bool()>& condition, int maxFrames = 600)
     {
@@ -137,8 +129,7 @@ protected:
         tables().LoadServerListFile();
     }
 
-    int64_t nowMicros = kStartMicros;
-    int64_t frameCount = 0;
+    FrameClock frames{kStartMicros};
     int keptAccountPort = 0;
     int keptUdpPort = 0;
     std::unique_ptr<SocketPair> gamePairFresh;

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include "FrameClock.h"
 #include "Game.pb.h"
 #include "Login.pb.h"
 #include "ProtocolCodec.h"
@@ -89,9 +90,9 @@ protected:
         ScreenTest::SetUp();
         handled.clear();
         switchOn = -1;
-        now = kStart;
-        EventLayer::setClock(Clock([this] { return now; }));
-        MessageCommand::getInstance()->setClock(Clock([this] { return now; }));
+        frames.restart();
+        EventLayer::setClock(frames.clock());
+        MessageCommand::getInstance()->setClock(frames.clock());
         EventLayer::installDispatcher(&table);
         keptSeconds = heartbeatSeconds;
     }
@@ -107,15 +108,7 @@ protected:
         MessageCommand::getInstance()->setClock(Clock());
         ScreenTest::TearDown();
     }
-    // Frames of 1/60 s, the clock counted from the frames so no rounding piles up.
-    void step(int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i) {
-            ++frameCount;
-            now = kStart + frameCount * 1000000 / 60;
-            HeadlessDirector::step(1);
-        }
-    }
+    void step(int count = 1) { frames.step(count); }
     Scene* runScreen(int id)
     {
         return HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(id));
@@ -135,8 +128,7 @@ protected:
     }
 
     MessageDispatcher table{{MessageDispatcher::wire<login::ProtocolServerOneKeyRegister_50008>(onTestMessage)}};
-    int64_t now = kStart;
-    int64_t frameCount = 0;
+    FrameClock frames{kStart};
     int keptSeconds = 15;
 };
 } // namespace
@@ -163,8 +155,7 @@ TEST_F(EventLayerTest, HeartbeatsGoOutOnTheTimerOfTheLayersScene)
         takeSent();
         heartbeatSeconds = c.seconds;
         heartbeatSeq = c.startSeq;
-        now = kStart;
-        frameCount = 0;
+        frames.restart();
         runScreen(kScreenTown); // the layer is made, and its first frame runs, at the start time
         step(c.frames - 1);
         EXPECT_EQ(heartbeats(), c.sent) << c.name;

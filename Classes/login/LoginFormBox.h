@@ -1,0 +1,10 @@
+// The text box of the login road's forms (the login form and the registration panel): an empty
+// background, white text of size 30, an empty white placeholder, one line of at most 64
+// characters, masked for passwords.
+#pragma once
+#include "cocos2d.h"
+#include "ui/EditBox.h"
+
+constexpr int kLoginFormMaxTextLength = 64;
+
+cocos2d::ui::EditBox* createLoginFormBox(const cocos2d::Size& size, bool masked);
