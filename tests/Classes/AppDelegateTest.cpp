@@ -4,13 +4,18 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "DispatchTable.h"
+#include "ScriptedFrameServer.h"
 #include "common/ResourcePath.h"
 #include "common/ScreenId.h"
 #include "common/ScreenScale.h"
 #include "net/GameGlobals.h"
 #include "net/NetGlobals.h"
+#include "net/NetThreads.h"
+#include "net/SafeQueue.h"
 #include "net/PlayerInfo.h"
 #include "ScreenTest.h"
+#include "shell/EventLayer.h"
 #include "shell/SceneRegistry.h"
 #include "shell/TransitionLoadingLayer.h"
 #include "tables/BattleRoomInfo.h"
@@ -43,6 +48,25 @@ TEST_F(AppDelegateTest, StartUpSetsTheGameUpAndOpensServerSelection)
     EXPECT_DOUBLE_EQ(Director::getInstance()->getAnimationInterval(), 1.0 / 60.0);
     EXPECT_GT(tables().GetServerDataInfoCount(), 0);
     EXPECT_EQ(tables().GetHeroInfoByIndex(0), nullptr); // the other tables wait for the update
+    EXPECT_EQ(EventLayer::installedDispatcher(), &gameDispatchTable());
+    EXPECT_TRUE(SceneRegistry::getInstance().has(kScreenLogin));
+}
+
+TEST_F(AppDelegateTest, TheNetworkThreadsEndBeforeTheApplicationGoes)
+{
+    ScriptedGameServer server;
+    setNetHostText(gameServerHost, "127.0.0.1");
+    gameServerPort = server.port();
+    netRunning = 1;
+    {
+        AppDelegate ending;
+        ASSERT_EQ(startGameServerThread(), 0);
+        ASSERT_TRUE(server.waitForConnections(1));
+    }
+    EXPECT_FALSE(gameThreadRunning.load());
+    EXPECT_EQ(gameSocket.load(), -1);
+    recvQueue.clear();
+    netRunning = 1;
 }
 
 TEST_F(AppDelegateTest, WithoutAViewStartUpMakesAHeadlessOne)
