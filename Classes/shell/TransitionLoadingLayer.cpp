@@ -224,6 +224,12 @@ void TransitionLoadingLayer::preloadBattleSheets()
     addSheet(kCommonBattleSheet);
 }
 
+TransitionLoadingLayer::~TransitionLoadingLayer()
+{
+    // A loading scene dropped before it ran (a second switch in the same frame) never exits.
+    if (_particle) _particle->release();
+}
+
 void TransitionLoadingLayer::onExit()
 {
     unscheduleUpdate();

@@ -27,6 +27,7 @@ public:
     // belongs to the next scene.
     static bool isSwitchPending();
     CREATE_FUNC(TransitionLoadingLayer);
+    ~TransitionLoadingLayer() override;
     bool init() override;
     void update(float dt) override;
     void onExit() override;

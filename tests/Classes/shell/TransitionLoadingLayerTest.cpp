@@ -214,3 +214,20 @@ TEST_F(TransitionTest, LoadingScreenSnapshot)
     SDL_FreeSurface(frame);
     EXPECT_TRUE(r.match) << r.report;
 }
+
+TEST_F(TransitionTest, ALoadingSceneDroppedBeforeItRunsKeepsNoReference)
+{
+    // Two switches asked for in one frame (a reply's switch, then a log-off's): the first
+    // loading scene is never entered.
+    Scene* dropped = TransitionLoadingLayer::createScene(kScreenStageChoice);
+    ParticleSystem* glow = nullptr;
+    for (Node* child : dropped->getChildren())
+        if (auto* layer = dynamic_cast<TransitionLoadingLayer*>(child)) glow = layer->getParticle();
+    ASSERT_NE(glow, nullptr);
+    glow->retain();
+    Director::getInstance()->replaceScene(dropped);
+    Director::getInstance()->replaceScene(TransitionLoadingLayer::createScene(kScreenArenaRoomList));
+    HeadlessDirector::step(1);
+    EXPECT_EQ(glow->getReferenceCount(), 1u) << "only the test's own reference is left";
+    glow->release();
+}
