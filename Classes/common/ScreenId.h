@@ -51,6 +51,7 @@ enum ScreenId : int {
     kTagMapEditorPanel = 23,      // CreateMapCtrlLayer
     kTagDialog = 41,              // a DialogLayer's default tag
     kTagTownOverlay = 42,         // MainMenuExtLayer
+    kTagBattleResult = 58,        // BattleResultLayer, a child of the battle's InputLayer
     kTagMessageBox = 60,          // the message box of the login, role creation, arena list and room screens
     kTagGuideLayer = 65,          // GuideLayer
 };
