@@ -267,6 +267,29 @@ TEST_F(ResultScreenTest, NoBattleLayerOrRewardIdShowsNoRewards)
     EXPECT_TRUE(texts(kRewardCountSize).empty());
 }
 
+TEST_F(ResultScreenTest, ARewardWhoseIconCannotLoadLeavesNoGap)
+{
+    std::string items = "id,...\n";
+    items += csvRow(101, {{24, "icon_item_101"}});
+    items += csvRow(500, {{24, "icon_not_in_the_bundle"}});
+    items += csvRow(102, {{24, "icon_item_102"}});
+    writeWritableCsv("item.csv", items);
+    ASSERT_EQ(tables().LoadItemDataTables(), 0);
+    writeWritableCsv("reward.csv",
+                     "id,pairs\n" + csvRow(8, {{1, "500"}, {2, "4"}, {3, "101"}, {4, "2"}, {5, "102"}, {6, "3"}}));
+    ASSERT_EQ(tables().LoadAwardDataTables(), 0);
+    battleOutcome = kBattleOutcomeWon;
+    showResult(kGameTypePveStage, 8);
+
+    std::vector<Vec2> icons;
+    for (Node* child : result->getChildren())
+        if (child->getLocalZOrder() == 10 && child->getScale() == 0.65f) icons.push_back(child->getPosition());
+    EXPECT_EQ(icons, (std::vector<Vec2>{at(0, 102), at(60, 102)}));
+    EXPECT_EQ(texts(kRewardCountSize), (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(labelWithText("2")->getPosition(), at(20, 95));
+    EXPECT_EQ(labelWithText("3")->getPosition(), at(80, 95));
+}
+
 TEST_F(ResultScreenTest, ReturnButtonLeadsByGameType)
 {
     struct Case {
