@@ -33,9 +33,12 @@ bool CellListCtronller::initWithViewSize(const Size& viewSize)
 CellListCtronller::~CellListCtronller()
 {
     // The table is a child and may outlive this body for a moment: it must not call back.
+    // The list holds its own reference, so an owner that removed the children first
+    // leaves nothing dangling here.
     if (_tableView) {
         _tableView->setDataSource(nullptr);
         _tableView->setDelegate(nullptr);
+        _tableView->release();
     }
     // Items the owner did not clear are released here too, not left behind.
     releaseItems();
@@ -53,8 +56,14 @@ void CellListCtronller::setLayout(int countHint, int direction, float cellWidth,
 void CellListCtronller::setupTable(int countHint, int direction, float cellWidth, float cellHeight, int columns)
 {
     setLayout(countHint, direction, cellWidth, cellHeight, columns);
-    if (_tableView) _tableView->removeFromParent();
+    if (_tableView) {
+        _tableView->setDataSource(nullptr);
+        _tableView->setDelegate(nullptr);
+        _tableView->removeFromParent();
+        _tableView->release();
+    }
     _tableView = TableView::create(this, _viewSize);
+    _tableView->retain();
     _tableView->setDirection(_direction == kDirectionVertical ? ScrollView::Direction::VERTICAL
                                                              : ScrollView::Direction::HORIZONTAL);
     _tableView->setPosition(Vec2::ZERO);

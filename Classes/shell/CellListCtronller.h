@@ -107,7 +107,7 @@ private:
     float _cellWidth = 0;
     float _cellHeight = 90.0f;
     int _direction = kDirectionVertical;
-    cocos2d::extension::TableView* _tableView = nullptr; // a child
+    cocos2d::extension::TableView* _tableView = nullptr; // a child, also held by the list
     cocos2d::Size _viewSize;
     std::vector<std::unique_ptr<_CellInfo>> _items;
     void* _selectionTarget = nullptr;

@@ -322,3 +322,14 @@ TEST_F(CellListTest, ItemsStillHeldAreReleasedWithTheList)
         node->release();
     }
 }
+
+TEST_F(CellListTest, OwnerMayStripTheListsChildrenBeforeItGoes)
+{
+    // A screen that takes its nodes apart child first must not leave the list with a freed table.
+    build(4, 3);
+    list->retain();
+    list->removeAllChildren();
+    list->removeFromParent();
+    HeadlessDirector::step(2);
+    list->release(); // the destructor runs here and must not touch a freed table
+}
