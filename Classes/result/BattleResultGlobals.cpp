@@ -1,14 +1,14 @@
 #include "result/BattleResultGlobals.h"
 
-int battleOutcome = kBattleOutcomeNone;
+int battleResultCode = kBattleResultNone;
 int trainingScore = 0;
-int battleStartLevel = 0;
-uint32_t buildingNewFlags = 0;
+int levelAtBattleStart = 0;
+uint32_t newContentFlags = 0;
 
 void resetBattleResultGlobals()
 {
-    battleOutcome = kBattleOutcomeNone;
+    battleResultCode = kBattleResultNone;
     trainingScore = 0;
-    battleStartLevel = 0;
-    buildingNewFlags = 0;
+    levelAtBattleStart = 0;
+    newContentFlags = 0;
 }

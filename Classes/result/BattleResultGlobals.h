@@ -8,27 +8,27 @@
 // How the local end-of-battle check decided: 1 a won PvE stage, 2 the local side wiped out
 // (PvE stage, co-op PvE, boss war, union PvE), 0 undecided. The town, the battle and the PvP
 // room set it back to 0 when they open. 0 at start.
-extern int battleOutcome;
-enum BattleOutcomeValue : int {
-    kBattleOutcomeNone = 0,
-    kBattleOutcomeWon = 1,
-    kBattleOutcomeLost = 2,
+extern int battleResultCode;
+enum BattleResultCodeValue : int {
+    kBattleResultNone = 0,
+    kBattleResultWon = 1,
+    kBattleResultLost = 2,
 };
 // The training battle's score: the battle adds each destroyed tank's score; the town and the
 // result screen's training panel set it back to 0. 0 at start.
 extern int trainingScore;
 // The player's level when the battle started; what the result screen compares the new level
 // with to find content the level-up unlocked. 0 at start.
-extern int battleStartLevel;
+extern int levelAtBattleStart;
 
 // Bits of the town buildings that show a "new" badge: the result screen sets them when a level
 // rise unlocks content, the town shows them and clears a bit when its window opens. 0 at start.
-extern uint32_t buildingNewFlags;
-enum BuildingNewBit : unsigned {
-    kBuildingNewMail = 0,
-    kBuildingNewShop = 1,
-    kBuildingNewSkillShop = 2,
-    kBuildingNewHeroHouse = 3,
+extern uint32_t newContentFlags;
+enum NewContentBit : unsigned {
+    kNewContentMail = 0,
+    kNewContentShop = 1,
+    kNewContentSkillShop = 2,
+    kNewContentHeroHouse = 3,
 };
 
 // Every value above back to its start value (a fresh process; tests).

@@ -109,7 +109,7 @@ void BattleResultLayer::autoReturn(Node*)
 void BattleResultLayer::markNewUnlocks(int newLevel)
 {
     // Bits are only raised here; the town clears them.
-    buildingNewFlags |= BattleResultModel::unlockBits(battleStartLevel, newLevel);
+    newContentFlags |= BattleResultModel::unlockBits(levelAtBattleStart, newLevel);
 }
 
 Vec2 BattleResultLayer::at(float x, float y) const

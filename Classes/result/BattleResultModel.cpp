@@ -148,7 +148,7 @@ int BattleResultModel::localSeat(int gameType)
 
 int BattleResultModel::rewardListCount(int gameType, int outcome)
 {
-    if (gameType == kGameTypePveStage) return outcome == kBattleOutcomeLost ? 0 : 1;
+    if (gameType == kGameTypePveStage) return outcome == kBattleResultLost ? 0 : 1;
     if (gameType != kGameTypeCoopPve && gameType != kGameTypeUnionPve) return 0;
     int lists = 0;
     for (int seat = 0; seat < kSeatsOfPveSide; ++seat)
@@ -179,7 +179,7 @@ std::vector<ResultRow> BattleResultModel::playerRows(int gameType, int outcome)
         ResultRow row;
         row.vipLevel = playerInfo.values[_PlayerInfo::kValueVipLevel];
         row.name = playerInfo.getName();
-        if (outcome == kBattleOutcomeLost) {
+        if (outcome == kBattleResultLost) {
             row.numbers = {playerInfo.values[_PlayerInfo::kValueLevel], 0};
         } else {
             const ResultSeatReport seat0 = ResultSeatReport::of(battleRoomInfo.seats[0]);
@@ -221,7 +221,7 @@ uint32_t BattleResultModel::unlockBits(int startLevel, int newLevel)
     uint32_t bits = 0;
     for (int i = 0; const _heroInfo* hero = tables->GetHeroInfoByIndex(i); ++i) {
         if (unlockedBy(hero->unlockValue1, startLevel, newLevel)) {
-            bits |= 1u << kBuildingNewHeroHouse;
+            bits |= 1u << kNewContentHeroHouse;
             break;
         }
     }
@@ -232,8 +232,8 @@ uint32_t BattleResultModel::unlockBits(int startLevel, int newLevel)
         if (product->category == 1 || product->category == 4) shop = true;
         if (product->category == 2) skillShop = true;
     }
-    if (shop) bits |= 1u << kBuildingNewShop;
-    if (skillShop) bits |= 1u << kBuildingNewSkillShop;
+    if (shop) bits |= 1u << kNewContentShop;
+    if (skillShop) bits |= 1u << kNewContentSkillShop;
     return bits;
 }
 

@@ -121,7 +121,7 @@ void BattleResultLayer::buildPanel()
     if (BattleResultModel::hasPlayerRows(GameType)) buildPlayerRows();
     if (GameType == kGameTypeTraining) {
         buildTrainingScore();
-    } else if (GameType == kGameTypePveStage && battleOutcome == kBattleOutcomeLost) {
+    } else if (GameType == kGameTypePveStage && battleResultCode == kBattleResultLost) {
         buildPlayerStandingBars(); // a lost stage gains nothing and nothing rolls
         return;
     } else {
@@ -230,7 +230,7 @@ void BattleResultLayer::playLevelUpEffect()
 
 void BattleResultLayer::buildRewards()
 {
-    const int lists = BattleResultModel::rewardListCount(GameType, battleOutcome);
+    const int lists = BattleResultModel::rewardListCount(GameType, battleResultCode);
     if (lists == 0) return;
     Scene* scene = Director::getInstance()->getRunningScene();
     const auto* battle = scene ? dynamic_cast<const BattleRewardSource*>(scene->getChildByTag(kScreenBattle)) : nullptr;
@@ -279,7 +279,7 @@ void BattleResultLayer::addTrainingDigits(const std::string& text, float x, floa
 
 void BattleResultLayer::buildPlayerRows()
 {
-    for (const ResultRow& row : BattleResultModel::playerRows(GameType, battleOutcome)) addRow(row);
+    for (const ResultRow& row : BattleResultModel::playerRows(GameType, battleResultCode)) addRow(row);
 }
 
 void BattleResultLayer::addRow(const ResultRow& row)

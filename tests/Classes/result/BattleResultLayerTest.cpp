@@ -152,26 +152,26 @@ TEST_F(ResultScreenTest, EachGameTypeShowsItsPanel)
         int digits;
     };
     const std::vector<Case> cases = {
-        {"won stage: seat 0, one reward list", kGameTypePveStage, kBattleOutcomeWon, true,
+        {"won stage: seat 0, one reward list", kGameTypePveStage, kBattleResultWon, true,
          {"300/600", "40/600", "0/500"}, {"me"}, 2, 0},
-        {"lost stage: the player record", kGameTypePveStage, kBattleOutcomeLost, true,
+        {"lost stage: the player record", kGameTypePveStage, kBattleResultLost, true,
          {"450/600", "321/600", "45/500"}, {"me"}, 0, 0},
-        {"training: the score only", kGameTypeTraining, kBattleOutcomeNone, true, {}, {}, 0, 2},
-        {"PvP room", kGameTypePvpRoom, kBattleOutcomeNone, true, {"300/600", "40/600", "30/500"},
+        {"training: the score only", kGameTypeTraining, kBattleResultNone, true, {}, {}, 0, 2},
+        {"PvP room", kGameTypePvpRoom, kBattleResultNone, true, {"300/600", "40/600", "30/500"},
          {"ally", "me", "foe"}, 0, 0},
-        {"co-op: one list per seat 0 to 3", kGameTypeCoopPve, kBattleOutcomeNone, true,
+        {"co-op: one list per seat 0 to 3", kGameTypeCoopPve, kBattleResultNone, true,
          {"300/600", "40/600", "30/500"}, {"ally", "me"}, 4, 0},
-        {"union PvP", kGameTypeUnionPvp, kBattleOutcomeNone, true, {"300/600", "40/600", "30/500"},
+        {"union PvP", kGameTypeUnionPvp, kBattleResultNone, true, {"300/600", "40/600", "30/500"},
          {"ally", "me", "foe"}, 0, 0},
-        {"boss war", kGameTypeBossWar, kBattleOutcomeNone, true, {"300/600", "40/600", "30/500"},
+        {"boss war", kGameTypeBossWar, kBattleResultNone, true, {"300/600", "40/600", "30/500"},
          {"ally", "me"}, 0, 0},
-        {"union PvE", kGameTypeUnionPve, kBattleOutcomeNone, true, {"300/600", "40/600", "30/500"},
+        {"union PvE", kGameTypeUnionPve, kBattleResultNone, true, {"300/600", "40/600", "30/500"},
          {"ally", "me"}, 4, 0},
-        {"no such type: nothing", 7, kBattleOutcomeNone, false, {}, {}, 0, 0},
+        {"no such type: nothing", 7, kBattleResultNone, false, {}, {}, 0, 0},
     };
     for (const Case& c : cases) {
         fillRoom();
-        battleOutcome = c.outcome;
+        battleResultCode = c.outcome;
         showResult(c.type);
         EXPECT_EQ(returnButton() != nullptr, c.button) << c.what;
         EXPECT_EQ(texts(kBarTextSize), c.barTexts) << c.what;
@@ -260,7 +260,7 @@ TEST_F(ResultScreenTest, CoopRewardListsStackFortyPointsApart)
 
 TEST_F(ResultScreenTest, NoBattleLayerOrRewardIdShowsNoRewards)
 {
-    battleOutcome = kBattleOutcomeWon;
+    battleResultCode = kBattleResultWon;
     showResult(kGameTypePveStage, 0);
     EXPECT_TRUE(texts(kRewardCountSize).empty());
     showResult(kGameTypePveStage, 99); // no such reward row
@@ -278,7 +278,7 @@ TEST_F(ResultScreenTest, ARewardWhoseIconCannotLoadLeavesNoGap)
     writeWritableCsv("reward.csv",
                      "id,pairs\n" + csvRow(8, {{1, "500"}, {2, "4"}, {3, "101"}, {4, "2"}, {5, "102"}, {6, "3"}}));
     ASSERT_EQ(tables().LoadAwardDataTables(), 0);
-    battleOutcome = kBattleOutcomeWon;
+    battleResultCode = kBattleResultWon;
     showResult(kGameTypePveStage, 8);
 
     std::vector<Vec2> icons;
@@ -396,7 +396,7 @@ TEST_F(ResultScreenTest, BarsRollUpWithOneLevelUpEffect)
 {
     playerInfo.values[_PlayerInfo::kValueLevel] = 5;
     useCaps(500, 100);
-    battleOutcome = kBattleOutcomeWon;
+    battleResultCode = kBattleResultWon;
     fillSeat(SeatFill(0, 77).report(5, 1590, 20).pointsA(95, 10));
     showResult(kGameTypePveStage);
     EXPECT_EQ(result->getExpLabel()->getString(), "590/600");
@@ -428,16 +428,16 @@ TEST_F(ResultScreenTest, NothingRollsForAZeroSpanALostStageOrAMissingSeat)
         int localSeat;
     };
     const Case cases[] = {
-        {"level 50: the next level is itself", kGameTypePvpRoom, kBattleOutcomeNone, 3},
-        {"lost stage", kGameTypePveStage, kBattleOutcomeLost, 0},
-        {"co-op player in seat 5", kGameTypeCoopPve, kBattleOutcomeNone, 5},
+        {"level 50: the next level is itself", kGameTypePvpRoom, kBattleResultNone, 3},
+        {"lost stage", kGameTypePveStage, kBattleResultLost, 0},
+        {"co-op player in seat 5", kGameTypeCoopPve, kBattleResultNone, 5},
     };
     for (const Case& c : cases) {
         battleRoomInfo.clear();
         battleRoomInfo.roomId = kRoomId;
         fillSeat(SeatFill(c.localSeat, 77).report(50, 100000, 300));
         if (c.localSeat != 0) fillSeat(SeatFill(0, 12));
-        battleOutcome = c.outcome;
+        battleResultCode = c.outcome;
         showResult(c.type);
         const std::vector<std::string> before = texts(kBarTextSize);
         HeadlessDirector::step(120);
@@ -493,15 +493,15 @@ TEST_F(ResultScreenTest, ALevelRiseRaisesTheTownBadges)
     writeWritableCsv("product.csv", "id,name,kind\n" + csvRow(1, {{1, "p"}, {2, "2"}, {8, "6"}}));
     ASSERT_EQ(tables().LoadHeroFile(), 0);
     ASSERT_EQ(tables().LoadShopDataTables(), 0);
-    buildingNewFlags = 1u << kBuildingNewMail;
-    battleStartLevel = 4;
+    newContentFlags = 1u << kNewContentMail;
+    levelAtBattleStart = 4;
     playerInfo.values[_PlayerInfo::kValueLevel] = 6;
     showResult(kGameTypePvpRoom);
-    EXPECT_EQ(buildingNewFlags, (1u << kBuildingNewMail) | (1u << kBuildingNewHeroHouse) | (1u << kBuildingNewSkillShop));
-    battleStartLevel = 6;
-    buildingNewFlags = 0;
+    EXPECT_EQ(newContentFlags, (1u << kNewContentMail) | (1u << kNewContentHeroHouse) | (1u << kNewContentSkillShop));
+    levelAtBattleStart = 6;
+    newContentFlags = 0;
     showResult(kGameTypePvpRoom);
-    EXPECT_EQ(buildingNewFlags, 0u);
+    EXPECT_EQ(newContentFlags, 0u);
 }
 
 class ResultSnapshotTest : public ResultScreenTest {
@@ -534,7 +534,7 @@ protected:
 TEST_F(ResultSnapshotTest, WonStage)
 {
     playerInfo.values[_PlayerInfo::kValueVipLevel] = 3;
-    battleOutcome = kBattleOutcomeWon;
+    battleResultCode = kBattleResultWon;
     fillSeat(SeatFill(0, 77).report(5, 1300, 120).pointsA(250, 40).pointsB(120));
     expectSnapshot(kGameTypePveStage, "result_stage_won.png");
 }

@@ -400,10 +400,10 @@ TEST_F(ResultModelTest, RewardListsByGameType)
         int lists;
     };
     const Case cases[] = {
-        {kGameTypePveStage, kBattleOutcomeWon, 1}, {kGameTypePveStage, kBattleOutcomeLost, 0},
-        {kGameTypeTraining, kBattleOutcomeNone, 0}, {kGameTypePvpRoom, kBattleOutcomeNone, 0},
-        {kGameTypeCoopPve, kBattleOutcomeLost, 2},  {kGameTypeUnionPvp, kBattleOutcomeNone, 0},
-        {kGameTypeBossWar, kBattleOutcomeWon, 0},   {kGameTypeUnionPve, kBattleOutcomeNone, 2},
+        {kGameTypePveStage, kBattleResultWon, 1}, {kGameTypePveStage, kBattleResultLost, 0},
+        {kGameTypeTraining, kBattleResultNone, 0}, {kGameTypePvpRoom, kBattleResultNone, 0},
+        {kGameTypeCoopPve, kBattleResultLost, 2},  {kGameTypeUnionPvp, kBattleResultNone, 0},
+        {kGameTypeBossWar, kBattleResultWon, 0},   {kGameTypeUnionPve, kBattleResultNone, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Model::rewardListCount(c.type, c.outcome), c.lists) << "type " << c.type << " outcome " << c.outcome;
@@ -416,16 +416,16 @@ TEST_F(ResultModelTest, RowsOfThePveStageComeFromThePlayerRecordAndSeatZero)
     playerInfo.values[_PlayerInfo::kValueVipLevel] = 3;
     fillSeat(SeatFill(0, 9).named("seat name").report(5, 0, 0).pointsA(0, 12));
 
-    std::vector<ResultRow> won = Model::playerRows(kGameTypePveStage, kBattleOutcomeWon);
+    std::vector<ResultRow> won = Model::playerRows(kGameTypePveStage, kBattleResultWon);
     ASSERT_EQ(won.size(), 1u);
     EXPECT_EQ(won[0].name, "Ada");
     EXPECT_EQ(won[0].vipLevel, 3);
     EXPECT_EQ(won[0].numbers, (std::vector<int>{5, 12}));
-    std::vector<ResultRow> lost = Model::playerRows(kGameTypePveStage, kBattleOutcomeLost);
+    std::vector<ResultRow> lost = Model::playerRows(kGameTypePveStage, kBattleResultLost);
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(lost[0].numbers, (std::vector<int>{4, 0}));
-    EXPECT_TRUE(Model::playerRows(kGameTypeTraining, kBattleOutcomeNone).empty());
-    EXPECT_TRUE(Model::playerRows(9, kBattleOutcomeNone).empty());
+    EXPECT_TRUE(Model::playerRows(kGameTypeTraining, kBattleResultNone).empty());
+    EXPECT_TRUE(Model::playerRows(9, kBattleResultNone).empty());
 }
 
 TEST_F(ResultModelTest, RowsOfTheRoomTypesFollowTheSeats)
@@ -443,7 +443,7 @@ TEST_F(ResultModelTest, RowsOfTheRoomTypesFollowTheSeats)
         ResultRowSide side;
     };
     auto check = [](int type, const std::vector<Expect>& expected) {
-        const std::vector<ResultRow> rows = Model::playerRows(type, kBattleOutcomeNone);
+        const std::vector<ResultRow> rows = Model::playerRows(type, kBattleResultNone);
         ASSERT_EQ(rows.size(), expected.size()) << "type " << type;
         for (size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].seat, expected[i].seat) << "type " << type << " row " << i;
@@ -460,11 +460,11 @@ TEST_F(ResultModelTest, RowsOfTheRoomTypesFollowTheSeats)
         check(type, {{0, 0, S::PvpLeft}, {1, 1, S::PvpLeft}, {3, 2, S::PvpRight},
                      {4, 0, S::PvpRight}, {5, 1, S::PvpRight}, {7, 2, S::PvpLeft}});
 
-    const ResultRow coop = Model::playerRows(kGameTypeCoopPve, kBattleOutcomeNone)[0];
+    const ResultRow coop = Model::playerRows(kGameTypeCoopPve, kBattleResultNone)[0];
     EXPECT_EQ(coop.name, "a");
     EXPECT_EQ(coop.vipLevel, 2);
     EXPECT_EQ(coop.numbers, (std::vector<int>{11, 5}));
-    const ResultRow pvp = Model::playerRows(kGameTypePvpRoom, kBattleOutcomeNone)[0];
+    const ResultRow pvp = Model::playerRows(kGameTypePvpRoom, kBattleResultNone)[0];
     EXPECT_EQ(pvp.numbers, (std::vector<int>{11, 7, 0}));
 }
 
@@ -503,9 +503,9 @@ TEST_F(ResultModelTest, ALevelRiseUnlocksWhatLiesAboveTheStartUpToTheNewLevel)
         writeWritableCsv("product.csv", csv);
         ASSERT_EQ(tables().LoadShopDataTables(), 0);
     };
-    const uint32_t heroHouse = 1u << kBuildingNewHeroHouse;
-    const uint32_t shop = 1u << kBuildingNewShop;
-    const uint32_t skillShop = 1u << kBuildingNewSkillShop;
+    const uint32_t heroHouse = 1u << kNewContentHeroHouse;
+    const uint32_t shop = 1u << kNewContentShop;
+    const uint32_t skillShop = 1u << kNewContentSkillShop;
 
     struct Case {
         const char* what;

@@ -11,19 +11,19 @@
 void ResultTest::SetUp()
 {
     ScreenTest::SetUp();
-    _keptOutcome = battleOutcome;
+    _keptOutcome = battleResultCode;
     _keptScore = trainingScore;
-    _keptStartLevel = battleStartLevel;
-    _keptFlags = buildingNewFlags;
+    _keptStartLevel = levelAtBattleStart;
+    _keptFlags = newContentFlags;
     resetBattleResultGlobals();
 }
 
 void ResultTest::TearDown()
 {
-    battleOutcome = _keptOutcome;
+    battleResultCode = _keptOutcome;
     trainingScore = _keptScore;
-    battleStartLevel = _keptStartLevel;
-    buildingNewFlags = _keptFlags;
+    levelAtBattleStart = _keptStartLevel;
+    newContentFlags = _keptFlags;
     ScreenTest::TearDown();
 }
 
