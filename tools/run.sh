@@ -6,7 +6,8 @@
 #                             and stop the play server when the game ends
 #   tools/run.sh server [args] build and run the play server alone (options: --help)
 #   tools/run.sh test         install packages, build, run every test: the normal build, then the
-#                             AddressSanitizer + UndefinedBehaviorSanitizer build with the fuzz targets
+#                             AddressSanitizer + UndefinedBehaviorSanitizer build with the fuzz targets,
+#                             then the ThreadSanitizer run below
 #   tools/run.sh test-fast    only the normal build's tests
 #   tools/run.sh tsan         the ThreadSanitizer build (build-tsan) of the tests whose code runs
 #                             the network threads (net, shell, login), and those tests
@@ -36,6 +37,12 @@ build_tsan() {
   CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQZ_TSAN=ON -DQZ_BENCH=OFF >/dev/null
   cmake --build build-tsan -j "$jobs" --target $tsan_tests
+}
+
+run_tsan() {
+  build_tsan
+  export TSAN_OPTIONS="halt_on_error=1"
+  for t in $tsan_tests; do ./build-tsan/tests/"$t"; done
 }
 
 headless_env() {
@@ -83,13 +90,13 @@ case "$what" in
       build_sanitize
       export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
       (cd build-asan && ctest --output-on-failure -j "$jobs")
+      unset ASAN_OPTIONS UBSAN_OPTIONS
+      run_tsan
     fi
     ;;
   tsan)
     headless_env
-    build_tsan
-    export TSAN_OPTIONS="halt_on_error=1"
-    for t in $tsan_tests; do ./build-tsan/tests/"$t"; done
+    run_tsan
     ;;
   bench)
     headless_env
