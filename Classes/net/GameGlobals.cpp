@@ -7,6 +7,8 @@
     X(int, battleMapId, 0) \
     X(int, trainingLevelCounter, 0) \
     X(int, trainingPass, 0) \
+    X(float, mapScale, 1.0f) \
+    X(uint8_t, battleOverFlag, 0) \
     X(int, arenaModeValue, 1) \
     X(float, musicVolume, 0.4f) \
     X(float, effectsVolume, 0.6f) \

@@ -28,6 +28,12 @@ extern int battleMapId;
 // divided by the training table's row count). 0 at start.
 extern int trainingLevelCounter;
 extern int trainingPass;
+// The battle map's scale: set by the lobby before a battle, 1.0 again when the battle ends. The
+// battle's fighters are drawn at uiScale x mapScale. 1.0 at start.
+extern float mapScale;
+// Set by the battle's end-of-battle check once the battle is over (the town clears it); from
+// then on hits change no hit points, except in training. 0 at start.
+extern uint8_t battleOverFlag;
 // The arena mode value: 1 when the arena room list opens, then the play reply's value. Sent
 // with room creation and the game start.
 extern int arenaModeValue;
