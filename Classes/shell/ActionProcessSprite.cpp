@@ -28,6 +28,14 @@ ActionProcessSprite::~ActionProcessSprite()
 {
     if (_tailEffect) _tailEffect->releaseCreatorReference();
     if (_headEffect) _headEffect->releaseCreatorReference();
+    CC_SAFE_RELEASE(_linkedNode);
+}
+
+void ActionProcessSprite::setLinkedNode(Node* node)
+{
+    CC_SAFE_RETAIN(node);
+    CC_SAFE_RELEASE(_linkedNode);
+    _linkedNode = node;
 }
 
 Sprite* ActionProcessSprite::loadPicture(const std::string& imageName) const

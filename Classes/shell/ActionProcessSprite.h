@@ -59,6 +59,14 @@ public:
     float getWidth() const { return _width; }
     float getHeight() const { return _height; }
 
+    // A skill beam's two marks kept by the battle: stopped once the projectile riding its head
+    // reached its target, and that projectile (held while linked; the projectile keeps a plain
+    // pointer back, so the two never hold each other).
+    void setStopped(bool stopped) { _stopped = stopped; }
+    bool isStopped() const { return _stopped; }
+    void setLinkedNode(cocos2d::Node* node);
+    cocos2d::Node* getLinkedNode() const { return _linkedNode; }
+
 private:
     ActionProcessSprite() = default;
     bool initWithImage(const std::string& imageName);
@@ -76,4 +84,6 @@ private:
     cocos2d::Vector<MyCCProgressTimer*> _bars;
     cocos2d::Sprite* _headImage = nullptr; // a child
     int _currentBar = 0;
+    bool _stopped = false;
+    cocos2d::Node* _linkedNode = nullptr; // retained
 };
