@@ -20,6 +20,8 @@ void TankTest::SetUp()
 void TankTest::TearDown()
 {
     TankSprite::setClock(Clock());
+    for (Ref* object : _held) object->release();
+    _held.clear();
     ScreenTest::TearDown();
 }
 

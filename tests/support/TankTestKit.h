@@ -38,7 +38,20 @@ protected:
     void sitLocalPlayer(int seat, bool owner, int gameType = 2);
     // The control events (message 1039) queued since the last call, decoded.
     std::vector<SentEvent> sentEvents();
+    // Keeps the object alive until the test ends, so a test can look at a node the tank has
+    // removed (and let go of) without reading freed memory.
+    template <class T> T* hold(T* object)
+    {
+        if (object) {
+            object->retain();
+            _held.push_back(object);
+        }
+        return object;
+    }
 
     cocos2d::Scene* scene = nullptr;
     BattleFakes fakes;
+
+private:
+    std::vector<cocos2d::Ref*> _held;
 };

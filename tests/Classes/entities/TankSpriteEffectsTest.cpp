@@ -96,7 +96,7 @@ protected:
     // A node the entry can drive, on the scene.
     Node* sceneNode()
     {
-        Node* n = Node::create();
+        Node* n = hold(Node::create());
         scene->addChild(n);
         return n;
     }
@@ -434,7 +434,7 @@ TEST_F(TankEffectsTest, TheSheepHidesTheFigureTurnsWithTheTankAndGoesAtTheEnd)
 {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("data/res/resources/IronmaulResourcesData.plist");
     TankSprite* t = builtTank();
-    SheepSprite* sheep = SheepSprite::create();
+    SheepSprite* sheep = hold(SheepSprite::create());
     ASSERT_NE(sheep, nullptr);
     sheep->addLeftEffect(865);
     sheep->addDownEffect(869);
@@ -458,7 +458,7 @@ TEST_F(TankEffectsTest, TheSheepHidesTheFigureTurnsWithTheTankAndGoesAtTheEnd)
 TEST_F(TankEffectsTest, TheSubstituteFigureJittersByTheBattlesRandomSourceAndTurns)
 {
     TankSprite* t = builtTank();
-    TankNBodySprite* figure = TankNBodySprite::create(kHeroLumo);
+    TankNBodySprite* figure = hold(TankNBodySprite::create(kHeroLumo));
     ASSERT_NE(figure, nullptr);
     t->addChild(figure);
     fakes.battle->randomDraws = {50, 100};
@@ -541,7 +541,7 @@ TEST_F(TankEffectsTest, SummonDisguiseStealthAndActionEndsPutTheTankBack)
 TEST_F(TankEffectsTest, TheChargeBeamCarriesTheTankAlongItsHead)
 {
     TankSprite* t = builtTank();
-    ActionProcessSprite* beam = ActionProcessSprite::create("login_excessive1.png");
+    ActionProcessSprite* beam = hold(ActionProcessSprite::create("login_excessive1.png"));
     ASSERT_NE(beam, nullptr);
     beam->setHeadImage("block1x1.png");
     beam->setStep(10);
@@ -562,7 +562,7 @@ TEST_F(TankEffectsTest, TheChargeBeamCarriesTheTankAlongItsHead)
 TEST_F(TankEffectsTest, ThePullBeamReachesOutThenComesHomeCarryingItsProjectile)
 {
     TankSprite* t = builtTank();
-    ActionProcessSprite* beam = ActionProcessSprite::create("login_excessive1.png");
+    ActionProcessSprite* beam = hold(ActionProcessSprite::create("login_excessive1.png"));
     ASSERT_NE(beam, nullptr);
     beam->addHeadEffect(652);
     beam->setAnchorPoint(Vec2(0, 0.5f));
@@ -594,7 +594,7 @@ TEST_F(TankEffectsTest, ThePushBeamEndsWhenItIsStoppedOrTheFrameAfterItIsFull)
 {
     for (bool stopped : {false, true}) {
         TankSprite* t = builtTank();
-        ActionProcessSprite* beam = ActionProcessSprite::create("login_excessive1.png");
+        ActionProcessSprite* beam = hold(ActionProcessSprite::create("login_excessive1.png"));
         beam->setPercent(0);
         beam->setStep(50);
         scene->addChild(beam);

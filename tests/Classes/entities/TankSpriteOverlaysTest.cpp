@@ -136,7 +136,7 @@ TEST_F(TankTest, ASecondChatBubbleReplacesTheFirstAndKeepsItsOwnFiveSeconds)
     t->showChatBubble(4242); // no such talk row
     EXPECT_EQ(t->getOverheadSprite(), nullptr);
     t->showChatBubble(1);
-    Sprite* first = t->getOverheadSprite();
+    Sprite* first = hold(t->getOverheadSprite());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getPosition(), Vec2(38, 76 + 85));
     auto* text = dynamic_cast<Label*>(first->getChildren().at(0));
@@ -145,7 +145,7 @@ TEST_F(TankTest, ASecondChatBubbleReplacesTheFirstAndKeepsItsOwnFiveSeconds)
     EXPECT_EQ(text->getColor(), Color3B(142, 73, 53));
     HeadlessDirector::step(180); // 3 s
     t->showChatBubble(2);
-    Sprite* second = t->getOverheadSprite();
+    Sprite* second = hold(t->getOverheadSprite());
     EXPECT_NE(second, first);
     HeadlessDirector::step(150); // the first one's 5 s are over
     EXPECT_EQ(t->getOverheadSprite(), second);
