@@ -181,9 +181,13 @@ void TankSprite::updateCooldowns()
     if (_attackCounter < _attackMax) _attackCounter = std::min(_attackCounter + 1, _attackMax);
 }
 
-int TankSprite::takeReadySkill()
+namespace {
+
+// The id of the first slot with an id and a maximum whose counter is full; that counter starts
+// again from 0. 0 when none is ready.
+template <class Slot, size_t N> int takeReady(Slot (&slots)[N])
 {
-    for (SkillSlot& slot : _skillSlots) {
+    for (Slot& slot : slots) {
         if (slot.id != 0 && slot.max != 0 && slot.counter == slot.max) {
             slot.counter = 0;
             return slot.id;
@@ -192,15 +196,16 @@ int TankSprite::takeReadySkill()
     return 0;
 }
 
+} // namespace
+
+int TankSprite::takeReadySkill()
+{
+    return takeReady(_skillSlots);
+}
+
 int TankSprite::takeReadyItem()
 {
-    for (ItemSlot& slot : _itemSlots) {
-        if (slot.id != 0 && slot.max != 0 && slot.counter == slot.max) {
-            slot.counter = 0;
-            return slot.id;
-        }
-    }
-    return 0;
+    return takeReady(_itemSlots);
 }
 
 int TankSprite::isAttackReady()

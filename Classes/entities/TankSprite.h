@@ -21,6 +21,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cocos2d.h"
 #include "common/Clock.h"
@@ -316,6 +317,8 @@ private:
     // A frame animation of n files (resolved in the hero folder, or sprite-frame names),
     // built once per name and kept; null when none of its frames loads.
     cocos2d::Animation* heroFrames(const std::string& stem, int count, const std::string& suffix, float delay);
+    // The frames of the named files under `key` in the cache, loaded on the first call.
+    cocos2d::Animation* fileFrames(const std::string& key, const std::vector<std::string>& names, float delay);
     cocos2d::Animation* cachedFrameNames(const std::string& stem, int count, float delay);
     cocos2d::Animation* expressionFrames(int kind);
     // The end of a bob step: the part back at its rest place (unless the tank is being removed).
@@ -325,6 +328,10 @@ private:
     // destruction: the frame's update stops there.
     bool walkSkillEffects();
     bool walkItemEffects();
+    // The walk both lists share; the skill list also lowers the per-frame flags at each end.
+    template <class Entry, class IsActive, class RunActive, class RunExpiry>
+    bool walkEffects(std::list<Entry>& entries, IsActive isActive, RunActive runActive, RunExpiry runExpiry,
+                     bool lowersFlags);
     // One active frame of an entry; true when the entry's own rule ends it now.
     bool runSkillActive(_skill_attack_data_info& e);
     bool runItemActive(_item_attack_data_info& e);
@@ -343,6 +350,7 @@ private:
 
     // Overlay helpers.
     void addRowEffect(int effectId, int tag, const cocos2d::Vec2& anchor, const cocos2d::Vec2& position, int zFlag);
+    void addSkillRowEffect(const _skill_data_Info& row, int effectId, int height);
     void addEffectChild(int effectId, int facing, const cocos2d::Vec2& anchor, const cocos2d::Vec2& position, int z,
                         int tag);
 

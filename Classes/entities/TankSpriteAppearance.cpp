@@ -126,12 +126,16 @@ std::string TankSprite::partFileName(Part part, int facing) const
 
 Animation* TankSprite::heroFrames(const std::string& stem, int count, const std::string& suffix, float delay)
 {
+    return fileFrames(stem + "#" + std::to_string(count) + suffix, numberedNames(stem, count, suffix), delay);
+}
+
+Animation* TankSprite::fileFrames(const std::string& key, const std::vector<std::string>& names, float delay)
+{
     // Turns and foot refreshes come every few frames: each animation is resolved once.
-    const std::string key = stem + "#" + std::to_string(count) + suffix;
     auto found = _frameCache.find(key);
     if (found != _frameCache.end()) return found->second;
     Animation* animation = Animation::create();
-    for (const std::string& name : numberedNames(stem, count, suffix)) {
+    for (const std::string& name : names) {
         const std::string path = resolveHeroPath(name);
         if (!path.empty()) animation->addSpriteFrameWithFile(path);
     }
@@ -175,24 +179,9 @@ Animation* TankSprite::expressionFrames(int kind)
     } else {
         return nullptr;
     }
-    const std::string key = first + "|" + rest;
-    auto found = _frameCache.find(key);
-    if (found != _frameCache.end()) return found->second;
-    Animation* animation = Animation::create();
     std::vector<std::string> names = numberedNames(first, 2, ".png");
     names.push_back(rest);
-    for (const std::string& name : names) {
-        const std::string path = resolveHeroPath(name);
-        if (!path.empty()) animation->addSpriteFrameWithFile(path);
-    }
-    if (animation->getFrames().empty()) {
-        animation = nullptr;
-    } else {
-        animation->setDelayPerUnit(delay);
-        animation->retain();
-    }
-    _frameCache[key] = animation;
-    return animation;
+    return fileFrames(first + "|" + rest, names, delay);
 }
 
 // ---- parts --------------------------------------------------------------------------------

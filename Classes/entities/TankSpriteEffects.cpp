@@ -249,11 +249,13 @@ bool TankSprite::expiredTankDestroyed()
     return true;
 }
 
-bool TankSprite::walkSkillEffects()
+template <class Entry, class IsActive, class RunActive, class RunExpiry>
+bool TankSprite::walkEffects(std::list<Entry>& entries, IsActive isActive, RunActive runActive, RunExpiry runExpiry,
+                             bool lowersFlags)
 {
     ++_walking;
     bool handedOver = false;
-    for (auto& e : _skillAttacks) {
+    for (Entry& e : entries) {
         if (e.gone) continue;
         if (e.duration == 0) {
             detach(e.attached, false);
@@ -261,52 +263,40 @@ bool TankSprite::walkSkillEffects()
             continue;
         }
         ++e.frames;
-        bool active = double(e.frames) / kFramesPerSecond < double(e.duration) / 100;
-        if (active && runSkillActive(e)) active = false;
+        bool active = isActive(e);
+        if (active && runActive(e)) active = false;
         if (e.gone) continue; // cleared by a callback of its step
         if (active) continue;
-        runSkillExpiry(e);
+        runExpiry(e);
         detach(e.attached, false);
         e.gone = true;
         if (expiredTankDestroyed()) {
             handedOver = true;
             break;
         }
-        clearStatusFlags();
+        if (lowersFlags) clearStatusFlags();
     }
     --_walking;
     eraseGoneEntries();
     return handedOver;
 }
 
+bool TankSprite::walkSkillEffects()
+{
+    return walkEffects(
+        _skillAttacks,
+        [](const _skill_attack_data_info& e) { return double(e.frames) / kFramesPerSecond < double(e.duration) / 100; },
+        [this](_skill_attack_data_info& e) { return runSkillActive(e); },
+        [this](_skill_attack_data_info& e) { runSkillExpiry(e); }, true);
+}
+
 bool TankSprite::walkItemEffects()
 {
-    ++_walking;
-    bool handedOver = false;
-    for (auto& e : _itemAttacks) {
-        if (e.gone) continue;
-        if (e.duration == 0) {
-            detach(e.attached, false);
-            e.gone = true;
-            continue;
-        }
-        ++e.frames;
-        // Whole seconds on both sides: a duration of 150 lasts 60 frames.
-        bool active = e.frames / kFramesPerSecond < e.duration / 100;
-        if (active && runItemActive(e)) active = false;
-        if (e.gone) continue;
-        if (active) continue;
-        runItemExpiry(e);
-        detach(e.attached, false);
-        e.gone = true;
-        if (expiredTankDestroyed()) {
-            handedOver = true;
-            break;
-        }
-    }
-    --_walking;
-    eraseGoneEntries();
-    return handedOver;
+    // Whole seconds on both sides: a duration of 150 lasts 60 frames.
+    return walkEffects(
+        _itemAttacks, [](const _item_attack_data_info& e) { return e.frames / kFramesPerSecond < e.duration / 100; },
+        [this](_item_attack_data_info& e) { return runItemActive(e); },
+        [this](_item_attack_data_info& e) { runItemExpiry(e); }, false);
 }
 
 // ---- skills -------------------------------------------------------------------------------

@@ -48,40 +48,28 @@ void TankSprite::addRowEffect(int effectId, int tag, const Vec2& anchor, const V
 
 // ---- skills and items ---------------------------------------------------------------------
 
-namespace {
-
-// A skill effect at a height of its own when the row gives one, else low or high on the tank.
-struct SkillPlacement {
-    Vec2 anchor;
-    float y;
-};
-SkillPlacement skillPlacement(const _skill_data_Info& row, int height)
+void TankSprite::addSkillRowEffect(const _skill_data_Info& row, int effectId, int height)
 {
-    if (height != 0) return {kCentre, float(height)};
-    return {kBottomCentre, row.value44 ? 50.0f : 25.0f};
+    // At a height of its own when the row gives one, else low or high on the tank.
+    if (height != 0)
+        addRowEffect(effectId, row.id, kCentre, Vec2(_spriteWidth / 2, float(height)), row.value42);
+    else
+        addRowEffect(effectId, row.id, kBottomCentre, Vec2(_spriteWidth / 2, row.value44 ? 50.0f : 25.0f), row.value42);
 }
-
-} // namespace
 
 void TankSprite::addSkillEffect(const _skill_data_Info* row)
 {
-    if (!row) return;
-    const SkillPlacement at = skillPlacement(*row, row->value62);
-    addRowEffect(row->enemyEffectId, row->id, at.anchor, Vec2(_spriteWidth / 2, at.y), row->value42);
+    if (row) addSkillRowEffect(*row, row->enemyEffectId, row->value62);
 }
 
 void TankSprite::addSkillCastEffect(const _skill_data_Info* row)
 {
-    if (!row) return;
-    const SkillPlacement at = skillPlacement(*row, row->castShift);
-    addRowEffect(row->castEffectId, row->id, at.anchor, Vec2(_spriteWidth / 2, at.y), row->value42);
+    if (row) addSkillRowEffect(*row, row->castEffectId, row->castShift);
 }
 
 void TankSprite::addSkillHitEffect(const _skill_data_Info* row)
 {
-    if (!row) return;
-    const SkillPlacement at = skillPlacement(*row, row->value61);
-    addRowEffect(row->casterEffectId, row->id, at.anchor, Vec2(_spriteWidth / 2, at.y), row->value42);
+    if (row) addSkillRowEffect(*row, row->casterEffectId, row->value61);
 }
 
 void TankSprite::addItemEffect(const _item_data_Info* row)

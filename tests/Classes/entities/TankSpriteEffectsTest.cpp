@@ -93,6 +93,21 @@ protected:
         }
         return -1;
     }
+    // The 59 frames of a one-second entry before its last: its flags, exactly, on each. Then the
+    // last frame (the end, before the battle's own clears) with the tank moving.
+    void runOneSecondEntry(TankSprite* t, const char* during, int type)
+    {
+        for (int frame = 1; frame < 60; ++frame) {
+            t->updateEffects();
+            EXPECT_EQ(raised(t->_status), during) << "type " << type << " frame " << frame;
+            HeadlessDirector::step(1);
+            t->clearImmobilized();
+            t->clearStatusFlags();
+        }
+        t->setMoving(1);
+        t->updateEffects();
+        EXPECT_EQ(raised(t->_status), "") << "type " << type;
+    }
     // A node the entry can drive, on the scene.
     Node* sceneNode()
     {
@@ -162,16 +177,7 @@ TEST_F(TankEffectsTest, EachSkillTypeRaisesItsFlagsAndLeavesNoneBehind)
         TankSprite* t = builtTank();
         const _skill_data_Info row = skillRow(c.type, 100, c.holds);
         t->addSkillAttack(&row, c.type == 36 ? sceneNode() : nullptr);
-        for (int frame = 1; frame < 60; ++frame) {
-            t->updateEffects();
-            EXPECT_EQ(raised(t->_status), c.during) << "type " << c.type << " frame " << frame;
-            HeadlessDirector::step(1);
-            t->clearImmobilized();
-            t->clearStatusFlags();
-        }
-        t->setMoving(1);
-        t->updateEffects(); // frame 60: the end, before the battle's own clears
-        EXPECT_EQ(raised(t->_status), "") << "type " << c.type;
+        runOneSecondEntry(t, c.during, c.type);
         EXPECT_TRUE(t->getSkillAttacks().empty()) << "type " << c.type;
         if (c.type == 1) {
             EXPECT_EQ(t->isMoving(), 0);
@@ -197,16 +203,7 @@ TEST_F(TankEffectsTest, EachItemTypeRaisesItsFlagsAndLeavesNoneBehind)
         Node* node = sceneNode();
         t->addItemAttack(&row, node);
         t->_status.immobilized = c.type == 40; // type 40 frees a held tank
-        for (int frame = 1; frame < 60; ++frame) {
-            t->updateEffects();
-            EXPECT_EQ(raised(t->_status), c.during) << "type " << c.type << " frame " << frame;
-            HeadlessDirector::step(1);
-            t->clearImmobilized();
-            t->clearStatusFlags();
-        }
-        t->setMoving(1);
-        t->updateEffects();
-        EXPECT_EQ(raised(t->_status), "") << "type " << c.type;
+        runOneSecondEntry(t, c.during, c.type);
         EXPECT_TRUE(t->getItemAttacks().empty()) << "type " << c.type;
         // The nodes the types drive go with them; the others are the battle's.
         const bool removesNode = c.type == 18 || c.type == 23 || c.type == 41 || c.type == 10;
