@@ -13,6 +13,7 @@
     X(float, musicVolume, 0.4f) \
     X(float, effectsVolume, 0.6f) \
     X(int, joystickSizePercent, 95) \
+    X(int, joystickSize, 150) \
     X(int, joystickStyle, 1) \
     X(int, floatingJoystick, 0) \
     X(int, billboardDay, 0) \

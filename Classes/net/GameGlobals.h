@@ -43,6 +43,7 @@ extern int arenaModeValue;
 extern float musicVolume;       // 0..1, 0.4 at start
 extern float effectsVolume;     // 0..1, 0.6 at start
 extern int joystickSizePercent; // 95 at start
+extern int joystickSize;        // the stick's radius; 150 at start, the battle's HUD sets 155
 extern int joystickStyle;       // 1 at start
 extern int floatingJoystick;    // 0 at start
 

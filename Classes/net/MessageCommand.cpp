@@ -95,8 +95,8 @@ int MessageCommand::SendHeartBeat()
     return queued;
 }
 
-int MessageCommand::sendControlEvent(int kind, int seat, int x, int y, int code, int lowBits, const int32_t* values,
-                                     int valueCount, int udpMode)
+int MessageCommand::sendControlEvent(int kind, int seat, int x, int y, int code, int facing, int lowBits,
+                                     const int32_t* values, int valueCount, int udpMode)
 {
     ControlEvent parts;
     parts.kind = kind;
@@ -106,6 +106,7 @@ int MessageCommand::sendControlEvent(int kind, int seat, int x, int y, int code,
     parts.roomId = roomId();
     parts.value = code;
     parts.sequence = takeCtrlEventSeq();
+    parts.facing = facing;
     parts.low = lowBits;
     const ControlEventWords words = packControlEvent(parts);
     game::ProtocolUserCtrlEvent_1039 event;
@@ -124,32 +125,41 @@ int MessageCommand::sendControlEvent(int kind, int seat, int x, int y, int code,
 
 int MessageCommand::SendUserCtrlEventBlock(int column, int row, int seat)
 {
-    return sendControlEvent(kBattleEventDestroyed, seat, column, row, 2, 0, nullptr, 0, kUdpToServer);
+    return sendControlEvent(kBattleEventDestroyed, seat, column, row, 2, 0, 0, nullptr, 0, kUdpToServer);
 }
 
 int MessageCommand::SendUserCtrlEventPlayerDeath(int value, int seat, int extra)
 {
     const int32_t values[] = {value, extra};
-    return sendControlEvent(kBattleEventDestroyed, seat, 0, 0, 0, 0, values, 2, kUdpToServerAndPeers);
+    return sendControlEvent(kBattleEventDestroyed, seat, 0, 0, 0, 0, 0, values, 2, kUdpToServerAndPeers);
 }
 
 int MessageCommand::SendUserCtrlEventMonsterDeath(int monsterId, int seat, int extra)
 {
     const int32_t values[] = {monsterId, extra};
-    return sendControlEvent(kBattleEventDestroyed, seat, 0, 0, 1, 0, values, 2, kUdpToServerAndPeers);
+    return sendControlEvent(kBattleEventDestroyed, seat, 0, 0, 1, 0, 0, values, 2, kUdpToServerAndPeers);
 }
 
 int MessageCommand::SendUserCtrlEventItem(int code, int second, int seat, int first)
 {
     const int32_t values[] = {first, second};
-    return sendControlEvent(kBattleEventItemPicked, seat, 0, 0, code, 0, values, 2, kUdpToServer);
+    return sendControlEvent(kBattleEventItemPicked, seat, 0, 0, code, 0, 0, values, 2, kUdpToServer);
 }
 
 int MessageCommand::SendUserCtrlEventHit(int subKind, int a, int b, int index, int seat, int c, int d)
 {
     const int32_t values[] = {packHalfWords(a, b), packHalfWords(c, d)};
     int count = (c >= 0 && d >= 0) ? 2 : 1;
-    return sendControlEvent(kBattleEventStateSync, seat, 0, 0, index, subKind, values, count, kUdpToServer);
+    return sendControlEvent(kBattleEventStateSync, seat, 0, 0, index, 0, subKind, values, count, kUdpToServer);
+}
+
+int MessageCommand::SendUserCtrlEventCommand(int kind, int seat, int x, int y, int value, int facing, int speed,
+                                             const std::vector<int32_t>& arguments)
+{
+    // Every client steps moves itself, so they go to the peers too; actions wait for the server.
+    int mode = kind >= kBattleEventStop && kind <= kBattleEventMoveDown ? kUdpToServerAndPeers : kUdpToServer;
+    return sendControlEvent(kind, seat, x, y, value, facing, speed, arguments.data(),
+                            static_cast<int>(arguments.size()), mode);
 }
 
 // --- account server ------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/Clock.h"
 #include "common/Singleton.h"
@@ -52,6 +53,11 @@ public:
     int SendUserCtrlEventItem(int code, int second, int seat, int first);
     // A tank's state: field 4 = [b:a] and, when neither c nor d is negative, [d:c].
     int SendUserCtrlEventHit(int subKind, int a, int b, int index, int seat, int c, int d);
+    // A command of the local player (kinds 1 to 10) at (x, y) in design units: the value (a
+    // weapon, skill or item id) in field 2, the facing and the speed in field 3, the arguments
+    // in field 4. Moves and stops also go straight to the room's peers.
+    int SendUserCtrlEventCommand(int kind, int seat, int x, int y, int value, int facing, int speed,
+                                 const std::vector<int32_t>& arguments);
 
     // --- account server ---
     int SendServerPlayerLogin(const std::string& userName, const std::string& password);
@@ -142,6 +148,6 @@ public:
 private:
     Clock _clock;
 
-    int sendControlEvent(int kind, int seat, int x, int y, int code, int lowBits, const int32_t* values, int valueCount,
-                         int udpMode);
+    int sendControlEvent(int kind, int seat, int x, int y, int code, int facing, int lowBits, const int32_t* values,
+                         int valueCount, int udpMode);
 };

@@ -39,6 +39,8 @@ struct _PlayerInfo {
     static constexpr int kValueItemSlot1 = 20;
     static constexpr int kValueItemSlot2 = 21;
     static constexpr int kValueItemSlot3 = 22;
+    static int itemSlotCount(int32_t word) { return static_cast<int>(static_cast<uint32_t>(word) & 0xFF); }
+    static int itemSlotId(int32_t word) { return static_cast<int>(static_cast<uint32_t>(word) >> 16); }
     static constexpr int kValueBackpackSize = 27;
     static constexpr int kValueSignedDays = 32;     // bit d: calendar day d signed in
     static constexpr int kValueTakenDays = 33;      // bit d: the gift of day d taken

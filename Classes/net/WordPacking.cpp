@@ -23,7 +23,7 @@ uint32_t volumeByte(float volume)
 }
 } // namespace
 
-uint32_t packEventWord(int kind, int seat, int x, int y)
+BattleEventWord packEventWord(int kind, int seat, int x, int y)
 {
     return bits(kind, 0xF) << 28 | bits(seat, 0xF) << 24 | bits(x, 0xFFF) << 12 | bits(y, 0xFFF);
 }
@@ -38,7 +38,7 @@ int toDesignUnits(float points, float uiScale)
     return static_cast<int>(units);
 }
 
-uint32_t packEventWordAt(int kind, int seat, float x, float y, float uiScale)
+BattleEventWord packEventWordAt(int kind, int seat, float x, float y, float uiScale)
 {
     return packEventWord(kind, seat, toDesignUnits(x, uiScale), toDesignUnits(y, uiScale));
 }

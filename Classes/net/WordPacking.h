@@ -25,11 +25,13 @@ enum BattleEventKind : int {
     kBattleEventStateSync = 15,
 };
 
-// BattleEventWord: kind in bits 28-31, seat in bits 24-27, x in bits 12-23, y in bits 0-11.
-uint32_t packEventWord(int kind, int seat, int x, int y);
+// Field 1 of a control event: kind in bits 28-31, seat in bits 24-27, x in bits 12-23, y in
+// bits 0-11.
+using BattleEventWord = uint32_t;
+BattleEventWord packEventWord(int kind, int seat, int x, int y);
 // The same from a position in screen points: x and y are divided by the screen scale and
 // truncated toward zero, so that every screen size shares one coordinate space.
-uint32_t packEventWordAt(int kind, int seat, float x, float y, float uiScale);
+BattleEventWord packEventWordAt(int kind, int seat, float x, float y, float uiScale);
 // Points to design units: divided by the scale, truncated toward zero. A result that is not a
 // finite number (a zero or broken scale) gives 0 instead of an undefined conversion.
 int toDesignUnits(float points, float uiScale);

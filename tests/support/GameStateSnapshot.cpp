@@ -37,7 +37,7 @@ std::function<void()> keep(char (&global)[N])
 GameStateSnapshot::GameStateSnapshot()
     : _restore{
           keep(playerInfo), keep(currentHeroId), keep(guideStepId), keep(skipOwnSeatReplay), keep(battleRoomInfo),
-          keep(GameType), keep(battleMapId), keep(trainingLevelCounter), keep(trainingPass), keep(arenaModeValue), keep(musicVolume), keep(effectsVolume), keep(joystickSizePercent),
+          keep(GameType), keep(battleMapId), keep(trainingLevelCounter), keep(trainingPass), keep(arenaModeValue), keep(musicVolume), keep(effectsVolume), keep(joystickSizePercent), keep(joystickSize),
           keep(mapScale), keep(battleOverFlag),
           keep(joystickStyle), keep(floatingJoystick), keep(billboardFirstText), keep(billboardSecondText),
           keep(billboardDay), keep(hoursWestOfUtc), keep(averageDelay), keep(ctrlEventSeq), keep(openId),
