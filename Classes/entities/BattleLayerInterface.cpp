@@ -1,6 +1,7 @@
 #include "entities/BattleLayerInterface.h"
 
 #include "common/ScreenId.h"
+#include "entities/TankSprite.h"
 
 USING_NS_CC;
 
@@ -8,4 +9,33 @@ BattleLayerInterface* BattleLayerInterface::running()
 {
     Scene* scene = Director::getInstance()->getRunningScene();
     return scene ? dynamic_cast<BattleLayerInterface*>(scene->getChildByTag(kScreenBattle)) : nullptr;
+}
+
+int BattleLayerInterface::getOwnSeat() const
+{
+    const TankSprite* tank = getOwnTank();
+    return tank ? tank->getSeatIndex() : -1;
+}
+
+Vec2 BattleLayerInterface::getOwnTankPosition() const
+{
+    const TankSprite* tank = getOwnTank();
+    return tank ? tank->getPosition() : Vec2::ZERO;
+}
+
+bool BattleLayerInterface::isOwnTankDead() const
+{
+    const TankSprite* tank = getOwnTank();
+    return !tank || tank->_removed;
+}
+
+bool BattleLayerInterface::isOwnTankMovePending() const
+{
+    const TankSprite* tank = getOwnTank();
+    return !tank || tank->_movePending;
+}
+
+void BattleLayerInterface::setOwnTankMovePending(bool pending)
+{
+    if (TankSprite* tank = getOwnTank()) tank->_movePending = pending ? 1 : 0;
 }

@@ -32,6 +32,30 @@ public:
     void removeSummonedTank(TankSprite* tank) override { removedSummons.push_back(tank); }
     void refillCharges(int64_t playerId) override { refilled.push_back(playerId); }
     int randomBelow(int bound) override;
+    // The input layer's questions.
+    bool isInputEnabled() const override { return inputEnabled; }
+    void enableInput() override { inputEnabled = true; }
+    TankSprite* getOwnTank() const override { return ownTank; }
+    bool isAttackReady(int64_t) const override { return attackReady; }
+    bool isSkillReady(int64_t) const override { return skillReady; }
+    void resetAttackCharge(int64_t playerId) override { attackResets.push_back(playerId); }
+    void resetSkillCharge(int64_t playerId) override { skillResets.push_back(playerId); }
+    int getAttackChargePercent() const override { return attackChargePercent; }
+    int getSkillChargePercent() const override { return skillChargePercent; }
+    bool hasBombAtPosition(const cocos2d::Vec2&) const override { return bombAtPosition; }
+    void performAction(int64_t playerId, int kind, int value, const cocos2d::Vec2& position) override
+    {
+        actions.push_back({playerId, kind, value, position});
+    }
+    void moveOwnTank(const cocos2d::Vec2& vector) override { stickMoves.push_back(vector); }
+    void snapOwnTankToCell() override { ++snaps; }
+    void makeActionArguments(int, int, std::vector<int32_t>& arguments) override
+    {
+        arguments.insert(arguments.end(), actionArguments.begin(), actionArguments.end());
+    }
+    TankSprite* getWatchedTank() const override { return watchedTank; }
+    void pickWatchedTank() override { ++watchedPicks; }
+    void setQuitting() override { quitting = true; }
 
     // Answers.
     bool resultDecided = false;
@@ -42,7 +66,31 @@ public:
     // Runs inside destroyObjectSafe.
     std::function<void(cocos2d::Node*)> onDestroy;
 
+    // Answers to the input layer.
+    bool inputEnabled = false;
+    TankSprite* ownTank = nullptr;
+    TankSprite* watchedTank = nullptr;
+    bool attackReady = true;
+    bool skillReady = true;
+    int attackChargePercent = 100;
+    int skillChargePercent = 100;
+    bool bombAtPosition = false;
+    std::vector<int32_t> actionArguments; // what makeActionArguments appends
+
     // Calls.
+    struct Action {
+        int64_t playerId;
+        int kind;
+        int value;
+        cocos2d::Vec2 position;
+    };
+    std::vector<Action> actions;
+    std::vector<int64_t> attackResets;
+    std::vector<int64_t> skillResets;
+    std::vector<cocos2d::Vec2> stickMoves;
+    int snaps = 0;
+    int watchedPicks = 0;
+    bool quitting = false;
     std::vector<cocos2d::Node*> destroyed;
     std::vector<Volley> volleys;
     std::vector<TankSprite*> removedSummons;
