@@ -28,9 +28,7 @@ constexpr int kOwnHalfSeats = 4;
 bool InputLayer::init()
 {
     if (!BaseLayer::init()) return false;
-    Director* director = Director::getInstance();
-    _winSize = director->getWinSize();
-    _visibleOrigin = director->getVisibleOrigin();
+    _winSize = Director::getInstance()->getWinSize();
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);

@@ -185,7 +185,6 @@ private:
     cocos2d::ProgressTimer* _attackMask = nullptr;
     cocos2d::ProgressTimer* _skillMask = nullptr;
     cocos2d::Size _winSize;
-    cocos2d::Vec2 _visibleOrigin;
     bool _joystickMoving = false;
     int _lastMoveKind = 1; // 1 stopped, 0 just left its rest, 2 to 5 the screen direction sent last
     cocos2d::Vector<IronmaulBlood*> _bloodBars;
