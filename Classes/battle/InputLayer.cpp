@@ -108,18 +108,23 @@ void InputLayer::createButtons()
     createChatButton();
 }
 
+ProgressTimer* InputLayer::addCooldownMask(PlayButtonSprite* button, Sprite* face, int z)
+{
+    if (!face) return nullptr;
+    ProgressTimer* mask = ProgressTimer::create(face);
+    mask->setType(ProgressTimer::Type::RADIAL);
+    const Size size = button->getContentSize();
+    mask->setPosition(size.width / 2, size.height / 2);
+    button->addChild(mask, z);
+    return mask;
+}
+
 void InputLayer::createAttackButton()
 {
     PlayButtonSprite* button = PlayButtonSprite::create("button_attackButton.png");
     if (!button) return;
-    const Size size = button->getContentSize();
     button->addFrameChild("button_attack_1.png", 1);
-    if (Sprite* face = Sprite::createWithSpriteFrameName("button_attack_2.png")) {
-        _attackMask = ProgressTimer::create(face);
-        _attackMask->setType(ProgressTimer::Type::RADIAL);
-        _attackMask->setPosition(size.width / 2, size.height / 2);
-        button->addChild(_attackMask, 1);
-    }
+    _attackMask = addCooldownMask(button, Sprite::createWithSpriteFrameName("button_attack_2.png"), 1);
     button->addFrameChild("button_attack_3.png", 3);
     button->addFrameChild("button_attack_4.png", 10);
     std::string icon;
@@ -143,7 +148,6 @@ void InputLayer::createSkillButton()
 {
     PlayButtonSprite* button = PlayButtonSprite::create("skill_ButtonBk.png");
     if (!button) return;
-    const Size size = button->getContentSize();
     button->addFrameChild("skill_ButtonShadow.png", 10);
     button->addFrameChild("skill_ButtonShadow1.png", 15);
     const int skillId = playerInfo.values[_PlayerInfo::kValueSkillId];
@@ -151,12 +155,7 @@ void InputLayer::createSkillButton()
     if (skill) {
         const std::string icon = buttonIconPath(skill->buttonImage);
         button->setOrCreateIcon(icon, kIconZ, 0);
-        if (Sprite* face = Sprite::create(icon)) {
-            _skillMask = ProgressTimer::create(face);
-            _skillMask->setType(ProgressTimer::Type::RADIAL);
-            _skillMask->setPosition(size.width / 2, size.height / 2);
-            button->addChild(_skillMask, 14);
-        }
+        _skillMask = addCooldownMask(button, Sprite::create(icon), 14);
         button->addFrameChild("skill_cd.png", 11);
     }
     button->setType(kBattleEventSkill);

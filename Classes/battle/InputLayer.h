@@ -149,6 +149,8 @@ private:
     // HUD construction (InputLayer.cpp).
     void createJoystick();
     void createButtons();
+    // The radial cool-down face over a button, centred; null without a picture.
+    static cocos2d::ProgressTimer* addCooldownMask(PlayButtonSprite* button, cocos2d::Sprite* face, int z);
     void createAttackButton();
     void createSkillButton();
     PlayButtonSprite* createItemButton(int slot, const cocos2d::Vec2& position);
@@ -175,6 +177,8 @@ private:
     // The icon path of a button image name from a table row.
     static std::string buttonIconPath(const std::string& imageName);
     void setAttackIconFromItem(int itemId);
+    // The result screen over a dark backdrop (the first backdrop stays), both at the scale.
+    void addResultScreen(const char* backdrop, float scale);
 
     int _pendingMoveKind = -1;
     DialogLayer* _chatPanel = nullptr;

@@ -242,41 +242,31 @@ void InputLayer::scheduleBattleResult()
                                             nullptr));
         return;
     }
-    const float s = uiScale;
-    if (!_darkBackground) {
-        _darkBackground = Sprite::create("blockbk.png");
-        if (_darkBackground) {
-            _darkBackground->setPosition(_winSize.width / 2, _winSize.height / 2);
-            _darkBackground->setScale(1.15f * s);
-            addChild(_darkBackground, kBackdropZ);
-        }
-    }
-    _resultLayer = BattleResultLayer::create();
-    if (_resultLayer) {
-        _resultLayer->setScale(1.15f * s);
-        addChild(_resultLayer, kResultZ, kTagBattleResult);
-    }
-    _resultShown = true;
+    addResultScreen("blockbk.png", 1.15f * uiScale);
 }
 
 void InputLayer::showBattleResult(Node* carrier)
 {
-    const float s = uiScale;
+    addResultScreen("role/creat_hero_background_dark.png", uiScale);
+    if (carrier) carrier->removeFromParent();
+}
+
+void InputLayer::addResultScreen(const char* backdrop, float scale)
+{
     if (!_darkBackground) {
-        _darkBackground = Sprite::create("role/creat_hero_background_dark.png");
+        _darkBackground = Sprite::create(backdrop);
         if (_darkBackground) {
             _darkBackground->setPosition(_winSize.width / 2, _winSize.height / 2);
-            _darkBackground->setScale(s);
+            _darkBackground->setScale(scale);
             addChild(_darkBackground, kBackdropZ);
         }
     }
     _resultLayer = BattleResultLayer::create();
     if (_resultLayer) {
-        _resultLayer->setScale(s);
+        _resultLayer->setScale(scale);
         addChild(_resultLayer, kResultZ, kTagBattleResult);
     }
     _resultShown = true;
-    if (carrier) carrier->removeFromParent();
 }
 
 // --- quick chat ---

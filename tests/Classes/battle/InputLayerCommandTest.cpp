@@ -40,6 +40,12 @@ TEST_F(InputTest, TheGateDecidesWhatReachesTheBattleOrTheWire)
         Setup check;   // what else must hold afterwards
     };
     auto none = [](const World&) {};
+    auto bombLimitReached = [](const World& t) {
+        battleRoomInfo.roomGameMode = 1;
+        t.battle->bombAtPosition = false;
+        t.hero->_bombsPlaced = 2;
+        t.hero->_maxBombs = 2;
+    };
     const int online = kGameTypePvpRoom;
     const int offline = kGameTypePveStage;
     const GateCase kCases[] = {
@@ -58,22 +64,8 @@ TEST_F(InputTest, TheGateDecidesWhatReachesTheBattleOrTheWire)
          7, kSkill, 0, 0, none},
         {"a bomb under the hero stops even a stop", online,
          [](const World&) { battleRoomInfo.roomGameMode = 1; }, 1, 0, 0, 0, none},
-        {"bomb limit reached: no fire", online,
-         [](const World& t) {
-             battleRoomInfo.roomGameMode = 1;
-             t.battle->bombAtPosition = false;
-             t.hero->_bombsPlaced = 2;
-             t.hero->_maxBombs = 2;
-         },
-         6, 500, 0, 0, none},
-        {"bomb limit reached: moves go", online,
-         [](const World& t) {
-             battleRoomInfo.roomGameMode = 1;
-             t.battle->bombAtPosition = false;
-             t.hero->_bombsPlaced = 2;
-             t.hero->_maxBombs = 2;
-         },
-         2, 0, 0, 2, none},
+        {"bomb limit reached: no fire", online, bombLimitReached, 6, 500, 0, 0, none},
+        {"bomb limit reached: moves go", online, bombLimitReached, 2, 0, 0, 2, none},
         {"trapped", online, [](const World& t) { t.hero->_trapped = 1; }, 2, 0, 0, 0, none},
         {"lifted: no skill", online, [](const World& t) { t.hero->_status.lifted = 1; }, 7, kSkill, 0, 0, none},
         {"lifted: fire", online, [](const World& t) { t.hero->_status.lifted = 1; }, 6, kWeapon, 0, 6, none},
