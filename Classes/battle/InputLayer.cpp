@@ -108,6 +108,15 @@ void InputLayer::createButtons()
     createChatButton();
 }
 
+void InputLayer::placeActionButton(PlayButtonSprite* button, int type, const Vec2& position, float scale)
+{
+    button->setType(type);
+    button->setPosition(position);
+    button->setScale(scale * uiScale);
+    addChild(button, kButtonZ);
+    _buttons.pushBack(button);
+}
+
 ProgressTimer* InputLayer::addCooldownMask(PlayButtonSprite* button, Sprite* face, int z)
 {
     if (!face) return nullptr;
@@ -136,12 +145,8 @@ void InputLayer::createAttackButton()
             icon = weapon->buttonImage;
     }
     if (!icon.empty()) button->setOrCreateIcon(buttonIconPath(icon), kIconZ, 0);
-    button->setType(kBattleEventFire);
-    button->setPosition(_winSize.width - 81 * uiScale, 81 * uiScale);
-    button->setScale(0.7f * uiScale);
-    addChild(button, kButtonZ);
+    placeActionButton(button, kBattleEventFire, Vec2(_winSize.width - 81 * uiScale, 81 * uiScale), 0.7f);
     _attackButton = button;
-    _buttons.pushBack(button);
 }
 
 void InputLayer::createSkillButton()
@@ -158,12 +163,8 @@ void InputLayer::createSkillButton()
         _skillMask = addCooldownMask(button, Sprite::create(icon), 14);
         button->addFrameChild("skill_cd.png", 11);
     }
-    button->setType(kBattleEventSkill);
-    button->setPosition(_winSize.width - 48 * uiScale, 224 * uiScale);
-    button->setScale(0.8f * uiScale);
-    addChild(button, kButtonZ);
+    placeActionButton(button, kBattleEventSkill, Vec2(_winSize.width - 48 * uiScale, 224 * uiScale), 0.8f);
     _skillButton = button;
-    _buttons.pushBack(button);
 }
 
 PlayButtonSprite* InputLayer::createItemButton(int slot, const Vec2& position)
@@ -180,11 +181,7 @@ PlayButtonSprite* InputLayer::createItemButton(int slot, const Vec2& position)
     } else {
         button->clearQuantity();
     }
-    button->setType(kBattleEventItem1 + slot);
-    button->setPosition(position);
-    button->setScale(0.8f * uiScale);
-    addChild(button, kButtonZ);
-    _buttons.pushBack(button);
+    placeActionButton(button, kBattleEventItem1 + slot, position, 0.8f);
     return button;
 }
 

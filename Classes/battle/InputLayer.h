@@ -151,6 +151,8 @@ private:
     void createButtons();
     // The radial cool-down face over a button, centred; null without a picture.
     static cocos2d::ProgressTimer* addCooldownMask(PlayButtonSprite* button, cocos2d::Sprite* face, int z);
+    // The button's command kind, place and scale (times uiScale); it joins the buttons in order.
+    void placeActionButton(PlayButtonSprite* button, int type, const cocos2d::Vec2& position, float scale);
     void createAttackButton();
     void createSkillButton();
     PlayButtonSprite* createItemButton(int slot, const cocos2d::Vec2& position);
