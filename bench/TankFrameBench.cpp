@@ -38,6 +38,24 @@ public:
     void removeSummonedTank(TankSprite*) override {}
     void refillCharges(int64_t) override {}
     int randomBelow(int bound) override { return bound > 0 ? (_draw++ % bound) : 0; }
+    // The input layer's questions: no input in this battle.
+    bool isInputEnabled() const override { return false; }
+    void enableInput() override {}
+    TankSprite* getOwnTank() const override { return nullptr; }
+    bool isAttackReady(int64_t) const override { return false; }
+    bool isSkillReady(int64_t) const override { return false; }
+    void resetAttackCharge(int64_t) override {}
+    void resetSkillCharge(int64_t) override {}
+    int getAttackChargePercent() const override { return 0; }
+    int getSkillChargePercent() const override { return 0; }
+    bool hasBombAtPosition(const Vec2&) const override { return false; }
+    void performAction(int64_t, int, int, const Vec2&) override {}
+    void moveOwnTank(const Vec2&) override {}
+    void snapOwnTankToCell() override {}
+    void makeActionArguments(int, int, std::vector<int32_t>&) override {}
+    TankSprite* getWatchedTank() const override { return nullptr; }
+    void pickWatchedTank() override {}
+    void setQuitting() override {}
 
 private:
     int _draw = 0;
