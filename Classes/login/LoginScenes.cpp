@@ -1,10 +1,17 @@
 #include "login/LoginScenes.h"
 
 #include "common/ScreenId.h"
+#include "login/CreateRoleLayer.h"
+#include "login/NetowrkSelectLayer.h"
+#include "login/StratGameLayer.h"
 #include "login/UserLoginLayer.h"
 #include "shell/SceneRegistry.h"
 
 void registerLoginScenes()
 {
-    SceneRegistry::getInstance().add(kScreenLogin, [] { return UserLoginLayer::createScene(); });
+    SceneRegistry& registry = SceneRegistry::getInstance();
+    registry.add(kScreenServerSelection, [] { return NetowrkSelectLayer::createScene(); });
+    registry.add(kScreenResourceUpdate, [] { return StratGameLayer::createScene(); });
+    registry.add(kScreenLogin, [] { return UserLoginLayer::createScene(); });
+    registry.add(kScreenRoleCreation, [] { return CreateRoleLayer::createScene(); });
 }

@@ -1,4 +1,6 @@
-// The login road's scenes for the scene registry; AppDelegate::registerScenes calls it once.
+// The start-up and login road's scenes for the scene registry: the update-server choice (7),
+// the resource update (8), the login (11) and the role screen (14). AppDelegate::registerScenes
+// calls it once.
 #pragma once
 
 void registerLoginScenes();

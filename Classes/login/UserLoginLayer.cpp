@@ -17,6 +17,7 @@
 #include "shell/ScreenFanOut.h"
 #include "shell/StoreAccount.h"
 #include "shell/StoreLoginCheck.h"
+#include "shell/WaitingBox.h"
 #include "sound/SoundPlayback.h"
 #include "tables/GameSwitches.h"
 #include "tables/TablesManager.h"
@@ -219,14 +220,7 @@ void UserLoginLayer::addCentredPopup(Node* popup, const Size& size, int z)
 void UserLoginLayer::showWaiting()
 {
     if (_waitingBox) return;
-    const Size size(320, 180);
-    _waitingBox = DialogLayer::create(size);
-    if (!_waitingBox) return;
-    _waitingBox->addNode(Sprite::create("login/login_link.png"), Vec2(160, 90), 30, -1);
-    _waitingBox->setSwallowAll(true);
-    addCentredPopup(_waitingBox, size, kWaitingZ);
-    _waitingBox->runAction(Sequence::create(DelayTime::create(kWaitingSeconds),
-                                            CallFunc::create([this] { removeWaiting(); }), nullptr));
+    _waitingBox = WaitingBox::show(this, kWaitingZ, [this] { removeWaiting(); });
 }
 
 void UserLoginLayer::hideWaiting()

@@ -37,8 +37,6 @@ public:
     static constexpr int kBoxFourth = 1005;
     // The server panel's label.
     static constexpr int kServerLabelTag = 5000;
-    // Seconds a waiting box waits for an answer.
-    static constexpr float kWaitingSeconds = 8.0f;
 
     // The screen's scene: the layer at z 2 with tag 11 (the registry adds the event layer).
     static cocos2d::Scene* createScene();

@@ -19,7 +19,8 @@ uint32_t volumeByte(float volume)
     float product = volume * 100.0f;
     if (!(product >= 0.0f)) return 0; // negative or not a number
     if (product > 255.0f) return 255;
-    return static_cast<uint32_t>(product);
+    // Rounded: 0.53 x 100 is 52.999996 in single precision, and a cut would store 52.
+    return static_cast<uint32_t>(std::lround(product));
 }
 } // namespace
 
@@ -95,4 +96,16 @@ int32_t packPlayerConfigWord(float musicVolume, float effectsVolume, int joystic
 {
     return asInt32(volumeByte(musicVolume) | volumeByte(effectsVolume) << 8 | bits(joystickSizePercent, 0xFF) << 16 |
                    bits(joystickStyle, 0xF) << 24 | bits(floatingJoystick, 0xF) << 28);
+}
+
+PlayerConfig unpackPlayerConfigWord(int32_t word)
+{
+    const uint32_t w = static_cast<uint32_t>(word);
+    PlayerConfig config;
+    config.musicVolume = static_cast<float>(w & 0xFF) / 100.0f;
+    config.effectsVolume = static_cast<float>(w >> 8 & 0xFF) / 100.0f;
+    config.joystickSizePercent = static_cast<int>(w >> 16 & 0xFF);
+    config.joystickStyle = static_cast<int>(w >> 24 & 0xF);
+    config.floatingJoystick = static_cast<int>(w >> 28 & 0xF);
+    return config;
 }

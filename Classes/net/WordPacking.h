@@ -71,8 +71,18 @@ ControlEvent unpackControlEvent(const ControlEventWords& words);
 bool controlEventCarriesPosition(int kind);
 
 // PlayerConfigWord: music volume x 100 in bits 0-7, effects volume x 100 in bits 8-15 (both
-// multiplied in single precision and truncated), joystick size in percent in bits 16-23,
-// joystick style in bits 24-27, floating joystick in bits 28-31. A volume product outside
-// 0..255 (or not a number) is held to that range before the conversion.
+// rounded to the nearest whole percent, so a volume stored and read back stays the same),
+// joystick size in percent in bits 16-23, joystick style in bits 24-27, floating joystick in
+// bits 28-31. A volume product outside 0..255 (or not a number) is held to that range.
 int32_t packPlayerConfigWord(float musicVolume, float effectsVolume, int joystickSizePercent, int joystickStyle,
                              int floatingJoystick);
+
+// The options a stored PlayerConfigWord gives back: each volume its byte / 100.
+struct PlayerConfig {
+    float musicVolume = 0;
+    float effectsVolume = 0;
+    int joystickSizePercent = 0;
+    int joystickStyle = 0;
+    int floatingJoystick = 0;
+};
+PlayerConfig unpackPlayerConfigWord(int32_t word);

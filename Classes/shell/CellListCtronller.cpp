@@ -15,6 +15,15 @@ using namespace cocos2d::extension;
 namespace {
 constexpr int kItemZ = 2;
 constexpr int kNoSelection = -1;
+
+// What ran on an item node in the cell it leaves stops; its touch listeners (a menu inside the
+// item) stay, or the item would go deaf the first time the table reloads.
+void stopRunning(Node* node)
+{
+    node->stopAllActions();
+    node->unscheduleAllCallbacks();
+    for (Node* child : node->getChildren()) stopRunning(child);
+}
 } // namespace
 
 CellListCtronller* CellListCtronller::create(const Size& viewSize)
@@ -167,20 +176,26 @@ Size CellListCtronller::tableCellSizeForIndex(TableView*, ssize_t)
     return Size(_viewSize.width, _cellHeight);
 }
 
+void CellListCtronller::tableCellWillRecycle(TableView*, TableViewCell* cell)
+{
+    for (Node* item : cell->getChildren()) stopRunning(item);
+    cell->removeAllChildrenWithCleanup(false);
+}
+
 TableViewCell* CellListCtronller::tableCellAtIndex(TableView* table, ssize_t idx)
 {
     _savedOffset = table->getContentOffset();
     TableViewCell* cell = table->dequeueCell();
     if (!cell) cell = TableViewCell::create();
-    cell->removeAllChildrenWithCleanup(true);
+    tableCellWillRecycle(table, cell);
     const size_t first = size_t(idx) * size_t(_columns);
     const size_t end = std::min(first + size_t(_columns), _items.size());
     int placed = 0;
     for (size_t i = first; i < end; ++i) {
         Node* node = _items[i]->node;
         if (!node) continue;
-        // Stops what ran on the node in the cell it leaves.
-        node->removeFromParentAndCleanup(true);
+        stopRunning(node);
+        node->removeFromParentAndCleanup(false);
         node->setAnchorPoint(Vec2::ZERO);
         float x = placed * _cellWidth;
         if (_direction != kDirectionVertical) x += _cellWidth / 2;

@@ -87,6 +87,9 @@ public:
     void scrollViewDidScroll(cocos2d::extension::ScrollView* view) override {}
     void scrollViewDidZoom(cocos2d::extension::ScrollView* view) override {}
     void tableCellTouched(cocos2d::extension::TableView* table, cocos2d::extension::TableViewCell* cell) override;
+    // Takes the item nodes out before the table cleans the cell up, so they keep their touch
+    // listeners for the cell that shows them next.
+    void tableCellWillRecycle(cocos2d::extension::TableView* table, cocos2d::extension::TableViewCell* cell) override;
     cocos2d::Size tableCellSizeForIndex(cocos2d::extension::TableView* table, ssize_t idx) override;
     cocos2d::extension::TableViewCell* tableCellAtIndex(cocos2d::extension::TableView* table, ssize_t idx) override;
     ssize_t numberOfCellsInTableView(cocos2d::extension::TableView* table) override;

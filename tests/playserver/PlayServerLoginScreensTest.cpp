@@ -1,38 +1,46 @@
-// The login road through the client's own screens and dispatcher against the real play server
-// over loopback: one-key registration on the login form, the account login it leads to, the
-// server panel, the game login (no role yet), the role request the role screen will send, and
-// the town.
+// The road into the game through the client's own screens and dispatcher against the real play
+// server over loopback: the update-server choice and the resource update from the server's
+// bundle, one-key registration on the login form, the account login it leads to, the server
+// panel, the game login (no role yet), the role screen's request, and the town.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "LoginTestKit.h"
+#include "../Classes/login/StartupTestKit.h"
 #include "PlayServerTestKit.h"
 #include "ProtocolMessageId.h"
 #include "TempFolder.h"
 #include "net/PlayerInfo.h"
 #include "shell/ButtonSprite.h"
+#include "login/CreateRoleLayer.h"
 #include "shell/DialogLayer.h"
 
 USING_NS_CC;
 
 namespace {
-class PlayServerLoginScreens : public LoginTest {
+class PlayServerLoginScreens : public StartupTest {
 protected:
     void SetUp() override
     {
-        LoginTest::SetUp();
+        StartupTest::SetUp();
         server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
         ASSERT_TRUE(server->started()) << server->error();
-        setNetHostText(accountServerHost, "127.0.0.1");
-        accountServerPort = server->port(ServiceKind::Account);
-        useServerList("1,1,Local,127.0.0.1," + std::to_string(server->port(ServiceKind::Game)) + ",,0,\n");
+        UpdateSettings settings;
+        settings.port = server->port(ServiceKind::Update);
+        StratGameLayer::setUpdateSettings(settings);
+        useDownloadList("1,1,127.0.0.1," + std::to_string(server->port(ServiceKind::Account)) +
+                        ",Local,http://127.0.0.1/update,\n");
     }
     void TearDown() override
     {
         resetNetwork();
         server.reset();
-        LoginTest::TearDown();
+        StartupTest::TearDown();
+    }
+    // The game servers of the sample list answer elsewhere: this server's game port instead.
+    void useThisGameServer()
+    {
+        useServerList("1,1,Local,127.0.0.1," + std::to_string(server->port(ServiceKind::Game)) + ",,0,\n");
     }
 
     TempFolder data;
@@ -40,9 +48,17 @@ protected:
 };
 } // namespace
 
-TEST_F(PlayServerLoginScreens, OneKeyRegistrationOnTheLoginFormLeadsToTheTown)
+TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheUpdateAndTheRoleScreenIntoTheTown)
 {
-    UserLoginLayer* s = openLoginScreen();
+    HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(kScreenServerSelection));
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenLogin; }, 3000)) << log.text();
+    EXPECT_TRUE(updatetest::exists(writable + "data/csv/hero.csv")) << "the bundle's tables came from the server";
+    EXPECT_TRUE(updatetest::exists(writable + "data/time.csv"));
+    EXPECT_EQ(accountServerPort.load(), server->port(ServiceKind::Account)) << "the update row's account server";
+    useThisGameServer();
+
+    UserLoginLayer* s = screen();
+    ASSERT_TRUE(s);
     tapAt(centreOf(s->getEnterButton()));
     ASSERT_TRUE(s->getLoginDialog());
     ButtonSprite* oneKey = nullptr;
@@ -62,8 +78,11 @@ TEST_F(PlayServerLoginScreens, OneKeyRegistrationOnTheLoginFormLeadsToTheTown)
     tapAt(centreOf(s->getServerPanel()->getChildByTag(UserLoginLayer::kActionEnterGame)));
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenRoleCreation; }, 3000)) << log.text();
 
-    // What the role screen sends on its confirm button.
-    ASSERT_EQ(MessageCommand::getInstance()->SendUserRegister("Scout", 100001, 0), 0);
+    auto* role = screenByTag<CreateRoleLayer>(kScreenRoleCreation);
+    ASSERT_TRUE(role);
+    role->getNameBox()->setText("Scout");
+    tapAt(centreOf(role->getButton(CreateRoleLayer::kActionFemale)));
+    tapAt(centreOf(role->getButton(CreateRoleLayer::kActionEnter)));
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 3000)) << log.text();
     EXPECT_EQ(playerInfo.getName(), "Scout");
     EXPECT_GT(playerInfo.playerId, 0);

@@ -358,6 +358,10 @@ hero(1, "岚风", "lumo", 0, 1200, 1, 30, 40, desc="灵巧的侦察兵，擅长�
 hero(2, "铁砧", "kesi", 0, 1600, 2, 38, 48, desc="厚重的守卫，光束炮威力惊人。")
 hero(3, "星弦", "yaro", 0, 1000, 3, 26, 36, price=500, unlock_level=10, unlock_vip=3,
      desc="来自远方的射手，散射弩覆盖面广。")
+# The three heroes of the role screen's cards (the hero of card i is 100001 + i).
+hero(100001, "巫女", "miko", 0, 1100, 1, 30, 42, desc="会驱使灵火的巫女，出手迅捷。")
+hero(100002, "空", "sorano", 0, 1500, 2, 36, 46, desc="驾驭风暴的剑士，攻守兼备。")
+hero(100003, "尼克", "nik", 0, 1300, 3, 32, 40, desc="爱捣鼓机关的工匠，远程压制。")
 hero(101, "泥团怪", "mudling", 1, 300, 11, 45, 20, ai=50, scan=4, desc="沼泽里的小怪物。")
 hero(102, "铁皮机", "drone", 1, 420, 12, 40, 26, ai=70, scan=6, desc="巡逻用的机械。")
 hero(103, "滚滚虫", "rollbug", 5, 260, 11, 35, 30, ai=80, scan=3, desc="会撞人的甲虫。")
@@ -715,6 +719,13 @@ LANGUAGE = [
     ("Wrong", "出错了"), ("newVersionUPdate", "有新版本，请更新"),
 ]
 
+# Random role names (name.csv): "first,second," per line, no header; a name is a first part,
+# "的" and a second part.
+NAME_PARTS = [
+    ("勇敢", "猎人"), ("沉默", "旅者"), ("星夜", "守望者"), ("北风", "信使"), ("晨光", "骑士"),
+    ("山谷", "歌者"), ("雪原", "游侠"), ("海边", "工匠"), ("古城", "卫士"), ("云端", "行者"),
+]
+
 # ---------------------------------------------------------------------------------------
 # Write everything
 
@@ -822,6 +833,8 @@ def main():
     T("download.csv", "id,number,host,port,name,url", 5,
       [(1, row(1, 1, 2, "127.0.0.1", 3, 7100, 4, "本地更新服", 5, "http://127.0.0.1/update"))],
       folder=RES, encoding="gb18030")
+    with open(os.path.join(CSV, "name.csv"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("".join("%s,%s,\n" % (cell(a), cell(b)) for a, b in NAME_PARTS))
     with open(os.path.join(RES, "package.csv"), "w", newline="\n") as f:
         f.write("linux-desktop,1.0.0,\n")
 

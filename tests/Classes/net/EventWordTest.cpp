@@ -120,7 +120,8 @@ TEST(PlayerConfigWord, PacksTheOptionsIntoTheirBits)
         {0.4f, 0.6f, 95, 1, 0, 0x015F3C28u}, // the start values
         {1.0f, 1.0f, 100, 2, 1, 0x12646464u},
         {0.0f, 0.0f, 0, 0, 0, 0u},
-        {0.53f, 0.59f, 50, 0, 0, 0x00323A34u}, // single-precision products 52.999996 and 58.999996 truncated
+        {0.53f, 0.59f, 50, 0, 0, 0x00323B35u}, // single-precision products 52.999996 and 58.999996 rounded
+        {0.534f, 0.016f, 20, 1, 0, 0x01140235u},
         // Out of range: volumes held to 0..255, integer options masked to their widths.
         {3.0f, -0.5f, 0, 0, 0, 0x000000FFu},
         {nan, 0.0f, 300, 17, 0x13, 0x312C0000u},
@@ -129,6 +130,25 @@ TEST(PlayerConfigWord, PacksTheOptionsIntoTheirBits)
         EXPECT_EQ(static_cast<uint32_t>(packPlayerConfigWord(c.music, c.effects, c.size, c.style, c.floating)), c.word)
             << c.music << " " << c.effects << " " << c.size << " " << c.style << " " << c.floating;
     }
+}
+
+TEST(PlayerConfigWord, AStoredWordGivesBackTheSamePercentages)
+{
+    // Every whole percent a slider can leave, through the word and back.
+    for (int percent = 0; percent <= 100; ++percent) {
+        const float volume = percent / 100.0f;
+        const PlayerConfig back = unpackPlayerConfigWord(packPlayerConfigWord(volume, 1.0f - volume, 95, 1, 0));
+        EXPECT_FLOAT_EQ(back.musicVolume, volume) << percent;
+        EXPECT_EQ(packPlayerConfigWord(back.musicVolume, back.effectsVolume, 95, 1, 0) & 0xFFFF,
+                  percent | (100 - percent) << 8)
+            << percent;
+    }
+    const PlayerConfig c = unpackPlayerConfigWord(static_cast<int32_t>(0x21644B28u));
+    EXPECT_FLOAT_EQ(c.musicVolume, 0.40f);
+    EXPECT_FLOAT_EQ(c.effectsVolume, 0.75f);
+    EXPECT_EQ(c.joystickSizePercent, 100);
+    EXPECT_EQ(c.joystickStyle, 1);
+    EXPECT_EQ(c.floatingJoystick, 2);
 }
 
 TEST(CtrlEventSeq, CountsToSixtyFourNineNineNineThenWrapsToZero)

@@ -333,3 +333,22 @@ TEST_F(CellListTest, OwnerMayStripTheListsChildrenBeforeItGoes)
     HeadlessDirector::step(2);
     list->release(); // the destructor runs here and must not touch a freed table
 }
+
+TEST_F(CellListTest, AMenuInsideAnItemStillAnswersAfterTheTableReloadsAndItsActionsStop)
+{
+    build(2, 1);
+    int calls = 0;
+    Node* node = list->getItem(0)->node;
+    MenuItem* button = MenuItem::create([&](Ref*) { ++calls; });
+    button->setContentSize(Size(30, 30));
+    button->setPosition(Vec2(20, 20));
+    Menu* menu = Menu::createWithItem(button);
+    menu->setPosition(Vec2::ZERO);
+    node->addChild(menu, 4);
+    button->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+    list->addItem(makeItem(102, 2)); // a reload moves every item node into a cell again
+    HeadlessDirector::step(1);
+    EXPECT_EQ(button->getNumberOfRunningActions(), 0) << "what ran in the old cell stops";
+    tapAt(button->convertToWorldSpace(Vec2(15, 15)));
+    EXPECT_EQ(calls, 1);
+}
