@@ -1,7 +1,5 @@
 #include "login/StratGameLayer.h"
 
-#include <algorithm>
-
 #include "account/ResourceUpdater.h"
 #include "account/UpdateServerChoice.h"
 #include "common/RandomSource.h"
