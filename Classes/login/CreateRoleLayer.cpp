@@ -98,7 +98,7 @@ void CreateRoleLayer::seedRandom()
 
 bool CreateRoleLayer::init()
 {
-    if (!BaseLayer::init()) return false;
+    if (!PendingMessageLayer::init()) return false;
     Director* director = Director::getInstance();
     _winSize = director->getWinSize();
     _visibleOrigin = director->getVisibleOrigin();
@@ -302,11 +302,9 @@ void CreateRoleLayer::requestRole()
     const std::string name = _nameBox ? _nameBox->getText() : std::string();
     // A role without a name is no role: the server would only refuse it.
     if (name.empty()) {
-        _messageText = TablesManager::getInstance()->GetLanguageText("UsernameShort");
-        showMessageDialog();
+        showMessage(TablesManager::getInstance()->GetLanguageText("UsernameShort"));
     } else if (TablesManager::getInstance()->HasChatKeyWord(name)) {
-        _messageText = TablesManager::getInstance()->GetLanguageText("IllegalCharacters");
-        showMessageDialog();
+        showMessage(TablesManager::getInstance()->GetLanguageText("IllegalCharacters"));
     } else {
         showWaiting();
         MessageCommand::getInstance()->SendUserRegister(name, heroId, _sex);
@@ -315,26 +313,6 @@ void CreateRoleLayer::requestRole()
 }
 
 // --- boxes ----------------------------------------------------------------------------------
-
-void CreateRoleLayer::showMessage(const std::string& text)
-{
-    _messageText = text;
-    showMessageDialog();
-}
-
-void CreateRoleLayer::showMessageDialog()
-{
-    // An open box keeps its text; the new one waits for the next box.
-    if (getMessageDialog()) return;
-    BaseLayer::showMessageDialog(_messageText);
-}
-
-void CreateRoleLayer::closeMessageDialog()
-{
-    if (!getMessageDialog()) return;
-    BaseLayer::closeMessageDialog();
-    _messageText.clear();
-}
 
 void CreateRoleLayer::showWaiting()
 {
@@ -353,8 +331,7 @@ void CreateRoleLayer::hideWaiting()
 void CreateRoleLayer::onWaitingTimeout()
 {
     hideWaiting();
-    _messageText = getLocalizedText("ConnectionFailed");
-    showMessageDialog();
+    showMessage(getLocalizedText("ConnectionFailed"));
 }
 
 void CreateRoleLayer::onExit()
@@ -368,5 +345,5 @@ void CreateRoleLayer::onExit()
     _selectionFrame = nullptr;
     _waitingBox = nullptr;
     Director::getInstance()->purgeCachedData();
-    BaseLayer::onExit();
+    PendingMessageLayer::onExit();
 }

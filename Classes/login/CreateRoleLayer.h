@@ -11,13 +11,13 @@
 
 #include "cocos2d.h"
 #include "login/RoleNameParts.h"
-#include "shell/BaseLayer.h"
+#include "shell/PendingMessageLayer.h"
 #include "shell/ButtonSprite.h"
 #include "ui/EditBox.h"
 
 class DialogLayer;
 
-class CreateRoleLayer : public BaseLayer {
+class CreateRoleLayer : public PendingMessageLayer {
 public:
     // Action ids of the buttons.
     static constexpr int kActionCard0 = 0;
@@ -43,12 +43,7 @@ public:
     void onTouchMoved(cocos2d::Touch*, cocos2d::Event*) override {}
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
-    // --- boxes ---
-    // The text for the next message box, then the box (an open box keeps its text).
-    void showMessage(const std::string& text) override;
-    using BaseLayer::showMessageDialog;
-    void showMessageDialog();
-    void closeMessageDialog() override;
+    // --- boxes (the message box: PendingMessageLayer) ---
     void showWaiting();
     void hideWaiting() override;
     void onWaitingTimeout();
@@ -80,7 +75,6 @@ public:
     int getSelectedHeroId() const { return _selectedHeroId; }
     int getSex() const { return _sex; }
     DialogLayer* getWaitingBox() const { return _waitingBox; }
-    const std::string& getMessageText() const { return _messageText; }
     const RoleNameParts& getNameParts() const { return _nameParts; }
 
 protected:
@@ -105,6 +99,5 @@ private:
     cocos2d::Sprite* _selectionFrame = nullptr;
     int _selectedIndex = 0;
     int _selectedHeroId = kFirstHeroId;
-    std::string _messageText;
     DialogLayer* _waitingBox = nullptr;
 };

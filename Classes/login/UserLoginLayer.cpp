@@ -57,7 +57,7 @@ Scene* UserLoginLayer::createScene()
 
 bool UserLoginLayer::init()
 {
-    if (!BaseLayer::init()) return false;
+    if (!PendingMessageLayer::init()) return false;
     storeLoginReady = 0;
     Director* director = Director::getInstance();
     _winSize = director->getWinSize();
@@ -132,7 +132,7 @@ void UserLoginLayer::onExit()
     _serverList = nullptr;
     _enterButton = nullptr;
     Director::getInstance()->purgeCachedData();
-    BaseLayer::onExit();
+    PendingMessageLayer::onExit();
 }
 
 void UserLoginLayer::update(float)
@@ -231,33 +231,12 @@ void UserLoginLayer::hideWaiting()
 void UserLoginLayer::removeWaiting()
 {
     removePopup(_waitingBox);
-    _messageText = getLocalizedText("ConnectionFailed");
-    showMessageDialog();
+    showMessage(getLocalizedText("ConnectionFailed"));
 }
 
 void UserLoginLayer::showConnectionFailed()
 {
     showMessageOnScreen(getLocalizedText("ConnectionFailed"));
-}
-
-void UserLoginLayer::showMessage(const std::string& text)
-{
-    _messageText = text;
-    showMessageDialog();
-}
-
-void UserLoginLayer::showMessageDialog()
-{
-    // An open box keeps its text; the new one waits for the next box.
-    if (getMessageDialog()) return;
-    BaseLayer::showMessageDialog(_messageText);
-}
-
-void UserLoginLayer::closeMessageDialog()
-{
-    if (!getMessageDialog()) return;
-    BaseLayer::closeMessageDialog();
-    _messageText.clear();
 }
 
 void UserLoginLayer::showVersionUpdatePrompt(const std::string& address)

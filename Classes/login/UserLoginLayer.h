@@ -13,14 +13,14 @@
 #include <string>
 
 #include "cocos2d.h"
-#include "shell/BaseLayer.h"
+#include "shell/PendingMessageLayer.h"
 
 class ButtonSprite;
 class CellListCtronller;
 class DialogLayer;
 class LoginDialogLayer;
 
-class UserLoginLayer : public BaseLayer {
+class UserLoginLayer : public PendingMessageLayer {
 public:
     // Action ids of the popups of the login kind, and of the title's enter button.
     static constexpr int kActionServerList = 2000;
@@ -54,11 +54,6 @@ public:
     void showEnterButton();
     void showWaiting();
     void hideWaiting() override;
-    // The text for the next message box, then the box (an open box keeps its text).
-    void showMessage(const std::string& text) override;
-    using BaseLayer::showMessageDialog;
-    void showMessageDialog();
-    void closeMessageDialog() override;
     // Keeps the address of a newer client version and shows the prompt with it; the address
     // is shown, never opened.
     void showVersionUpdatePrompt(const std::string& address);
@@ -104,7 +99,6 @@ public:
     LoginDialogLayer* getLoginDialog() const { return _loginDialog; }
     CellListCtronller* getServerList() const { return _serverList; }
     ButtonSprite* getEnterButton() const { return _enterButton; }
-    const std::string& getMessageText() const { return _messageText; }
     const std::string& getUpdateAddress() const { return _updateAddress; }
 
 protected:
@@ -147,7 +141,6 @@ private:
     std::string _registeredName;
     std::string _registeredPassword;
     bool _listClosing = false;
-    std::string _messageText;
     std::string _updateAddress;
     ButtonSprite* _enterButton = nullptr;
 };
