@@ -20,6 +20,10 @@ public:
     Type getType() const { return _type; }
     PhysicsBody* getBody() const { return _body; }
     const PhysicsMaterial& getMaterial() const { return _material; }
+    // The geometry as given, in content units (before the node's scale): a circle's radius, a
+    // box's size; zero for the other types.
+    float getRadius() const { return _radius; }
+    const Size& getSize() const { return _size; }
 
     // Contact rules (see PhysicsWorld.h); all bits set by default.
     void setCategoryBitmask(int bitmask) { _categoryBitmask = bitmask; }

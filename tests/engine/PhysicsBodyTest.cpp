@@ -197,3 +197,17 @@ TEST_F(PhysicsSceneTest, ShapesWithoutSizeStepQuietly)
         EXPECT_EQ(body->getMass(), 1.0f);
     }
 }
+
+TEST_F(PhysicsSceneTest, ShapesReportTheGeometryTheyWereMadeWith)
+{
+    auto* node = Node::create();
+    node->setScale(3);
+    node->setPhysicsBody(PhysicsBody::createCircle(-12));
+    layer->addChild(node);
+    EXPECT_FLOAT_EQ(node->getPhysicsBody()->getFirstShape()->getRadius(), 12);
+    EXPECT_EQ(node->getPhysicsBody()->getFirstShape()->getSize(), Size::ZERO);
+
+    PhysicsShape* box = PhysicsBody::createBox(Size(40, 20))->getFirstShape();
+    EXPECT_EQ(box->getSize(), Size(40, 20));
+    EXPECT_FLOAT_EQ(box->getRadius(), 0);
+}
