@@ -2,19 +2,9 @@
 
 #include <fstream>
 
-#include "Game.pb.h"
 #include "tables/TablesManager.h"
 
 USING_NS_CC;
-
-void BattleObjectTest::SetUp()
-{
-    ScreenTest::SetUp();
-    scene = Scene::create();
-    fakes = installBattleFakes(scene);
-    HeadlessDirector::runScene(scene);
-    takeSent();
-}
 
 std::string csvRow(int id, const std::map<int, std::string>& columns)
 {
@@ -42,16 +32,4 @@ void BattleObjectTest::copyBundleToWritable(const std::string& relative)
     const std::string target = writable + relative;
     fu->createDirectory(target.substr(0, target.rfind('/')));
     std::ofstream(target, std::ios::binary) << fu->getStringFromFile(fu->fullPathForFilename(relative));
-}
-
-std::vector<ControlEvent> BattleObjectTest::sentControlEvents()
-{
-    std::vector<ControlEvent> events;
-    for (const SentFrame& frame : takeSent()) {
-        if (frame.msgId != 1039) continue;
-        com::Qandorix::protocol::game::ProtocolUserCtrlEvent_1039 message;
-        EXPECT_TRUE(message.ParseFromString(frame.body));
-        events.push_back(unpackControlEvent({message.field1(), message.field2(), message.field3()}));
-    }
-    return events;
 }

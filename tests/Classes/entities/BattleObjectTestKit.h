@@ -1,23 +1,19 @@
-// A fixture for the battle's projectiles and blocks: a running scene with the fake battle and
-// input layers at their tags, over the sample bundle and tables (ScreenTest), with table rows
-// written from the columns a test names and the objects held as the battle holds them.
+// A fixture for the battle's projectiles and blocks: the fighters' fixture (a running scene with
+// the fake battle and input layers, over the sample bundle and tables), with table rows written
+// from the columns a test names and the objects held as the battle holds them.
 #pragma once
 #include <map>
 #include <string>
 #include <vector>
 
-#include "FakeBattleLayer.h"
-#include "ScreenTest.h"
-#include "net/WordPacking.h"
+#include "TankTestKit.h"
 
 // A table line: the id, then columns 1 .. the highest named (id = column 0); columns not named
 // are empty, which reads 0 or an empty text.
 std::string csvRow(int id, const std::map<int, std::string>& columns);
 
-class BattleObjectTest : public ScreenTest {
+class BattleObjectTest : public TankTest {
 protected:
-    void SetUp() override;
-
     // Writes the table (a header line and the rows) into the writable tree and reloads the tables.
     void useTable(const std::string& name, const std::vector<std::string>& rows);
     // Copies a bundle file to the same place in the writable tree (a downloaded copy).
@@ -34,10 +30,4 @@ protected:
         object->releaseCreatorReference();
         return object;
     }
-
-    // The control events (message 1039) queued since the last call.
-    std::vector<ControlEvent> sentControlEvents();
-
-    cocos2d::Scene* scene = nullptr;
-    BattleFakes fakes;
 };

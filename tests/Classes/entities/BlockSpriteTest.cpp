@@ -14,8 +14,6 @@ USING_NS_CC;
 
 namespace {
 
-constexpr int kLocalPlayerId = 7001;
-
 // An obstacle row (id = column 0): 3 idle frames, 6 kind, 7 hit points, 11 body shape, 12 base
 // picture, 13 block picture, 15 and 18 to 21 the values the block keeps (21 the cooldown),
 // 22 the loop flag.
@@ -45,13 +43,11 @@ protected:
         return b;
     }
     // The local player in a seat of the room, as its owner or not; -1 leaves the player unseated.
-    static void seatLocalPlayer(int seat, bool owner)
+    void seatLocalPlayer(int seat, bool owner)
     {
         playerInfo.playerId = kLocalPlayerId;
         battleRoomInfo.seats[0].playerId = 9000; // another player before the local one
-        if (seat < 0) return;
-        battleRoomInfo.seats[seat].playerId = kLocalPlayerId;
-        battleRoomInfo.seats[seat].isOwner = owner ? 1 : 0;
+        if (seat >= 0) sitLocalPlayer(seat, owner, GameType);
     }
     // The frames of the running idle animation and whether it loops; no frames without one.
     static std::pair<Animation*, bool> idleAnimation(BlockSprite* b)
@@ -377,17 +373,18 @@ TEST_F(BlockSpriteTest, DamageFollowsTheGameTypeAndOnlyTheOwnerReportsADestructi
 
         EXPECT_EQ(b->applyDamage(c.amount), c.result);
         EXPECT_EQ(b->_hitPoints, c.hitPointsAfter);
-        std::vector<ControlEvent> events = sentControlEvents();
-        ASSERT_EQ(events.size(), c.reported ? 1u : 0u);
+        std::vector<SentEvent> sent = sentEvents();
+        ASSERT_EQ(sent.size(), c.reported ? 1u : 0u);
         if (!c.reported) continue;
-        EXPECT_EQ(events[0].kind, 13);
-        EXPECT_EQ(events[0].seat, 6);
-        EXPECT_EQ(events[0].x, 12);
-        EXPECT_EQ(events[0].y, 9);
-        EXPECT_EQ(events[0].value, 2);
+        const ControlEvent& event = sent[0].event;
+        EXPECT_EQ(event.kind, 13);
+        EXPECT_EQ(event.seat, 6);
+        EXPECT_EQ(event.x, 12);
+        EXPECT_EQ(event.y, 9);
+        EXPECT_EQ(event.value, 2);
 
         // The block waits for the relayed event; later hits find no hit points and send nothing.
         EXPECT_EQ(b->applyDamage(c.amount), 0);
-        EXPECT_TRUE(sentControlEvents().empty());
+        EXPECT_TRUE(sentEvents().empty());
     }
 }

@@ -267,10 +267,8 @@ TEST_F(ProjectileTest, TrailEffectsLeaveTheMapAndTheMembersKeepTheirValues)
 {
     SkillBulletSprite* s = keep(SkillBulletSprite::create("item_proj_104", 2, 1));
     ASSERT_NE(s, nullptr);
-    Node* first = Node::create();
-    Node* third = Node::create();
-    first->retain();
-    third->retain();
+    Node* first = hold(Node::create());
+    Node* third = hold(Node::create());
     fakes.battle->addChild(first);
     fakes.battle->addChild(third);
     third->runAction(DelayTime::create(5));
@@ -285,8 +283,6 @@ TEST_F(ProjectileTest, TrailEffectsLeaveTheMapAndTheMembersKeepTheirValues)
     EXPECT_EQ(s->_trailEffects[1], nullptr);
     EXPECT_EQ(s->_trailEffects[2], third);
     s->removeTrailEffects(); // again: off the map already, nothing happens
-    first->release();
-    third->release();
 }
 
 TEST_F(ProjectileTest, CreateHandsTheCallerAReferenceThatOutlivesThePool)
