@@ -5,6 +5,7 @@
 #include "common/ScreenId.h"
 #include "net/GameGlobals.h"
 #include "net/MessageCommand.h"
+#include "lobby/LobbyScenes.h"
 #include "login/LoginScenes.h"
 #include "net/NetGlobals.h"
 #include "net/NetThreads.h"
@@ -17,6 +18,7 @@
 #include "shell/TransitionLoadingLayer.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/TablesManager.h"
+#include "town/TownScenes.h"
 
 USING_NS_CC;
 
@@ -37,6 +39,8 @@ void AppDelegate::registerScenes()
     // registration function it offers. An id nobody registered opens a stand-in.
     registerShellScenes();
     registerLoginScenes();
+    registerLobbyScenes();
+    registerTownScenes();
 }
 
 bool AppDelegate::applicationDidFinishLaunching()

@@ -6,6 +6,7 @@
 #include "net/HeartbeatTiming.h"
 #include "net/LocalNetEvent.h"
 #include "shell/MessageDispatcher.h"
+#include "town/PlayerDataHandlers.h"
 
 namespace game = com::Qandorix::protocol::game;
 namespace login = com::Qandorix::protocol::login;
@@ -33,6 +34,17 @@ const MessageDispatcher& gameDispatchTable()
         D::wire<game::ProtocolPlayerHeartBeatAck_101>(onPlayerHeartBeatAck),
         D::wire<game::ProtocolUserRegisterAck_1002>(onUserRegisterAck),
         D::wire<game::ProtocolUserLoginAck_1004>(onUserLoginAck),
+
+        // The player record's syncs, items and heroes.
+        D::wire<game::ProtocolPlayerBaseAttrSyncPacket_1043>(onPlayerBaseAttrSync),
+        D::wire<game::ProtocolPlayerMailDataSyncPacket_1044>(onPlayerMailDataSync),
+        D::wire<game::ProtocolPlayerProductDataSyncPacket_1045>(onPlayerProductDataSync),
+        D::wire<game::ProtocolPlayerEquipItemAckPacket_1047>(onPlayerEquipItemAck),
+        D::wire<game::ProtocolPlayerTakeOffEquipItemAckPacket_1049>(onPlayerTakeOffEquipItemAck),
+        D::wire<game::ProtocolPlayerSaleItemAckPacket_1051>(onPlayerSaleItemAck),
+        D::wire<game::ProtocolPlayerEquipHeroPacketAck_1067>(onPlayerEquipHeroAck),
+        D::wire<game::ProtocolPlayerHeroDataSyncPacket_1077>(onPlayerHeroDataSync),
+        D::wire<game::ProtocolHeroRecruitAck_2005>(onHeroRecruitAck),
     });
     return table;
 }

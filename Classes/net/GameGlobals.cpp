@@ -5,6 +5,8 @@
 #define GAME_GLOBALS(X) \
     X(int, GameType, kGameTypePveStage) \
     X(int, battleMapId, 0) \
+    X(int, pveStageId, 0) \
+    X(int, editedMapId, 0) \
     X(int, trainingLevelCounter, 0) \
     X(int, trainingPass, 0) \
     X(float, mapScale, 1.0f) \
@@ -30,6 +32,7 @@ GAME_GLOBALS(DEFINE_GLOBAL)
 std::string billboardFirstText;
 std::string billboardSecondText;
 std::string challengerName;
+std::string systemNotice;
 
 void resetGameGlobals()
 {
@@ -39,6 +42,7 @@ void resetGameGlobals()
     billboardFirstText.clear();
     billboardSecondText.clear();
     challengerName.clear();
+    systemNotice.clear();
 }
 
 int takeCtrlEventSeq()

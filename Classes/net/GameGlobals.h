@@ -24,6 +24,11 @@ inline bool isOfflineGameType(int type)
 // The battle's map id: set by the lobby and the battle start, and by the loading transition for
 // a training battle. 0 at start.
 extern int battleMapId;
+// The pve.csv stage of the next stage battle (game type 0): set by the stage list's fight
+// button, reset to 0 when the stage choice opens. 0 at start.
+extern int pveStageId;
+// The map.csv id of the map the editor replaces (and the room shows); 0 when none. 0 at start.
+extern int editedMapId;
 // Training battles: the progress counter (the rounds played) and the pass it is in (the counter
 // divided by the training table's row count). 0 at start.
 extern int trainingLevelCounter;
@@ -55,6 +60,9 @@ extern int billboardDay;
 // The time-zone offset in whole hours west of UTC (east is negative), set when the login
 // screen opens; local day numbers are counted in it.
 extern int hoursWestOfUtc;
+
+// The last system notice the server sent, shown scrolling over the town. Empty at start.
+extern std::string systemNotice;
 
 // Mean heartbeat round trip in microseconds, 0 until measured; sent with every heartbeat.
 extern int averageDelay;

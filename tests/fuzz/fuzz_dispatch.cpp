@@ -1,6 +1,6 @@
 // Hostile records for every entry of the game's dispatch table, handed to the dispatcher of a
-// running login screen: the first byte picks the entry, the second is the record's arg and
-// whether the client made it, the rest is the body. Whatever arrives, the handlers keep every
+// running login screen or town: the first byte picks the entry, the second is the record's arg,
+// the screen and whether the client made it, the rest is the body. Whatever arrives, the handlers keep every
 // text inside its field, and a scene switch or a dropped screen leaves a usable game.
 #include <cstdint>
 #include <cstdlib>
@@ -25,17 +25,18 @@
 #include "shell/MessageDispatcher.h"
 #include "shell/SceneRegistry.h"
 #include "tables/TablesManager.h"
+#include "town/TownScenes.h"
 
 USING_NS_CC;
 
 namespace {
-EventLayer* loginScreensEventLayer()
+EventLayer* screensEventLayer(int screen)
 {
     Scene* scene = Director::getInstance()->getRunningScene();
-    bool usable = scene && scene->getChildByTag(kScreenLogin) && !Director::getInstance()->hasPendingScene();
+    bool usable = scene && scene->getChildByTag(screen) && !Director::getInstance()->hasPendingScene();
     if (!usable) {
         HeadlessDirector::reset();
-        HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(kScreenLogin));
+        HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(screen));
         scene = Director::getInstance()->getRunningScene();
     }
     return dynamic_cast<EventLayer*>(scene->getChildByTag(kTagEventLayer));
@@ -50,6 +51,7 @@ void setUpOnce()
         TablesManager::getInstance()->LoadAll();
         udpLocalPort = 0;
         registerLoginScenes();
+        registerTownScenes();
         EventLayer::installDispatcher(&gameDispatchTable());
         return true;
     }();
@@ -69,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     record.msgId = entry.msgId;
     // The flag is the fuzzer's: a record that claims the wrong side must change nothing.
     record.local = (data[1] & 0x80) ? !entry.local : entry.local;
-    record.arg = data[1] & 0x7F;
+    record.arg = data[1] & 0x3F;
     record.body.assign(reinterpret_cast<const char*>(data + 2), size - 2);
 
-    loginScreensEventLayer()->dispatchMessage(&record);
+    screensEventLayer((data[1] & 0x40) ? kScreenTown : kScreenLogin)->dispatchMessage(&record);
 
     if (!terminated(openId, sizeof openId) || !terminated(playerInfo.name, sizeof playerInfo.name) ||
         !terminated(gameServerName, sizeof gameServerName) || !terminated(gameServerHost, sizeof gameServerHost))

@@ -38,7 +38,7 @@ GameStateSnapshot::GameStateSnapshot()
     : _restore{
           keep(playerInfo), keep(currentHeroId), keep(guideStepId), keep(skipOwnSeatReplay), keep(battleRoomInfo),
           keep(GameType), keep(battleMapId), keep(trainingLevelCounter), keep(trainingPass), keep(arenaModeValue), keep(musicVolume), keep(effectsVolume), keep(joystickSizePercent), keep(joystickSize),
-          keep(mapScale), keep(battleOverFlag),
+          keep(mapScale), keep(battleOverFlag), keep(pveStageId), keep(editedMapId), keep(systemNotice),
           keep(joystickStyle), keep(floatingJoystick), keep(billboardFirstText), keep(billboardSecondText),
           keep(billboardDay), keep(hoursWestOfUtc), keep(averageDelay), keep(ctrlEventSeq), keep(openId),
           keep(serverId), keep(accountLoginMode), keep(udpEnabled), keep(heartbeatSeq), keep(lastHeartbeatTime),

@@ -1,5 +1,6 @@
 #include "ScreenTest.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "common/ResourcePath.h"
@@ -66,6 +67,18 @@ void ScreenTest::writeWritableCsv(const std::string& name, const std::string& te
 TablesManager& ScreenTest::tables()
 {
     return *TablesManager::getInstance();
+}
+
+std::string ScreenTest::csvRow(int id, const std::vector<std::pair<int, std::string>>& columns)
+{
+    int last = 0;
+    for (const auto& column : columns) last = std::max(last, column.first);
+    std::vector<std::string> fields(last + 1);
+    fields[0] = std::to_string(id);
+    for (const auto& [index, value] : columns) fields[index] = value;
+    std::string line;
+    for (const std::string& field : fields) line += field + ",";
+    return line + "\n";
 }
 
 Scene* ScreenTest::runningScene()

@@ -6,6 +6,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "HeadlessDirector.h"
 #include "LogCapture.h"
@@ -27,6 +29,9 @@ protected:
     // Writes a table into the writable tree, where the loaders look first; reload it after.
     void writeWritableCsv(const std::string& name, const std::string& text);
     static TablesManager& tables();
+    // A csv line: the id, then the given columns (column c at position c after the id), the
+    // others empty.
+    static std::string csvRow(int id, const std::vector<std::pair<int, std::string>>& columns);
 
     // The running scene, and its child of the tag cast to the screen class (null otherwise).
     static cocos2d::Scene* runningScene();

@@ -59,6 +59,9 @@ TEST(ResetGameState, PutsWhatALoginFilledBackToItsStartValuesAndLeavesTheConnect
     challengePending = 1;
     challengerName = "rival";
     challengerId = 42;
+    pveStageId = 4;
+    editedMapId = 1101;
+    systemNotice = "maintenance tonight";
     heartbeatTiming.delaySampleCount = 4;
     heartbeatTiming.halfRoundTrip.sec = 2;
     addRecentChatMessage(_MessageInfo{1, "someone", "hello"});
@@ -109,6 +112,9 @@ TEST(ResetGameState, PutsWhatALoginFilledBackToItsStartValuesAndLeavesTheConnect
     EXPECT_EQ(challengePending, 0);
     EXPECT_EQ(challengerName, "");
     EXPECT_EQ(challengerId, 0);
+    EXPECT_EQ(pveStageId, 0);
+    EXPECT_EQ(editedMapId, 0);
+    EXPECT_EQ(systemNotice, "");
     EXPECT_EQ(heartbeatTiming.delaySampleCount, 0);
     EXPECT_EQ(heartbeatTiming.halfRoundTrip.sec, 0);
     EXPECT_TRUE(recentChatList.empty());

@@ -69,15 +69,3 @@ void ResultTest::beLocalPlayer(int64_t playerId, const std::string& name)
     playerInfo.playerId = playerId;
     playerInfo.setName(name);
 }
-
-std::string ResultTest::csvRow(int id, const std::vector<std::pair<int, std::string>>& columns)
-{
-    int last = 0;
-    for (const auto& column : columns) last = std::max(last, column.first);
-    std::vector<std::string> fields(last + 1);
-    fields[0] = std::to_string(id);
-    for (const auto& [index, value] : columns) fields[index] = value;
-    std::string line;
-    for (const std::string& field : fields) line += field + ",";
-    return line + "\n";
-}

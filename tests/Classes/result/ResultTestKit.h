@@ -60,10 +60,6 @@ protected:
     // The local player: id and name in the player record.
     static void beLocalPlayer(int64_t playerId, const std::string& name);
 
-    // A csv line: the id, then the given columns (column c at position c after the id), the
-    // others empty.
-    static std::string csvRow(int id, const std::vector<std::pair<int, std::string>>& columns);
-
 private:
     int _keptOutcome = 0;
     int _keptScore = 0;

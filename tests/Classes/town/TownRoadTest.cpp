@@ -1,0 +1,143 @@
+// The road from the login screen into a stage, headless against the scripted account and game
+// servers over loopback: the account and game logins, the town with the player's record and the
+// server's syncs, the Rocket to the PvE world map, a terrain, its stage list and the fight
+// button, which leaves for the battle of the chosen stage.
+#include <gtest/gtest.h>
+
+#include "Game.pb.h"
+#include "Login.pb.h"
+#include "LoginTestKit.h"
+#include "ProtocolMessageId.h"
+#include "ScriptedFrameServer.h"
+#include "entities/QZSprite.h"
+#include "lobby/FightChoiceLayer.h"
+#include "lobby/LobbyScenes.h"
+#include "lobby/PveSelectLayer.h"
+#include "net/GameGlobals.h"
+#include "net/PlayerInfo.h"
+#include "shell/CellListCtronller.h"
+#include "town/MainMenuExtLayer.h"
+#include "town/MainMenuLayer.h"
+#include "town/TownScenes.h"
+#include "windows/FeatureWindowRegistry.h"
+
+USING_NS_CC;
+namespace game = com::Qandorix::protocol::game;
+namespace login = com::Qandorix::protocol::login;
+
+namespace {
+template <class M>
+std::string bodyOf(const M& message)
+{
+    std::string body;
+    EXPECT_TRUE(ProtocolCodec::Serialize(message, &body));
+    return body;
+}
+
+std::string gameAccepted()
+{
+    game::ProtocolUserLoginAck_1004 ack;
+    ack.set_ackflag(0);
+    ack.set_field3(4242);
+    ack.set_field4("Road Runner");
+    ack.set_field11(1);
+    for (int i = 0; i < 51; ++i) ack.add_field13(0); // a guide step without a row: no guide
+    ack.set_field18(0);
+    ack.set_field19(0);
+    ack.set_field21(0);
+    ack.set_field22(0);
+    ack.set_field23(0);
+    return bodyOf(ack);
+}
+
+// What the server sends after the login: the level, the points and the current main task.
+std::string valuesSync()
+{
+    game::ProtocolPlayerBaseAttrSyncPacket_1043 sync;
+    sync.set_field1(0);
+    sync.add_field2(1 << _PlayerInfo::kValueLevel | 1 << 5 | 1 << _PlayerInfo::kValueBackpackSize);
+    sync.add_field2(1 << (_PlayerInfo::kValuePointsA - 32) | 1 << (_PlayerInfo::kValueMainTask - 32));
+    for (int v : {12, 640, 30, 77, 2}) sync.add_field3(v);
+    return bodyOf(sync);
+}
+
+class TownRoadTest : public LoginTest {
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        FeatureWindowRegistry::getInstance().clear();
+        registerLobbyScenes();
+        registerTownScenes();
+        account.onFrame(ID_ProtocolServerPlayerLogin_50002, [](const ScriptedFrameServer::Frame&) {
+            login::ProtocolServerPlayerLoginAck_50003 ack;
+            ack.set_ackflag(0);
+            ack.set_field2("open-road");
+            return std::vector<ScriptedFrameServer::Action>{
+                ScriptedFrameServer::Action::send(ID_ProtocolServerPlayerLoginAck_50003, bodyOf(ack)),
+                ScriptedFrameServer::Action::close()};
+        });
+        gameServer.on(ID_ProtocolUserLogin_1003,
+                      {ScriptedFrameServer::Action::send(ID_ProtocolUserLoginAck_1004, gameAccepted()),
+                       ScriptedFrameServer::Action::send(ID_ProtocolPlayerBaseAttrSyncPacket_1043, valuesSync())});
+        setNetHostText(accountServerHost, "127.0.0.1");
+        accountServerPort = account.port();
+        useServerList("1,31,Road Zone,127.0.0.1," + std::to_string(gameServer.port()) + ",,0,\n");
+        tables().SetGameSaveValue("UserName", "road-user");
+        tables().SetGameSaveValue("UserPass", "road-pw-1");
+    }
+    void TearDown() override
+    {
+        FeatureWindowRegistry::getInstance().clear();
+        LoginTest::TearDown();
+    }
+
+    ScriptedAccountServer account;
+    ScriptedGameServer gameServer;
+};
+} // namespace
+
+TEST_F(TownRoadTest, FromTheLoginScreenThroughTheTownToTheFightOfAStage)
+{
+    openLoginScreen();
+    screen()->connectAccountServer();
+    ASSERT_TRUE(stepUntil([] { return screen() && screen()->getServerPanel() != nullptr; })) << log.text();
+    screen()->enterGame();
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 2000)) << log.text();
+
+    // The town, and the sync that followed the login on screen once the event layer took it.
+    auto* town = screenByTag<MainMenuLayer>(kScreenTown);
+    auto* overlay = screenByTag<MainMenuExtLayer>(kTagTownOverlay);
+    ASSERT_TRUE(town && overlay);
+    EXPECT_EQ(overlay->getNameLabel()->getString(), "Road Runner");
+    ASSERT_TRUE(stepUntil([] { return playerInfo.values[_PlayerInfo::kValueMainTask] == 2; })) << log.text();
+    EXPECT_EQ(overlay->getValueLabel5()->getString(), "640");
+    EXPECT_EQ(overlay->getValueLabel37()->getString(), "77");
+    EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 12);
+
+    // The Rocket: the PvE world map, its terrain of the current task open.
+    tapAt(centreOf(town->getBuilding(kScreenStageChoice)));
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; })) << log.text();
+    auto* map = screenByTag<FightChoiceLayer>(kScreenStageChoice);
+    ASSERT_TRUE(map);
+    EXPECT_FALSE(map->isTerrainLocked(1));
+    EXPECT_TRUE(map->isTerrainLocked(2)) << "task 2 is a stage of the first terrain";
+    tapAt(centreOf(map->getButton(1)));
+    step(20);
+    auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
+    ASSERT_TRUE(list);
+
+    // The second stage's fight button: a stage battle of that stage and its map.
+    Node* box = list->getList()->getItem(1)->node;
+    MenuItem* fight = nullptr;
+    for (Node* child : box->getChildren())
+        if (auto* menu = dynamic_cast<Menu*>(child))
+            for (Node* item : menu->getChildren())
+                if (item->getTag() == 2) fight = dynamic_cast<MenuItem*>(item);
+    ASSERT_TRUE(fight);
+    tapAt(centreOf(fight));
+    EXPECT_EQ(GameType, kGameTypePveStage);
+    EXPECT_EQ(pveStageId, 2);
+    EXPECT_EQ(battleMapId, 1101);
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();
+}
