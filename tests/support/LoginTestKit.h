@@ -3,10 +3,13 @@
 // (FrameClock: 1/60 s a frame), records delivered through the running scene's event layer, and
 // fresh sender connections for after the login screen has reset the network.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "DispatchTable.h"
+#include "Game.pb.h"
+#include "Login.pb.h"
 #include "FrameClock.h"
 #include "NetTestSupport.h"
 #include "ProtocolCodec.h"
@@ -113,6 +116,31 @@ protected:
         EXPECT_TRUE(ProtocolCodec::Serialize(message, &body));
         return body;
     }
+    // The account server's acceptance, with the open id it issues.
+    static std::string accountLoginAccepted(const std::string& openId)
+    {
+        com::Qandorix::protocol::login::ProtocolServerPlayerLoginAck_50003 ack;
+        ack.set_ackflag(0);
+        ack.set_field2(openId);
+        return encode(ack);
+    }
+    // The game server's acceptance of player 4242, "Road Runner", player value n being valueOf(n).
+    static std::string gameLoginAccepted(const std::function<int32_t(int)>& valueOf)
+    {
+        com::Qandorix::protocol::game::ProtocolUserLoginAck_1004 ack;
+        ack.set_ackflag(0);
+        ack.set_field3(4242);
+        ack.set_field4("Road Runner");
+        ack.set_field11(1);
+        for (int i = 0; i < 51; ++i) ack.add_field13(valueOf(i));
+        ack.set_field18(0);
+        ack.set_field19(0);
+        ack.set_field21(0);
+        ack.set_field22(0);
+        ack.set_field23(0);
+        return encode(ack);
+    }
+
     // New game and account connections on socket pairs, for the senders, after the login
     // screen's reset took the fixture's away.
     void attachFreshConnections()

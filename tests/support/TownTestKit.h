@@ -22,14 +22,21 @@
 #include "town/TownScenes.h"
 #include "windows/FeatureWindowRegistry.h"
 
+// The town's and the lobby's scenes and the town's windows, registered afresh; fixtures of other
+// kinds (the login road's) use it too.
+inline void registerTownAndLobbyScreens()
+{
+    FeatureWindowRegistry::getInstance().clear();
+    registerTownScenes();
+    registerLobbyScenes();
+}
+
 class TownTest : public ScreenTest {
 protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        FeatureWindowRegistry::getInstance().clear();
-        registerTownScenes();
-        registerLobbyScenes();
+        registerTownAndLobbyScreens();
         EventLayer::installDispatcher(&gameDispatchTable());
         playerInfo.playerId = 4242;
         playerInfo.setName("Sandy");

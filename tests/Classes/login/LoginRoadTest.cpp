@@ -23,38 +23,6 @@ namespace game = com::Qandorix::protocol::game;
 namespace login = com::Qandorix::protocol::login;
 
 namespace {
-template <class M>
-std::string bodyOf(const M& message)
-{
-    std::string body;
-    EXPECT_TRUE(ProtocolCodec::Serialize(message, &body));
-    return body;
-}
-
-std::string accountAccepted(const std::string& id)
-{
-    login::ProtocolServerPlayerLoginAck_50003 ack;
-    ack.set_ackflag(0);
-    ack.set_field2(id);
-    return bodyOf(ack);
-}
-
-std::string gameAccepted()
-{
-    game::ProtocolUserLoginAck_1004 ack;
-    ack.set_ackflag(0);
-    ack.set_field3(4242);
-    ack.set_field4("Road Runner");
-    ack.set_field11(1);
-    for (int i = 0; i < 51; ++i) ack.add_field13(i);
-    ack.set_field18(0);
-    ack.set_field19(0);
-    ack.set_field21(0);
-    ack.set_field22(0);
-    ack.set_field23(0);
-    return bodyOf(ack);
-}
-
 class LoginRoadTest : public LoginTest {
 protected:
     void SetUp() override
@@ -64,11 +32,11 @@ protected:
         account.onFrame(ID_ProtocolServerPlayerLogin_50002, [this](const ScriptedFrameServer::Frame&) {
             return std::vector<ScriptedFrameServer::Action>{
                 ScriptedFrameServer::Action::send(ID_ProtocolServerPlayerLoginAck_50003,
-                                                  accountAccepted("open-" + std::to_string(++logins))),
+                                                  accountLoginAccepted("open-" + std::to_string(++logins))),
                 ScriptedFrameServer::Action::close()};
         });
         gameServer.on(ID_ProtocolUserLogin_1003,
-                      {ScriptedFrameServer::Action::send(ID_ProtocolUserLoginAck_1004, gameAccepted())});
+                      {ScriptedFrameServer::Action::send(ID_ProtocolUserLoginAck_1004, gameLoginAccepted([](int i) { return i; }))});
         setNetHostText(accountServerHost, "127.0.0.1");
         accountServerPort = account.port();
         useServerList("1,31,Road Zone,127.0.0.1," + std::to_string(gameServer.port()) + ",,0,\n");

@@ -9,76 +9,46 @@
 #include "LoginTestKit.h"
 #include "ProtocolMessageId.h"
 #include "ScriptedFrameServer.h"
+#include "TownTestKit.h"
 #include "entities/QZSprite.h"
 #include "lobby/FightChoiceLayer.h"
-#include "lobby/LobbyScenes.h"
 #include "lobby/PveSelectLayer.h"
 #include "net/GameGlobals.h"
 #include "net/PlayerInfo.h"
 #include "shell/CellListCtronller.h"
 #include "town/MainMenuExtLayer.h"
 #include "town/MainMenuLayer.h"
-#include "town/TownScenes.h"
 #include "windows/FeatureWindowRegistry.h"
 
 USING_NS_CC;
 namespace game = com::Qandorix::protocol::game;
-namespace login = com::Qandorix::protocol::login;
 
 namespace {
-template <class M>
-std::string bodyOf(const M& message)
-{
-    std::string body;
-    EXPECT_TRUE(ProtocolCodec::Serialize(message, &body));
-    return body;
-}
-
-std::string gameAccepted()
-{
-    game::ProtocolUserLoginAck_1004 ack;
-    ack.set_ackflag(0);
-    ack.set_field3(4242);
-    ack.set_field4("Road Runner");
-    ack.set_field11(1);
-    for (int i = 0; i < 51; ++i) ack.add_field13(0); // a guide step without a row: no guide
-    ack.set_field18(0);
-    ack.set_field19(0);
-    ack.set_field21(0);
-    ack.set_field22(0);
-    ack.set_field23(0);
-    return bodyOf(ack);
-}
-
-// What the server sends after the login: the level, the points and the current main task.
-std::string valuesSync()
-{
-    game::ProtocolPlayerBaseAttrSyncPacket_1043 sync;
-    sync.set_field1(0);
-    sync.add_field2(1 << _PlayerInfo::kValueLevel | 1 << 5 | 1 << _PlayerInfo::kValueBackpackSize);
-    sync.add_field2(1 << (_PlayerInfo::kValuePointsA - 32) | 1 << (_PlayerInfo::kValueMainTask - 32));
-    for (int v : {12, 640, 30, 77, 2}) sync.add_field3(v);
-    return bodyOf(sync);
-}
-
 class TownRoadTest : public LoginTest {
 protected:
+    // What the server sends after the login: the level, the points and the current main task.
+    static std::string valuesSync()
+    {
+        game::ProtocolPlayerBaseAttrSyncPacket_1043 sync;
+        sync.set_field1(0);
+        sync.add_field2(1 << _PlayerInfo::kValueLevel | 1 << 5 | 1 << _PlayerInfo::kValueBackpackSize);
+        sync.add_field2(1 << (_PlayerInfo::kValuePointsA - 32) | 1 << (_PlayerInfo::kValueMainTask - 32));
+        for (int v : {12, 640, 30, 77, 2}) sync.add_field3(v);
+        return encode(sync);
+    }
+
     void SetUp() override
     {
         LoginTest::SetUp();
-        FeatureWindowRegistry::getInstance().clear();
-        registerLobbyScenes();
-        registerTownScenes();
-        account.onFrame(ID_ProtocolServerPlayerLogin_50002, [](const ScriptedFrameServer::Frame&) {
-            login::ProtocolServerPlayerLoginAck_50003 ack;
-            ack.set_ackflag(0);
-            ack.set_field2("open-road");
-            return std::vector<ScriptedFrameServer::Action>{
-                ScriptedFrameServer::Action::send(ID_ProtocolServerPlayerLoginAck_50003, bodyOf(ack)),
-                ScriptedFrameServer::Action::close()};
-        });
+        registerTownAndLobbyScreens();
+        account.on(ID_ProtocolServerPlayerLogin_50002,
+                   {ScriptedFrameServer::Action::send(ID_ProtocolServerPlayerLoginAck_50003,
+                                                      accountLoginAccepted("open-road")),
+                    ScriptedFrameServer::Action::close()});
+        // Value 46 at 0, a guide step without a row: no guide over the town.
         gameServer.on(ID_ProtocolUserLogin_1003,
-                      {ScriptedFrameServer::Action::send(ID_ProtocolUserLoginAck_1004, gameAccepted()),
+                      {ScriptedFrameServer::Action::send(ID_ProtocolUserLoginAck_1004,
+                                                         gameLoginAccepted([](int) { return 0; })),
                        ScriptedFrameServer::Action::send(ID_ProtocolPlayerBaseAttrSyncPacket_1043, valuesSync())});
         setNetHostText(accountServerHost, "127.0.0.1");
         accountServerPort = account.port();
