@@ -93,6 +93,8 @@ TEST_F(WindowFamilyTest, WindowsPopInOverTheirHostAndCloseAllTogether)
     EXPECT_NEAR(backpack->getScale(), uiScale * 1.1f, 0.01f);
     EXPECT_EQ(hostLayer->getPopupAs<ProbeWindow>(kScreenShop), shop);
 
+    backpack->retain(); // kept to look at after the host let them go
+    shop->retain();
     hostLayer->closePopups();
     HeadlessDirector::step(7);
     EXPECT_NEAR(shop->getScale(), uiScale * 1.15f, 0.01f) << "the close grows first";
@@ -101,6 +103,8 @@ TEST_F(WindowFamilyTest, WindowsPopInOverTheirHostAndCloseAllTogether)
     EXPECT_EQ(hostLayer->getPopup(kScreenShop), nullptr);
     EXPECT_EQ(backpack->getParent(), nullptr);
     EXPECT_EQ(shop->getParent(), nullptr);
+    backpack->release();
+    shop->release();
     EXPECT_FALSE(hostLayer->isPopupOpen());
     EXPECT_TRUE(hostLayer->host(ProbeWindow::create(), kScreenShop)) << "the tag opens again";
 }
@@ -175,6 +179,7 @@ TEST_F(WindowFamilyTest, AMessageThatComesWhileABoxIsUpIsShownAfterIt)
     EXPECT_EQ(box->getMessage(), "first") << "the open box keeps its text";
     EXPECT_EQ(hostLayer->getQueuedMessageCount(), 2u);
 
+    box->retain();
     hostLayer->closeMessageDialog();
     hostLayer->closeMessageDialog(); // a second close while it shrinks changes nothing
     HeadlessDirector::step(11);
@@ -182,6 +187,7 @@ TEST_F(WindowFamilyTest, AMessageThatComesWhileABoxIsUpIsShownAfterIt)
     EXPECT_NE(hostLayer->getMessageBox(), box);
     EXPECT_EQ(hostLayer->getMessageBox()->getMessage(), "second");
     EXPECT_EQ(box->getParent(), nullptr);
+    box->release();
     hostLayer->closeMessageDialog();
     HeadlessDirector::step(11);
     EXPECT_EQ(hostLayer->getMessageBox()->getMessage(), "third");
