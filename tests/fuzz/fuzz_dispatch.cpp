@@ -1,6 +1,7 @@
 // Hostile records for every entry of the game's dispatch table, handed to the dispatcher of a
 // running login screen or town: the first byte picks the entry, the second is the record's arg,
-// the screen and whether the client made it, the rest is the body. Whatever arrives, the handlers keep every
+// whether the client made it and, when the running screen has to be made again (at the start
+// and after a switch), which of the two it is; the rest is the body. Whatever arrives, the handlers keep every
 // text inside its field, and a scene switch or a dropped screen leaves a usable game.
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +34,9 @@ namespace {
 EventLayer* screensEventLayer(int screen)
 {
     Scene* scene = Director::getInstance()->getRunningScene();
-    bool usable = scene && scene->getChildByTag(screen) && !Director::getInstance()->hasPendingScene();
+    // Either screen serves: making one is costly, so it is made again only when needed.
+    bool usable = scene && (scene->getChildByTag(kScreenLogin) || scene->getChildByTag(kScreenTown)) &&
+                  !Director::getInstance()->hasPendingScene();
     if (!usable) {
         HeadlessDirector::reset();
         HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(screen));
