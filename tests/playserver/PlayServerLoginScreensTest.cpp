@@ -1,19 +1,25 @@
 // The road into the game through the client's own screens and dispatcher against the real play
 // server over loopback: the update-server choice and the resource update from the server's
 // bundle, one-key registration on the login form, the account login it leads to, the server
-// panel, the game login (no role yet), the role screen's request, and the town.
+// panel, the game login (no role yet), the role screen's request, the town, and from it the PvE
+// world map and the fight of the first stage.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "../Classes/login/StartupTestKit.h"
 #include "PlayServerTestKit.h"
+#include "TownTestKit.h"
 #include "ProtocolMessageId.h"
 #include "TempFolder.h"
 #include "net/PlayerInfo.h"
 #include "shell/ButtonSprite.h"
 #include "login/CreateRoleLayer.h"
 #include "shell/DialogLayer.h"
+#include "entities/QZSprite.h"
+#include "lobby/PveSelectLayer.h"
+#include "net/GameGlobals.h"
+#include "shell/CellListCtronller.h"
 
 USING_NS_CC;
 
@@ -23,6 +29,7 @@ protected:
     void SetUp() override
     {
         StartupTest::SetUp();
+        registerTownAndLobbyScreens();
         server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
         ASSERT_TRUE(server->started()) << server->error();
         UpdateSettings settings;
@@ -35,6 +42,7 @@ protected:
     {
         resetNetwork();
         server.reset();
+        FeatureWindowRegistry::getInstance().clear();
         StartupTest::TearDown();
     }
     // The game servers of the sample list answer elsewhere: this server's game port instead.
@@ -89,4 +97,30 @@ TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheUpdateAndTheRoleScree
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 1);
     EXPECT_EQ(playerInfo.heroId, 100001);
     EXPECT_FALSE(log.contains(tables().GetGameSaveValue("UserPass")));
+
+    // The town shows the new player; the Rocket leads to the map, the first terrain to its
+    // stages, and the first stage's fight button to a stage battle.
+    auto* town = screenByTag<MainMenuLayer>(kScreenTown);
+    auto* overlay = screenByTag<MainMenuExtLayer>(kTagTownOverlay);
+    ASSERT_TRUE(town && overlay);
+    EXPECT_EQ(overlay->getNameLabel()->getString(), "Scout");
+    EXPECT_EQ(overlay->getLevelLabel()->getString(), "1");
+    tapAt(centreOf(town->getBuilding(kScreenStageChoice)));
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; })) << log.text();
+    auto* map = screenByTag<FightChoiceLayer>(kScreenStageChoice);
+    ASSERT_TRUE(map);
+    tapAt(centreOf(map->getButton(1)));
+    step(20);
+    auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
+    ASSERT_TRUE(list);
+    MenuItem* fight = nullptr;
+    for (Node* child : list->getList()->getItem(0)->node->getChildren())
+        if (auto* menu = dynamic_cast<Menu*>(child))
+            for (Node* item : menu->getChildren())
+                if (item->getTag() == 1) fight = dynamic_cast<MenuItem*>(item);
+    ASSERT_TRUE(fight);
+    tapAt(centreOf(fight));
+    EXPECT_EQ(pveStageId, 1);
+    EXPECT_EQ(GameType, kGameTypePveStage);
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();
 }

@@ -15,6 +15,8 @@
 #include "tables/GameSwitches.h"
 #include "tables/TablesManager.h"
 #include "town/MenuButtonLayer.h"
+#include "login/GameSettingLayer.h"
+#include "login/LoginScenes.h"
 
 USING_NS_CC;
 
@@ -366,6 +368,22 @@ TEST_F(TownOverlayTest, MenuBarCellsActForTheOverlay)
     wrongSender->setTag(MainMenuExtLayer::kServicePanelCloseTag);
     ext->onServicePanelClose(wrongSender);
     EXPECT_EQ(ext->getServicePanel(), nullptr);
+}
+
+TEST_F(TownOverlayTest, TheSettingsCellOpensTheSettingsWindowAndItsCloseGivesTheTownBack)
+{
+    registerLoginScenes();
+    tapAt(centreOf(ext->getBarToggleButton()));
+    HeadlessDirector::step(30);
+    tapAt(centreOf(ext->getMenuBar2()->getCellNode(0)));
+    auto* settings = ext->getPopupAs<GameSettingLayer>(kScreenGameSetting);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(ext->isBusy());
+    HeadlessDirector::step(20);
+    tapAt(centreOf(settings->getButton(GameSettingLayer::kActionClose)));
+    HeadlessDirector::step(15);
+    EXPECT_EQ(ext->getFeatureWindow(kScreenGameSetting), nullptr);
+    EXPECT_FALSE(ext->isBusy());
 }
 
 TEST_F(TownOverlayTest, TheNoticeLineNeedsMoreThanFiveBytes)
