@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "DispatchTable.h"
+#include "battle/BattleScenes.h"
 #include "common/ResourcePath.h"
 #include "common/ScreenId.h"
 #include "net/GameGlobals.h"
@@ -41,6 +42,7 @@ void AppDelegate::registerScenes()
     registerLoginScenes();
     registerLobbyScenes();
     registerTownScenes();
+    registerBattleScenes();
 }
 
 bool AppDelegate::applicationDidFinishLaunching()

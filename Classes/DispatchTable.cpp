@@ -2,6 +2,7 @@
 
 #include "Game.pb.h"
 #include "Login.pb.h"
+#include "battle/BattleHandlers.h"
 #include "login/LoginHandlers.h"
 #include "net/HeartbeatTiming.h"
 #include "net/LocalNetEvent.h"
@@ -45,6 +46,17 @@ const MessageDispatcher& gameDispatchTable()
         D::wire<game::ProtocolPlayerEquipHeroPacketAck_1067>(onPlayerEquipHeroAck),
         D::wire<game::ProtocolPlayerHeroDataSyncPacket_1077>(onPlayerHeroDataSync),
         D::wire<game::ProtocolHeroRecruitAck_2005>(onHeroRecruitAck),
+
+        // The battle start and the running battle.
+        D::wire<game::ProtocolPlayGameAck_1038>(onPlayGameAck),
+        D::wire<game::ProtocolUserCtrlEventAck_1040>(onUserCtrlEventAck),
+        D::wire<game::ProtocolPlayerDataStepSyncPacket_1052>(onPlayerDataStepSync),
+        D::wire<game::ProtocolPVPStartPacketAck_1065>(onPVPStartPacketAck),
+        D::wire<game::ProtocolMonsterCtrlEventAck_2501>(onMonsterCtrlEventAck),
+        D::wire<game::ProtocolMonsterShowEventAck_2511>(onMonsterShowEventAck),
+        D::wire<game::ProtocolBattleReportAck_2525>(onBattleReportAck),
+        D::wire<game::ProtocolGameChatAck_2527>(onGameChatAck),
+        D::wire<game::ProtocolGameStartPacketAck_5001>(onGameStartPacketAck),
     });
     return table;
 }

@@ -248,6 +248,7 @@ public:
     // ---- the record shared with the battle layer ----
     int32_t _actionMode = 0;                // the end of item types 42 and 49 resets it
     int32_t _lastAttacker = -1;             // the killer the battle reports; -1 none
+    int32_t _markEffectId = 0;              // bomb mode: the effect the battle shows over a caught tank
     const int32_t* _pendingSkillTargets = nullptr; // 50 target ids a delayed skill attack copies
     cocos2d::Vec2 _pendingSkillPos;
     const _skill_data_Info* _pendingSkillRow = nullptr;

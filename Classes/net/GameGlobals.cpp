@@ -23,7 +23,11 @@
     X(int, averageDelay, 0) \
     X(int, ctrlEventSeq, 1) \
     X(int, challengePending, 0) \
-    X(int64_t, challengerId, 0)
+    X(int64_t, challengerId, 0) \
+    X(int, pvpMapId, 0) \
+    X(int, roomLevelId, 0) \
+    X(int, trainingCarriedHp, 0) \
+    X(int, trainingCarriedArmour, 0)
 
 #define DEFINE_GLOBAL(type, name, value) type name = value;
 GAME_GLOBALS(DEFINE_GLOBAL)

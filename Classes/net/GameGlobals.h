@@ -29,6 +29,15 @@ extern int battleMapId;
 extern int pveStageId;
 // The map.csv id of the map the editor replaces (and the room shows); 0 when none. 0 at start.
 extern int editedMapId;
+// The level of a room battle: pvpMapId for the pvp.csv and union_pvp.csv rows of types 2 and
+// 4, roomLevelId for every online type; the room screens and the battle start set both to the
+// same id. 0 at start.
+extern int pvpMapId;
+extern int roomLevelId;
+// Training battles: the own tank's hit points and armour when it reached the exit, which the
+// next training level starts with. 0 at start.
+extern int trainingCarriedHp;
+extern int trainingCarriedArmour;
 // Training battles: the progress counter (the rounds played) and the pass it is in (the counter
 // divided by the training table's row count). 0 at start.
 extern int trainingLevelCounter;

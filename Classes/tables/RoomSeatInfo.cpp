@@ -54,9 +54,12 @@ void _RoomSeatInfo::stepCharges(bool transformed, bool bombMode)
     if (transformed) attackChargeMax = kTransformedChargeFrames;
     else if (bombMode) attackChargeMax = kBombModeChargeFrames;
     else attackChargeMax = attackChargeBase;
-    if (attackCharge < attackChargeMax) ++attackCharge;
-    if (skillCharge < skillChargeMax) ++skillCharge;
-    if (thirdCharge < thirdChargeMax) ++thirdCharge;
+    // The counters are frame counts compared without sign; an attack counter above a lowered
+    // maximum (a transformation that ended) falls to it at once.
+    auto below = [](int32_t a, int32_t b) { return uint32_t(a) < uint32_t(b); };
+    attackCharge = below(attackCharge, attackChargeMax) ? attackCharge + 1 : attackChargeMax;
+    if (below(skillCharge, skillChargeMax)) ++skillCharge;
+    if (below(thirdCharge, thirdChargeMax)) ++thirdCharge;
 }
 
 int _RoomSeatInfo::attackChargePercent() const

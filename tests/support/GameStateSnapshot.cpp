@@ -44,7 +44,8 @@ GameStateSnapshot::GameStateSnapshot()
           keep(serverId), keep(accountLoginMode), keep(udpEnabled), keep(heartbeatSeq), keep(lastHeartbeatTime),
           keep(currentSceneId), keep(guideNextStepId), keep(guidePrevStepId), keep(guideStepArmed),
           keep(guideClosed), keep(accountLoggedIn), keep(challengePending), keep(challengerName),
-          keep(challengerId), keep(heartbeatTiming), keep(recentChatList),
+          keep(challengerId), keep(pvpMapId), keep(roomLevelId), keep(trainingCarriedHp),
+          keep(trainingCarriedArmour), keep(heartbeatTiming), keep(recentChatList),
       }
 {
 }

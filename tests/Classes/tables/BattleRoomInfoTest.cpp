@@ -243,7 +243,7 @@ TEST(RoomSeatInfo, ChargeCountersFollowTheModeAndStopAtTheirMaximum)
         {"bomb mode: ready every frame", false, true, 30, 0, 20, 0, 1, 1, 1, 100, true},
         {"transformed, even in bomb mode", true, true, 30, 0, 20, 0, 90, 1, 1, 1, false},
         {"transformed, almost full", true, false, 30, 89, 0, 0, 90, 90, 0, 100, true},
-        {"transformation over: counter above the base shows full", false, false, 30, 90, 0, 0, 30, 90, 0, 100, true},
+        {"transformation over: the counter falls to the base", false, false, 30, 90, 0, 0, 30, 30, 0, 100, true},
         {"no weapon: nothing to charge", false, false, 0, 0, 0, 0, 0, 0, 0, 0, true},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,69 @@
+// The battle's list of received control events, applied one per frame in arrival order.
+//
+// Every event reaches a client twice, as a UDP copy and as a TCP copy, in either order. The
+// list remembers the sequence numbers it took from each seat lately and refuses a second copy
+// of one of them; the memory is short (numbers run 0..64999 and start again), so a number that
+// comes round again after the wrap is a new event.
+//
+// The list is bounded: past kSoftCap records a new move or stop replaces the seat's older
+// pending one (the newer carries the seat's latest state), and past kHardCap nothing more is
+// taken. Each merge and drop is logged.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+// One received event as the battle keeps it.
+struct _Event_Data_Info {
+    static constexpr int kArgCount = 50;
+
+    int32_t kind = 0;
+    int32_t seq = 0;
+    int32_t lastMove = 0;
+    int32_t x = 0; // layer pixels for kinds below 13; raw (a map cell) for 13 to 15
+    int32_t y = 0;
+    int32_t lowByte = 0; // the sender's speed byte; the sub-kind of kind 15
+    int32_t seat = 0;
+    int32_t code = 0;    // weapon, skill or item id; destroyed sub-kind; target of kind 15
+    int32_t roomId = 0;
+    int32_t reserved = 0;
+    int32_t direction = 0;
+    int32_t recvSec = 0;
+    int32_t recvUsec = 0;
+    int32_t args[kArgCount] = {};
+};
+
+class BattleEventQueue {
+public:
+    static constexpr size_t kSoftCap = 256;
+    static constexpr size_t kHardCap = 1024;
+    // Sequence numbers remembered per seat.
+    static constexpr int kRecentSeqs = 64;
+    static constexpr int kSeatCount = 8;
+
+    // Appends the record. false when it was not taken: a second copy of an event already
+    // taken, a seat outside 0..7, or a full list.
+    bool push(const _Event_Data_Info& record);
+
+    bool empty() const { return _records.empty(); }
+    size_t size() const { return _records.size(); }
+    const _Event_Data_Info& front() const { return _records.front(); }
+    void popFront() { _records.pop_front(); }
+    const std::deque<_Event_Data_Info>& records() const { return _records; }
+
+    // Whether the seat's event of this number was taken lately.
+    bool seenLately(int seat, int seq) const;
+
+private:
+    void remember(int seat, int seq);
+    static bool isMotion(int kind) { return kind >= 1 && kind <= 5; }
+
+    std::deque<_Event_Data_Info> _records;
+    struct Recent {
+        int32_t seqs[kRecentSeqs] = {};
+        int count = 0; // filled entries, up to kRecentSeqs
+        int next = 0;  // ring position of the next entry
+    };
+    Recent _recent[kSeatCount];
+};

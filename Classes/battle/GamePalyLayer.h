@@ -1,0 +1,385 @@
+// The battle layer: one per battle, the battle scene's child with tag 1. It owns the map, the
+// tanks, the projectiles, the list of received battle events and the end-of-battle check, and
+// runs the battle frame by frame.
+//
+// One class over several files, one chapter each:
+//   GamePalyLayer.cpp          life cycle: the scene, the loading view and preload, the start
+//                              handshake, the match start per game type, the frame loop, exit
+//   GamePalyLayerMap.cpp       the map file and its blocks, physics edges, depths, the camera
+//   GamePalyLayerTanks.cpp     tanks and seats, charges, removal of every object (destroyObject)
+//   GamePalyLayerEvents.cpp    the received event list, its replay and the position syncs
+//   GamePalyLayerEnd.cpp       the end tests, the report and its answer, radar and chat
+//   GamePalyLayerActions.cpp   player actions (moves, fire, remote actions)
+//   GamePalyLayerContacts.cpp  physics contacts
+//   GamePalyLayerMonsters.cpp  the level monsters, spawning, AI and the hosted monster control
+//
+// Time and chance: the layer reads seconds from its Clock (setClock) and draws every random
+// number from its BattleRandom, seeded once per battle (setSeed fixes the seed of the battles
+// that follow; otherwise the clock's seconds seed it). A battle replayed from its seed and its
+// received events gives the same frames.
+//
+// Ownership: tanks and the other creator-held objects are kept in the typed lists below, which
+// hold the creator's reference; removal gives it back (destroyObject). Objects are hidden when
+// they are destroyed and leave the tree at once; the frame's autorelease pool frees them.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/BattleEventQueue.h"
+#include "battle/BattleMapGrid.h"
+#include "battle/BattleRandom.h"
+#include "cocos2d.h"
+#include "common/Clock.h"
+#include "effects/EffectFileList.h"
+#include "entities/BattleLayerInterface.h"
+#include "shell/BattleEventTarget.h"
+#include "tables/LevelRecords.h"
+
+class ActionProcessSprite;
+class ButtonSprite;
+class TankSprite;
+struct UdpBattleEvent;
+
+namespace com {
+namespace Qandorix {
+namespace protocol {
+namespace game {
+class ProtocolMonsterCtrlEventAck_2501;
+} // namespace game
+} // namespace protocol
+} // namespace Qandorix
+} // namespace com
+
+// A map cell of the spawn, exit and kind-7 point lists.
+struct _monster_show_postion {
+    int col = 0;
+    int row = 0;
+};
+
+// The loading tip shown next: the row index of the tip table; -1 before the first battle.
+extern int loadingTipIndex;
+
+class GamePalyLayer : public cocos2d::Layer, public BattleLayerInterface, public BattleEventTarget {
+public:
+    // Obstacle block types the battle reads.
+    enum BlockKind : int { kBlockSpawnPoint = 5, kBlockExit = 6, kBlockBase = 7 };
+    // The frame loop starts this long after init; the loading view shows meanwhile.
+    static constexpr float kStartDelaySeconds = 2.0f;
+    static constexpr int kFrameCounterWrap = 400;
+    // The room keep-alive of a PvP room, seconds.
+    static constexpr int kRoomHeartbeatSeconds = 16;
+    static constexpr float kCellDesignSize = 76.0f;
+
+    // ---- life cycle (GamePalyLayer.cpp) ----
+    static cocos2d::Scene* createScene();
+    CREATE_FUNC(GamePalyLayer);
+    // The running scene's battle layer, or null.
+    static GamePalyLayer* running();
+
+    // What every new battle reads: the clock (the system's until set), the seed (from the
+    // clock's seconds unless fixed; unfix with a negative value), and the physics outlines
+    // (a debug view, off unless asked for).
+    static void setClock(Clock clock);
+    static const Clock& clock();
+    static void setSeed(int64_t seed);
+    static void setPhysicsOutlines(bool on);
+    static bool physicsOutlines();
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    void startFrameLoop(float dt);
+
+    void pickLoadingTip();
+    void setupLevel();
+    void preloadResultEffects();
+    void startBattle();
+    void startHud();
+    void refreshKillCounter();
+    void enableInput() { _inputEnabled = 1; }
+    uint8_t isInputEnabled() const { return _inputEnabled; }
+    void onGameStartAck() { _startAcked = 1; }
+    void setQuitting() { _quitting = 1; }
+    // The way back of a start that does not come: leaves the room for the room list.
+    void leaveUnstartedBattle();
+
+    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event);
+    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
+
+    BattleRandom& random() { return _random; }
+    int randomBelow(int bound) override { return _random.below(bound); }
+
+    // ---- map and physics (GamePalyLayerMap.cpp) ----
+    void loadMapFile(int mapId);
+    void setCell(int column, int row, int id);
+    void createMapBackground();
+    void createBlock(int id, int column, int row);
+    cocos2d::Sprite* findBlock(int column, int row) const;
+    void removeBlockFromMap(int column, int row);
+    void setupPhysics();
+    int getDepthForPosition(const cocos2d::Vec2& position) const;
+    int getProjectileDepth(const cocos2d::Vec2& position, int direction) const;
+    cocos2d::Vec2 snapToCellCentre(const cocos2d::Vec2& position) const;
+    void snapOwnTankToCell();
+    void clampToMap(TankSprite* tank);
+    void sortTankDepth();
+    void sortMonsterDepth();
+    void sortProjectileDepth();
+    void followOwnTank();
+    void rotateForTeam();
+    void addEffectAt(int effectId, const cocos2d::Vec2& position, int z);
+    // One map cell in layer units: 76 x uiScale.
+    float cellSize() const;
+    float mapWidth() const { return _map.mapCols * cellSize(); }
+    float mapHeight() const { return _map.mapRows * cellSize(); }
+
+    // ---- tanks and seats (GamePalyLayerTanks.cpp) ----
+    void createLocalTanks();
+    void createRoomTanks();
+    TankSprite* getOwnTank() const { return _ownTank; }
+    TankSprite* getWatchedTank() const { return _watchedTank; }
+    int getOwnSeat() const;
+    int getOwnTeam() const override { return _ownTeam != 0 ? 1 : 0; }
+    cocos2d::Vec2 getOwnTankPosition() const;
+    int getOwnTankDirection() const;
+    bool isOwnTankDead() const;
+    int isOwnTankFacingHeld() const;
+    void setOwnTankMovePending(uint8_t flag);
+    bool isOwnTankMovePending() const;
+    void clearMovingFlags();
+    TankSprite* findPlayerTankBySeat(int seat) const;
+    TankSprite* findMonster(int monsterIndex) const;
+    void tickChargeCounters();
+    int getAttackChargePercent() const;
+    int getSkillChargePercent() const;
+    int getThirdChargePercent() const;
+    bool isAttackReady(int64_t playerId) const;
+    bool isSkillReady(int64_t playerId) const;
+    void resetAttackCharge(int64_t playerId);
+    void resetSkillCharge(int64_t playerId);
+    void refillCharges(int64_t playerId) override;
+    bool checkTankDisabled(TankSprite* tank);
+    void destroyObject(cocos2d::Node* node);
+    void destroyObjectSafe(cocos2d::Node* node) override;
+    void destroyPlayerTank(int seat);
+    void destroyMonster(int monsterIndex);
+    void destroyBlock(int column, int row, int dropValue);
+    void onPlayerLeft(int seat);
+    void pickWatchedTank();
+    void removeSummonedTank(TankSprite* tank) override;
+    void blinkThenDestroy(cocos2d::Node* node);
+
+    // ---- the event list (GamePalyLayerEvents.cpp) ----
+    // One received control event, from the TCP relay (1040) or a UDP copy: appended to the list
+    // unless the sender may not say it (logged) or it is a second copy of one already taken.
+    void queueBattleEvent(int kind, int lastMove, int x, int y, int seq, int lowByte, int code, int roomId, int seat,
+                          int reserved, int unused, const std::vector<int32_t>& args, int direction);
+    void queueBattleEvent(const UdpBattleEvent& event) override;
+    void replayBattleEvent();
+    void repositionTank(int64_t playerId, const cocos2d::Vec2& position);
+    void applyStepSync(int kind, int seat, const cocos2d::Vec2& position);
+    void onAttractionDone(cocos2d::Node* tank);
+    void showAttractionMark(cocos2d::Node* tank);
+    void burstTrappedTank(cocos2d::Node* tank);
+    const BattleEventQueue& getEventQueue() const { return _events; }
+
+    // ---- end of battle (GamePalyLayerEnd.cpp) ----
+    void checkBattleEnd();
+    void checkTeamWipe();
+    void onBattleReportAck();
+    void showResult();
+    void showExitMarker();
+    void releaseKeptNodes();
+    int getRewardId() const { return _rewardId; }
+    bool isResultDecided() const override { return _resultDecided != 0; }
+    void updateRadar();
+    void showChatBubble(int seat, int roomId, int talkId);
+
+    // ---- later chapters: actions (GamePalyLayerActions.cpp) ----
+    void stepPlayerTanks();
+    void playRemoteAction(int64_t playerId, int kind, int code, const cocos2d::Vec2& position, int direction,
+                          const int32_t* args);
+    void moveOwnTank(const cocos2d::Vec2& position);
+    void updateBombs();
+    void updateTowers();
+    // ---- contacts (GamePalyLayerContacts.cpp) ----
+    bool onContactBegin(cocos2d::PhysicsContact& contact);
+    bool onContactPreSolve(cocos2d::PhysicsContact& contact, cocos2d::PhysicsContactPreSolve& solve);
+    void onContactSeparate(cocos2d::PhysicsContact& contact);
+    // ---- monsters (GamePalyLayerMonsters.cpp) ----
+    void setupLevelMonsters();
+    void stepLocalMonsters();
+    void updateHudAndSpawns();
+    void stepSummonedTanks();
+    void runMonsterHost();
+    void applyMonsterCtrlEvents(const com::Qandorix::protocol::game::ProtocolMonsterCtrlEventAck_2501& message);
+    void spawnMonster(int monsterIndex, int spawnPointIndex);
+    void clearSpawnPending() { _pendingSpawnCount = 0; }
+    void setSpawnCursor(int index) { _spawnCursor = index; }
+    void launchSkillProjectiles(int kind, TankSprite* tank, int skillId, int packedOffset, int targetId,
+                                const cocos2d::Vec2& targetPoint) override;
+
+    // ---- what tests, the battle tool and the HUD read ----
+    int getFrameCounter() const { return _frameCounter; }
+    bool isMatchRunning() const { return _isRunning != 0; }
+    bool isLoading() const { return _isLoading != 0; }
+    bool hasStartBeenSent() const { return _startSent != 0; }
+    bool isStartAcked() const { return _startAcked != 0; }
+    bool hasBattleEnded() const { return _battleEnded != 0; }
+    bool isEndReported() const { return _endReported != 0; }
+    int getResult() const { return _result; }
+    int getOwnerSeat() const { return _ownerSeat; }
+    int getOwnSeatIndex() const { return _ownSeatIndex; }
+    int getMusicId() const { return _musicId; }
+    int getPreloadTotal() const { return _preloadTotal; }
+    const EffectFileList& getPreloadList() const { return _preloadList; }
+    const BattleMapGrid& getMap() const { return _map; }
+    const cocos2d::Vec2& getCameraPosition() const { return _cameraPosition; }
+    const cocos2d::Vector<TankSprite*>& getPlayerTanks() const { return _playerTanks; }
+    const cocos2d::Vector<TankSprite*>& getComputerTanks() const { return _computerTanks; }
+    const cocos2d::Vector<TankSprite*>& getSummonedTanks() const { return _summonedTanks; }
+    const cocos2d::Vector<cocos2d::Sprite*>& getBlocks() const { return _blocks; }
+    const cocos2d::Vector<cocos2d::Sprite*>& getBullets() const { return _bullets; }
+    const cocos2d::Vector<cocos2d::Sprite*>& getSkillProjectiles() const { return _skillProjectiles; }
+    const cocos2d::Vector<cocos2d::Sprite*>& getMapItems() const { return _mapItems; }
+    const std::map<int, cocos2d::Sprite*>& getBlockMap() const { return _blockMap; }
+    const std::vector<_monster_show_postion>& getSpawnPoints() const { return _spawnPoints; }
+    const std::vector<_monster_show_postion>& getExitPoints() const { return _exitPoints; }
+    const std::vector<_monster_show_postion>& getKind7Points() const { return _kind7Points; }
+    const std::vector<_monster_data_Info>& getLevelMonsters() const { return _levelMonsters; }
+    cocos2d::PhysicsWorld* getPhysicsWorld() const { return _physicsWorld; }
+    ButtonSprite* getWayBackButton() const { return _wayBackButton; }
+    cocos2d::Label* getLoadingLabel() const { return _loadingLabel; }
+    cocos2d::Label* getTipLabel() const { return _tipLabel; }
+    cocos2d::Sprite* getLoadingBackground() const { return _loadingBackground; }
+    ActionProcessSprite* getProgressBar() const { return _progressBar; }
+
+    ~GamePalyLayer() override;
+
+protected:
+    GamePalyLayer();
+
+private:
+    // Life cycle steps.
+    void updateLoading();
+    void preloadNextFile();
+    void startMatch();
+    void removeLoadingView();
+    void tick();
+    void ownTankUpkeep();
+    void roomKeepAlive();
+    void showWayBackWhenDue();
+    int nowSeconds() const;
+    void addLevelRowEffects(const _monster_data_Info (&blocks)[6]);
+    void addItemEffects(int itemId);
+    void addWeaponEffects(int weaponId);
+    void addSkillEffects(int skillId);
+
+    // Tank helpers.
+    TankSprite* firstPlayerTankByPlayerId(int64_t playerId) const;
+    void destroyTank(TankSprite* tank);
+    void destroyPlayerSide(TankSprite* tank);
+    void showDeathEffect(int effectId, const cocos2d::Vec2& position);
+    void destroyBlockSprite(cocos2d::Sprite* block);
+    void dropItemFromBlock(cocos2d::Sprite* block);
+    // Takes a node out of the battle: actions stopped, children and itself removed, the
+    // creator's reference given back when it holds one.
+    void takeOut(cocos2d::Node* node);
+
+    // Event helpers.
+    bool senderMaySay(const _Event_Data_Info& record) const;
+    void replayStateSync(const _Event_Data_Info& r);
+    void replayItemPicked(const _Event_Data_Info& r);
+    cocos2d::Sprite* findMapItem(int dropIndex) const;
+
+    // End helpers.
+    void decide(int result);
+    void report(int fieldSix);
+    bool levelCleared() const;
+
+    // ---- life-cycle members ----
+    int _bombMode = 0;
+    int _lastRoomHeartbeat = 0;
+    uint8_t _startAcked = 0;
+    uint8_t _startSent = 0;
+    int64_t _ownPlayerId = 0;
+    int _ownSeatIndex = -1;
+    int _musicId = 0;
+    cocos2d::Label* _loadingLabel = nullptr;
+    int _dotFrameCounter = 0;
+    int _dotPhase = 0;
+    cocos2d::Sprite* _loadingBackground = nullptr;
+    EffectFileList _preloadList;
+    int _preloadIndex = 0;
+    cocos2d::Scene* _scene = nullptr;
+    cocos2d::PhysicsWorld* _physicsWorld = nullptr;
+    cocos2d::Size _winSize;
+    cocos2d::Vec2 _visibleOrigin;
+    int _ownTeam = 0;
+    uint8_t _quitting = 0;
+    int _frameCounter = 0;
+    ActionProcessSprite* _progressBar = nullptr;
+    uint8_t _isRunning = 0;
+    uint8_t _isLoading = 0;
+    int _preloadTotal = 0;
+    cocos2d::ParticleSystem* _progressParticle = nullptr; // one extra reference until removed
+    uint8_t _inputEnabled = 0;
+    cocos2d::Label* _tipLabel = nullptr;
+    int _ownerSeat = 0;
+    int _startTime = 0;
+    int _awaitingSince = -1;      // when the start packet went out; -1 before
+    ButtonSprite* _wayBackButton = nullptr;
+    BattleRandom _random;
+
+    // ---- map members ----
+    cocos2d::Vec2 _cameraPosition;
+    std::map<int, cocos2d::Sprite*> _blockMap; // by cell key; the blocks are held by _blocks
+    std::vector<_monster_show_postion> _spawnPoints;
+    std::vector<_monster_show_postion> _kind7Points;
+    std::vector<_monster_show_postion> _exitPoints;
+    cocos2d::Vector<cocos2d::Sprite*> _blocks;
+    BattleMapGrid _map;
+    std::vector<cocos2d::Node*> _edges;
+
+    // ---- tank members ----
+    TankSprite* _watchedTank = nullptr;
+    TankSprite* _ownTank = nullptr;
+    cocos2d::Vector<TankSprite*> _playerTanks;
+    cocos2d::Vector<TankSprite*> _computerTanks;
+    cocos2d::Vector<TankSprite*> _summonedTanks;
+    cocos2d::Vector<cocos2d::Sprite*> _mapItems;
+    cocos2d::Vector<cocos2d::Sprite*> _skillProjectiles;
+    cocos2d::Vector<cocos2d::Sprite*> _bullets;
+
+    // ---- event members ----
+    BattleEventQueue _events;
+
+    // ---- bomb mode: the bombs on the map and the blasts still growing (value always 1);
+    // emptied when the battle ends ----
+    std::map<cocos2d::Sprite*, int> _bombMap;
+    std::map<cocos2d::Sprite*, int> _blastMap;
+
+    // ---- end members ----
+    uint8_t _lowerBaseLost = 0;
+    uint8_t _upperBaseLost = 0;
+    uint8_t _endReported = 0;
+    int _result = -1;
+    int _rewardId = 0;
+    cocos2d::Vec2 _radarCentre;
+    uint8_t _battleEnded = 0;
+    uint8_t _exitShown = 0;
+    uint8_t _resultDecided = 0;
+
+    // ---- monster members (the level list; spawning belongs to the monster chapter) ----
+    std::vector<_monster_data_Info> _levelMonsters;
+    int _spawnPointCursor = 0;
+    int _spawnCursor = 0;
+    int _maxAliveMonsters = 0;
+    int _pendingSpawnCount = 0;
+
+    friend class BattleLayerTestAccess;
+};
