@@ -29,7 +29,7 @@ int loadingTipIndex = -1;
 namespace {
 
 const char kLoadingTextKey[] = "LoadingYourLife";
-const char kWayBackImage[] = "battle_loading_back.png";
+const char kWayBackImage[] = "battle/battle_loading_back.png";
 const int kResultEffects[] = {1102, 1101, 1103, 1100};
 const Vec2 kParkedPosition(-4096, -4096);
 

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "LogCapture.h"
+#include "battle/BattleEventQueue.h"
+
+namespace {
+
+_Event_Data_Info event(int kind, int seat, int seq)
+{
+    _Event_Data_Info e;
+    e.kind = kind;
+    e.seat = seat;
+    e.seq = seq;
+    return e;
+}
+
+} // namespace
+
+TEST(BattleEventQueue, TakesEachEventOnceWhicheverCopyComesFirst)
+{
+    struct Step {
+        int seat, seq;
+        bool taken;
+        const char* what;
+    };
+    const Step steps[] = {
+        {2, 10, true, "a UDP copy"},
+        {2, 10, false, "its TCP copy"},
+        {3, 10, true, "another seat's event of the same number"},
+        {2, 64999, true, "the sender's last number"},
+        {2, 0, true, "the first number after the wrap"},
+        {2, 64999, false, "a late second copy from before the wrap"},
+        {2, 9, true, "an older number not taken before (the TCP copy of a lost datagram)"},
+        {8, 1, false, "a seat outside 0..7"},
+        {-1, 1, false, "a negative seat"},
+    };
+    BattleEventQueue queue;
+    size_t expected = 0;
+    for (const Step& s : steps) {
+        EXPECT_EQ(queue.push(event(4, s.seat, s.seq)), s.taken) << s.what;
+        expected += s.taken;
+        EXPECT_EQ(queue.size(), expected) << s.what;
+    }
+}
+
+TEST(BattleEventQueue, ForgetsNumbersLongPastSoTheyCanComeRoundAgain)
+{
+    BattleEventQueue queue;
+    ASSERT_TRUE(queue.push(event(4, 1, 5)));
+    for (int seq = 6; seq < 6 + BattleEventQueue::kRecentSeqs; ++seq) ASSERT_TRUE(queue.push(event(4, 1, seq)));
+    EXPECT_FALSE(queue.seenLately(1, 5));
+    EXPECT_TRUE(queue.push(event(4, 1, 5))) << "65000 events later the same number is a new event";
+}
+
+TEST(BattleEventQueue, AppliesInArrivalOrder)
+{
+    BattleEventQueue queue;
+    queue.push(event(6, 0, 1));
+    queue.push(event(2, 1, 1));
+    ASSERT_EQ(queue.front().kind, 6);
+    queue.popFront();
+    EXPECT_EQ(queue.front().kind, 2);
+}
+
+TEST(BattleEventQueue, PastTheSoftCapASeatsMovesMergeAndPastTheHardCapNothingIsTaken)
+{
+    LogCapture log;
+    BattleEventQueue queue;
+    int seq = 0;
+    while (queue.size() < BattleEventQueue::kSoftCap) queue.push(event(6, 0, seq++)); // fire events of seat 0
+    queue.push(event(3, 5, 1));
+    queue.push(event(6, 5, 2));
+    EXPECT_EQ(log.count("merged"), 0);
+    ASSERT_TRUE(queue.push(event(4, 5, 3)));
+    EXPECT_EQ(log.count("merged"), 1) << log.text();
+    EXPECT_EQ(queue.size(), BattleEventQueue::kSoftCap + 2) << "seat 5's move 1 gave way to its move 3";
+    EXPECT_EQ(queue.records().back().seq, 3);
+    EXPECT_EQ(queue.records()[queue.size() - 2].kind, 6) << "its fire stays, ahead of the newer move";
+    ASSERT_TRUE(queue.push(event(2, 6, 1))) << "a seat without a pending move still queues";
+
+    while (queue.size() < BattleEventQueue::kHardCap) queue.push(event(7, 1, seq++));
+    EXPECT_FALSE(queue.push(event(13, 2, 1)));
+    EXPECT_EQ(log.count("battle event list full"), 1);
+    EXPECT_EQ(queue.size(), BattleEventQueue::kHardCap);
+}
