@@ -18,6 +18,7 @@
 #include "shell/EventLayer.h"
 #include "shell/MessageDispatcher.h"
 #include "shell/SceneRegistry.h"
+#include "shell/TransitionLoadingLayer.h"
 #include "tables/BattleRoomInfo.h"
 
 USING_NS_CC;
@@ -124,6 +125,10 @@ BattleHarness::BattleHarness(uint32_t seed, int64_t startMicros)
         *draws = *draws * 1103515245u + 12345u;
         return int((*draws >> 1) & 0x7FFFFFFF);
     });
+    TransitionLoadingLayer::setRandomSource([draws] {
+        *draws = *draws * 1103515245u + 12345u;
+        return int((*draws >> 1) & 0x7FFFFFFF);
+    });
     BattleHud::setFactory([] { return RecordingHud::create(); });
 }
 
@@ -135,6 +140,7 @@ BattleHarness::~BattleHarness()
     EventLayer::setClock(Clock());
     TankSprite::setClock(Clock());
     EffectSprite::setRandomSource(nullptr);
+    TransitionLoadingLayer::setRandomSource(nullptr);
     BattleHud::setFactory(nullptr);
 }
 
@@ -147,12 +153,15 @@ GamePalyLayer* BattleHarness::start()
 {
     registerBattleScenes();
     EventLayer::installDispatcher(&gameDispatchTable());
-    Scene* scene = SceneRegistry::getInstance().createScene(kScreenBattle);
-    if (!scene) return nullptr;
+    // As the lobby does: through the loading transition, which loads the battle's sprite sheets
+    // and switches on its first frame.
     Director* director = Director::getInstance();
-    if (director->getRunningScene()) director->replaceScene(scene);
-    else director->runWithScene(scene);
-    step(1);
+    if (!director->getRunningScene()) {
+        director->runWithScene(Scene::create());
+        step(1);
+    }
+    if (!TransitionLoadingLayer::switchTo(kScreenBattle)) return nullptr;
+    stepUntil([this] { return layer() != nullptr; }, 3);
     return layer();
 }
 

@@ -83,7 +83,9 @@ void BattleTest::relay(int kind, int seat, int x, int y, int value, int seq, int
 
 void BattleTest::replayAll()
 {
-    while (!layer()->getEventQueue().empty()) harness->step(1);
+    // The replay stops with the battle's end; so does the wait.
+    for (int guard = 0; guard < 10000 && !layer()->getEventQueue().empty() && !layer()->hasBattleEnded(); ++guard)
+        harness->step(1);
 }
 
 std::vector<int> BattleTest::sentIds() const

@@ -48,7 +48,7 @@ protected:
 
     // A relayed event as the server sends it, through the dispatch table.
     void relay(int kind, int seat, int x, int y, int value, int seq, int low = 0, const std::vector<int32_t>& args = {});
-    // Steps one frame per queued event (the replay takes one a frame).
+    // Steps until the list is replayed (one event a frame) or the battle has ended.
     void replayAll();
 
     // The ids of the frames sent so far, in order.
