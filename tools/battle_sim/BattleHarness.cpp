@@ -155,11 +155,11 @@ GamePalyLayer* BattleHarness::start()
     EventLayer::installDispatcher(&gameDispatchTable());
     // As the lobby does: through the loading transition, which loads the battle's sprite sheets
     // and switches on its first frame.
+    // From an empty scene, so that a battle's frames count the same whatever ran before.
     Director* director = Director::getInstance();
-    if (!director->getRunningScene()) {
-        director->runWithScene(Scene::create());
-        step(1);
-    }
+    if (director->getRunningScene()) director->replaceScene(Scene::create());
+    else director->runWithScene(Scene::create());
+    step(1);
     if (!TransitionLoadingLayer::switchTo(kScreenBattle)) return nullptr;
     stepUntil([this] { return layer() != nullptr; }, 3);
     return layer();
