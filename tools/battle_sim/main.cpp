@@ -4,7 +4,7 @@
 //              [--script FILE] [--trace FILE] [--player ID] [--hero ID]
 //              [--seat INDEX,PLAYER,HERO[,owner]]... [--outlines]
 //
-// The battle runs until it ends or --frames frames (default 3600) have run. Offline game types
+// The battle runs until it ends with a result or --frames frames (default 3600) have run. Offline game types
 // (0 stage, 1 training) need no seats; the online ones play the seats given, the local player
 // being --player. The trace holds one line per frame and the hash of them all; the last line
 // printed names the frames run, the result and the hash.
@@ -216,7 +216,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "battle_sim: no battle could be built\n");
             return 1;
         }
-        harness.stepUntil([&harness] { return harness.layer() && harness.layer()->hasBattleEnded(); }, o.frames - 1);
+        // Online the report's answer brings the result some frames after the end.
+        harness.stepUntil([&harness] {
+            GamePalyLayer* battle = harness.layer();
+            return battle && battle->hasBattleEnded() && battle->getResult() > 0;
+        }, o.frames - harness.frame());
         frames = harness.frame();
         result = harness.layer() ? harness.layer()->getResult() : -1;
         ended = harness.layer() && harness.layer()->hasBattleEnded();
