@@ -189,6 +189,7 @@ void BattleHarness::step(int frames)
         for (auto& action : actions) action();
         Director::getInstance()->mainLoop();
         takeSentFrames();
+        if (!_tracing) continue;
         std::string line = "f" + std::to_string(_frame) + " " + describe();
         _hash = fnv1a(_hash, line);
         _trace.push_back(std::move(line));
@@ -343,8 +344,16 @@ TankSprite* BattleHarness::placeMonster(GamePalyLayer* layer, int monsterIndex, 
     return tank;
 }
 
-void BattleHarness::setLevelMonsterCount(GamePalyLayer* layer, int count)
+void BattleHarness::setLevelMonsterCount(GamePalyLayer* layer, int count, int heroId)
 {
-    BattleLayerTestAccess::levelMonsters(layer).resize(size_t(count));
+    std::vector<_monster_data_Info>& monsters = BattleLayerTestAccess::levelMonsters(layer);
+    if (heroId == 0) {
+        monsters.resize(size_t(count));
+    } else {
+        _monster_data_Info monster;
+        monster.heroId = heroId;
+        monster.hp = 300;
+        monsters.assign(size_t(count), monster);
+    }
     battleRoomInfo.levelMonsterCount = count;
 }

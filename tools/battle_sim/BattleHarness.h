@@ -117,9 +117,13 @@ public:
     std::string describe() const;
 
     // Test access to the battle's inner lists: a level monster placed on the map as its spawn
-    // would place it (monster index, centre of the cell), and the length of the level list.
+    // would place it (monster index, centre of the cell), and the length of the level list
+    // (new entries of the hero, when one is named; else the level's own entries stay).
     static TankSprite* placeMonster(GamePalyLayer* layer, int monsterIndex, int column, int row);
-    static void setLevelMonsterCount(GamePalyLayer* layer, int count);
+    static void setLevelMonsterCount(GamePalyLayer* layer, int count, int heroId = 0);
+
+    // Off: frames run without their trace line (the benchmark measures the battle alone).
+    void setTracing(bool on) { _tracing = on; }
 
 private:
     void takeSentFrames();
@@ -133,4 +137,5 @@ private:
     std::vector<std::string> _trace;
     uint64_t _hash = 1469598103934665603ULL;
     std::multimap<int, std::function<void()>> _due;
+    bool _tracing = true;
 };
