@@ -397,6 +397,8 @@ TEST_F(LoginHandlersTest, BodiesThatDoNotParseChangeNothingForEveryHandledId)
     for (const MessageDispatcher::Entry& entry : gameDispatchTable().entries()) {
         if (entry.local) continue;
         for (const std::string& body : bodies) {
+            // The position sync holds only a list: an empty body is an empty list, and parses.
+            if (entry.msgId == 1052 && body.empty()) continue;
             log.clear();
             deliver(entry.msgId, body);
             EXPECT_TRUE(log.contains("message " + std::to_string(entry.msgId) + " (")) << entry.name;
