@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Game.pb.h"
+#include "battle/BattleLevelRow.h"
 #include "battle/GamePalyLayer.h"
 #include "common/ScreenId.h"
 #include "common/ScreenScale.h"
@@ -25,35 +26,6 @@ namespace {
 GamePalyLayer* currentBattle()
 {
     return currentSceneId.load() == kScreenBattle ? GamePalyLayer::running() : nullptr;
-}
-
-// The level row's map for the room's game type; false (and a message) when the row is missing.
-bool mapOfLevel(int levelId, int* mapId)
-{
-    TablesManager* tables = TablesManager::getInstance();
-    int found = -1;
-    switch (GameType) {
-    case kGameTypePvpRoom:
-        if (const _pvp_data_Info* row = tables->GetPvpDataInfo(levelId)) found = row->mapId;
-        break;
-    case kGameTypeCoopPve:
-        if (const _ppve_data_Info* row = tables->GetPpveDataInfo(levelId)) found = row->mapId;
-        break;
-    case kGameTypeUnionPvp:
-        if (const _pvp_data_Info* row = tables->GetUnionPvpDataInfo(levelId)) found = row->mapId;
-        break;
-    case kGameTypeBossWar:
-        if (const _boss_battle_info* row = tables->GetBossBattleInfo(levelId)) found = row->mapId;
-        break;
-    case kGameTypeUnionPve:
-        if (const _union_pve_data_info* row = tables->GetUnionPveDataInfo(levelId)) found = row->mapId;
-        break;
-    default:
-        return true;
-    }
-    if (found < 0) return false;
-    *mapId = found;
-    return true;
 }
 
 void fillSeat(_RoomSeatInfo& seat, int index, const battlemsg::ProtocolPlayGamPlayerInfo& e)
@@ -97,7 +69,9 @@ void onPlayGameAck(const battlemsg::ProtocolPlayGameAck_1038& ack)
         if (GameType == kGameTypePvpRoom) battleRoomInfo.seatLayout = 1;
         roomLevelId = pvpMapId = ack.field3();
         // A missing level row keeps the previous map; the battle still starts.
-        if (!mapOfLevel(ack.field3(), &battleMapId)) showTextOnScreens(getLocalizedText("OperationFailed").c_str());
+        const BattleLevelRow row = findBattleLevelRow(GameType, ack.field3());
+        if (row.found()) battleMapId = row.mapId;
+        else showTextOnScreens(getLocalizedText("OperationFailed").c_str());
     }
     const int owner = ack.field4();
     for (const battlemsg::ProtocolPlayGamPlayerInfo& e : ack.field6()) {

@@ -3,6 +3,7 @@
 #include "battle/GamePalyLayer.h"
 
 #include "battle/BattleHud.h"
+#include "battle/BattleLevelRow.h"
 #include "common/ResourcePath.h"
 #include "common/ScreenId.h"
 #include "common/ScreenScale.h"
@@ -276,39 +277,21 @@ void GamePalyLayer::addLevelRowEffects(const _monster_data_Info (&blocks)[6])
 
 void GamePalyLayer::setupLevel()
 {
-    TablesManager* tables = TablesManager::getInstance();
-    const _monster_data_Info(*blocks)[6] = nullptr;
-    int maxAlive = -1;
-    switch (GameType) {
-    case kGameTypePveStage:
-        if (const _pve_data_Info* row = tables->GetPveDataInfo(pveStageId)) blocks = &row->blocks, maxAlive = row->maxMonsters;
-        break;
-    case kGameTypeCoopPve:
-        if (const _ppve_data_Info* row = tables->GetPpveDataInfo(roomLevelId)) blocks = &row->blocks, maxAlive = row->maxMonsters;
-        break;
-    case kGameTypeBossWar:
-        if (const _boss_battle_info* row = tables->GetBossBattleInfo(roomLevelId)) blocks = &row->blocks, maxAlive = row->maxMonsters;
-        break;
-    case kGameTypeUnionPve:
-        if (const _union_pve_data_info* row = tables->GetUnionPveDataInfo(roomLevelId)) blocks = &row->blocks, maxAlive = row->maxMonsters;
-        break;
-    case kGameTypePvpRoom:
-        if (const _pvp_data_Info* row = tables->GetPvpDataInfo(pvpMapId)) blocks = &row->blocks;
-        break;
-    case kGameTypeUnionPvp:
-        if (const _pvp_data_Info* row = tables->GetUnionPvpDataInfo(pvpMapId)) blocks = &row->blocks;
-        break;
-    default:
+    // Training and unknown types preload the result effects only.
+    if (GameType == kGameTypeTraining || GameType < kGameTypePveStage || GameType > kGameTypeUnionPve) {
         preloadResultEffects();
         return;
     }
+    const bool pvpMap = GameType == kGameTypePvpRoom || GameType == kGameTypeUnionPvp;
+    const int levelId = GameType == kGameTypePveStage ? pveStageId : pvpMap ? pvpMapId : roomLevelId;
+    const BattleLevelRow row = findBattleLevelRow(GameType, levelId);
     // A level row that is missing leaves the list empty, without even the result effects.
-    if (!blocks) return;
+    if (!row.found()) return;
     _spawnCursor = 0;
-    if (maxAlive >= 0) _maxAliveMonsters = maxAlive;
-    addLevelRowEffects(*blocks);
+    if (!pvpMap) _maxAliveMonsters = row.maxMonsters;
+    addLevelRowEffects(*row.blocks);
 
-    if (GameType == kGameTypePvpRoom || GameType == kGameTypeUnionPvp) {
+    if (pvpMap) {
         for (const _RoomSeatInfo& seat : battleRoomInfo.seats) {
             for (int item : {seat.roomValue11, seat.roomValue12, seat.roomValue13, seat.roomValue14}) {
                 if (item != 0) addItemEffects(item);

@@ -23,6 +23,7 @@
 #include "BattleHarness.h"
 #include "BattleScript.h"
 #include "audio/SilentAudioBackend.h"
+#include "battle/BattleLevelRow.h"
 #include "battle/GamePalyLayer.h"
 #include "cocos2d.h"
 #include "common/ResourcePath.h"
@@ -88,38 +89,6 @@ bool readOptions(int argc, char** argv, Options* o)
         else return false;
     }
     return !o->data.empty();
-}
-
-// The level row's map, as the lobby and the battle start take it.
-int mapOfLevel(int type, int level)
-{
-    TablesManager* t = TablesManager::getInstance();
-    switch (type) {
-    case kGameTypePveStage:
-        if (const _pve_data_Info* row = t->GetPveDataInfo(level)) return row->mapId;
-        break;
-    case kGameTypeTraining:
-        if (const _pve_lilian_data_Info* row = t->GetPveLilianDataInfoForCounter(trainingLevelCounter)) return row->mapId;
-        break;
-    case kGameTypePvpRoom:
-        if (const _pvp_data_Info* row = t->GetPvpDataInfo(level)) return row->mapId;
-        break;
-    case kGameTypeCoopPve:
-        if (const _ppve_data_Info* row = t->GetPpveDataInfo(level)) return row->mapId;
-        break;
-    case kGameTypeUnionPvp:
-        if (const _pvp_data_Info* row = t->GetUnionPvpDataInfo(level)) return row->mapId;
-        break;
-    case kGameTypeBossWar:
-        if (const _boss_battle_info* row = t->GetBossBattleInfo(level)) return row->mapId;
-        break;
-    case kGameTypeUnionPve:
-        if (const _union_pve_data_info* row = t->GetUnionPveDataInfo(level)) return row->mapId;
-        break;
-    default:
-        break;
-    }
-    return 0;
 }
 
 bool seatPlayers(const Options& o)
@@ -198,7 +167,7 @@ int main(int argc, char** argv)
     playerInfo.heroId = o.hero;
     if (o.type == kGameTypePveStage) pveStageId = o.level;
     roomLevelId = pvpMapId = o.level;
-    battleMapId = o.map >= 0 ? o.map : mapOfLevel(o.type, o.level);
+    battleMapId = o.map >= 0 ? o.map : findBattleLevelRow(o.type, o.type == kGameTypeTraining ? trainingLevelCounter : o.level).mapId;
     if (!seatPlayers(o)) return usage("a --seat reads INDEX,PLAYER,HERO[,owner]");
     GamePalyLayer::setPhysicsOutlines(o.outlines);
 
