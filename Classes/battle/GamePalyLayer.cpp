@@ -31,7 +31,6 @@ namespace {
 
 const char kLoadingTextKey[] = "LoadingYourLife";
 const char kWayBackImage[] = "battle/battle_loading_back.png";
-const int kResultEffects[] = {1102, 1101, 1103, 1100};
 const Vec2 kParkedPosition(-4096, -4096);
 
 struct BattleSettings {
@@ -234,30 +233,27 @@ void GamePalyLayer::pickLoadingTip()
     addChild(_tipLabel, 100);
 }
 
+void GamePalyLayer::addEffects(std::initializer_list<int> effectIds)
+{
+    for (int id : effectIds) _preloadList.AddEffectFiles(id);
+}
+
 void GamePalyLayer::addItemEffects(int itemId)
 {
-    const _item_data_Info* row = TablesManager::getInstance()->GetItemDataInfo(itemId);
-    if (!row) return;
-    for (int id : {row->effectId26, row->effectId28, row->effectId29, row->effectId41, row->effectId42})
-        _preloadList.AddEffectFiles(id);
+    if (const _item_data_Info* r = TablesManager::getInstance()->GetItemDataInfo(itemId))
+        addEffects({r->effectId26, r->effectId28, r->effectId29, r->effectId41, r->effectId42});
 }
 
 void GamePalyLayer::addWeaponEffects(int weaponId)
 {
-    const _weapon_data_Info* row = TablesManager::getInstance()->GetWeaponDataInfo(weaponId);
-    if (!row) return;
-    for (int id : {row->flightEffectId, row->hitEffectId, row->effectId27, row->effectId33, row->effectId30,
-                   row->effectId31})
-        _preloadList.AddEffectFiles(id);
+    if (const _weapon_data_Info* r = TablesManager::getInstance()->GetWeaponDataInfo(weaponId))
+        addEffects({r->flightEffectId, r->hitEffectId, r->effectId27, r->effectId33, r->effectId30, r->effectId31});
 }
 
 void GamePalyLayer::addSkillEffects(int skillId)
 {
-    const _skill_data_Info* row = TablesManager::getInstance()->GetSkillDataInfo(skillId);
-    if (!row) return;
-    for (int id : {row->castEffectId, row->enemyEffectId, row->casterEffectId, row->effectId, row->effectId48,
-                   row->effectId49})
-        _preloadList.AddEffectFiles(id);
+    if (const _skill_data_Info* r = TablesManager::getInstance()->GetSkillDataInfo(skillId))
+        addEffects({r->castEffectId, r->enemyEffectId, r->casterEffectId, r->effectId, r->effectId48, r->effectId49});
 }
 
 void GamePalyLayer::addLevelRowEffects(const _monster_data_Info (&blocks)[6])
@@ -315,7 +311,7 @@ void GamePalyLayer::setupLevel()
 
 void GamePalyLayer::preloadResultEffects()
 {
-    for (int id : kResultEffects) _preloadList.AddEffectFiles(id);
+    addEffects({1102, 1101, 1103, 1100});
 }
 
 // ---- frame loop ---------------------------------------------------------------------------

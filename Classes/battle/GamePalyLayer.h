@@ -23,6 +23,7 @@
 // they are destroyed and leave the tree at once; the frame's autorelease pool frees them.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -275,6 +276,7 @@ private:
     void showWayBackWhenDue();
     int nowSeconds() const;
     void addLevelRowEffects(const _monster_data_Info (&blocks)[6]);
+    void addEffects(std::initializer_list<int> effectIds);
     void addItemEffects(int itemId);
     void addWeaponEffects(int weaponId);
     void addSkillEffects(int skillId);
