@@ -100,10 +100,10 @@ public:
     void startBattle();
     void startHud();
     void refreshKillCounter();
-    void enableInput() { _inputEnabled = 1; }
-    uint8_t isInputEnabled() const { return _inputEnabled; }
+    void enableInput() override { _inputEnabled = 1; }
+    bool isInputEnabled() const override { return _inputEnabled != 0; }
     void onGameStartAck() { _startAcked = 1; }
-    void setQuitting() { _quitting = 1; }
+    void setQuitting() override { _quitting = 1; }
     // The way back of a start that does not come: leaves the room for the room list.
     void leaveUnstartedBattle();
 
@@ -125,7 +125,7 @@ public:
     int getDepthForPosition(const cocos2d::Vec2& position) const;
     int getProjectileDepth(const cocos2d::Vec2& position, int direction) const;
     cocos2d::Vec2 snapToCellCentre(const cocos2d::Vec2& position) const;
-    void snapOwnTankToCell();
+    void snapOwnTankToCell() override;
     void clampToMap(TankSprite* tank);
     void sortTankDepth();
     void sortMonsterDepth();
@@ -141,27 +141,24 @@ public:
     // ---- tanks and seats (GamePalyLayerTanks.cpp) ----
     void createLocalTanks();
     void createRoomTanks();
-    TankSprite* getOwnTank() const { return _ownTank; }
-    TankSprite* getWatchedTank() const { return _watchedTank; }
-    int getOwnSeat() const;
+    // The own seat, position, death and move-pending flag are read off getOwnTank by the
+    // interface's own accessors.
+    TankSprite* getOwnTank() const override { return _ownTank; }
+    TankSprite* getWatchedTank() const override { return _watchedTank; }
     int getOwnTeam() const override { return _ownTeam != 0 ? 1 : 0; }
-    cocos2d::Vec2 getOwnTankPosition() const;
     int getOwnTankDirection() const;
-    bool isOwnTankDead() const;
     int isOwnTankFacingHeld() const;
-    void setOwnTankMovePending(uint8_t flag);
-    bool isOwnTankMovePending() const;
     void clearMovingFlags();
     TankSprite* findPlayerTankBySeat(int seat) const;
     TankSprite* findMonster(int monsterIndex) const;
     void tickChargeCounters();
-    int getAttackChargePercent() const;
-    int getSkillChargePercent() const;
+    int getAttackChargePercent() const override;
+    int getSkillChargePercent() const override;
     int getThirdChargePercent() const;
-    bool isAttackReady(int64_t playerId) const;
-    bool isSkillReady(int64_t playerId) const;
-    void resetAttackCharge(int64_t playerId);
-    void resetSkillCharge(int64_t playerId);
+    bool isAttackReady(int64_t playerId) const override;
+    bool isSkillReady(int64_t playerId) const override;
+    void resetAttackCharge(int64_t playerId) override;
+    void resetSkillCharge(int64_t playerId) override;
     void refillCharges(int64_t playerId) override;
     bool checkTankDisabled(TankSprite* tank);
     void destroyObject(cocos2d::Node* node);
@@ -170,7 +167,7 @@ public:
     void destroyMonster(int monsterIndex);
     void destroyBlock(int column, int row, int dropValue);
     void onPlayerLeft(int seat);
-    void pickWatchedTank();
+    void pickWatchedTank() override;
     void removeSummonedTank(TankSprite* tank) override;
     void blinkThenDestroy(cocos2d::Node* node);
 
@@ -204,7 +201,10 @@ public:
     void stepPlayerTanks();
     void playRemoteAction(int64_t playerId, int kind, int code, const cocos2d::Vec2& position, int direction,
                           const int32_t* args);
-    void moveOwnTank(const cocos2d::Vec2& position);
+    void moveOwnTank(const cocos2d::Vec2& vector) override;
+    void performAction(int64_t playerId, int kind, int value, const cocos2d::Vec2& position) override;
+    void makeActionArguments(int kind, int id, std::vector<int32_t>& arguments) override;
+    bool hasBombAtPosition(const cocos2d::Vec2& point) const override;
     void updateBombs();
     void updateTowers();
     // ---- contacts (GamePalyLayerContacts.cpp) ----

@@ -187,39 +187,14 @@ TankSprite* GamePalyLayer::firstPlayerTankByPlayerId(int64_t playerId) const
     return nullptr;
 }
 
-int GamePalyLayer::getOwnSeat() const
-{
-    return _ownTank ? _ownTank->getSeatIndex() : -1;
-}
-
-Vec2 GamePalyLayer::getOwnTankPosition() const
-{
-    return _ownTank ? _ownTank->getPosition() : Vec2::ZERO;
-}
-
 int GamePalyLayer::getOwnTankDirection() const
 {
     return _ownTank ? _ownTank->getDirection() : int(TankSprite::kFacingLeft);
 }
 
-bool GamePalyLayer::isOwnTankDead() const
-{
-    return !_ownTank || _ownTank->_dead;
-}
-
 int GamePalyLayer::isOwnTankFacingHeld() const
 {
     return _ownTank ? _ownTank->isFacingHeld() : 0;
-}
-
-void GamePalyLayer::setOwnTankMovePending(uint8_t flag)
-{
-    if (_ownTank) _ownTank->_movePending = flag;
-}
-
-bool GamePalyLayer::isOwnTankMovePending() const
-{
-    return !_ownTank || _ownTank->_movePending;
 }
 
 void GamePalyLayer::clearMovingFlags()
@@ -316,7 +291,7 @@ bool GamePalyLayer::checkTankDisabled(TankSprite* tank)
         seat->motionKind = kStopped;
         if (seat->playerId == _ownPlayerId) {
             if (BattleHud* hud = BattleHud::running()) hud->resetLastMoveCommand();
-            setOwnTankMovePending(0);
+            setOwnTankMovePending(false);
         }
     }
     if (!disabled) tank->_movePending = 0;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/BattleHud.h"
 #include "cocos2d.h"
 #include "entities/InputLayerInterface.h"
 #include "entities/IronmaulBlood.h"
@@ -34,7 +35,7 @@ class JoyStickCtrl;
 class RadarSprite;
 class TankSprite;
 
-class InputLayer : public BaseLayer, public InputLayerInterface {
+class InputLayer : public BaseLayer, public InputLayerInterface, public BattleHud {
 public:
     // The repeat that sends the second half of a direction change runs on the hero with this tag.
     static constexpr int moveRepeatActionTag = 9988;
@@ -65,7 +66,7 @@ public:
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
     // Joystick, buttons, HP rings, radar and pause; then the per-frame update runs.
-    void buildHud();
+    void buildHud() override;
 
     // A command of the local player: kind 1 to 10 (BattleEventKind), the weapon, skill or item
     // id, and the random arguments of a skill or item (may be null). Refused commands leave no
@@ -86,27 +87,32 @@ public:
     static int stickDirection(const cocos2d::Vec2& vector);
 
     // --- kept current by the battle (InputLayerHud.cpp) ---
-    void playPvpStartEffect();
+    void playPvpStartEffect() override;
     void onStartEffectDone();
     // Monsters killed and monsters in the level.
-    void showBattleScore(int killed, int total);
-    void refreshItemButtons();
+    void showBattleScore(int killed, int total) override;
+    void refreshItemButtons() override;
     void setItemButton(int index, int itemId, int count);
     void refreshAttackButtonIcon() override;
     void setEffectAttackIcon();
     void setBombAttackIcon();
     void setHeroBloodPercent(uint32_t playerIdLow, uint32_t playerIdHigh, float percent);
-    void clearRadar();
-    void setRadarCenter(const cocos2d::Vec2& center);
-    void setRadarPoint(int side, const cocos2d::Vec2& position, int kind);
+    // The same for the battle, which names the player by the whole id.
+    void setHeroBloodPercent(int64_t playerId, float percent) override
+    {
+        setHeroBloodPercent(uint32_t(uint64_t(playerId)), uint32_t(uint64_t(playerId) >> 32), percent);
+    }
+    void clearRadar() override;
+    void setRadarCenter(const cocos2d::Vec2& center) override;
+    void setRadarPoint(int side, const cocos2d::Vec2& position, int kind) override;
     void showRadar(int flag);
     void addBossBloodBar(BossBloodSprite* bar);
     // 1 win, 2 lose.
-    void showEndBanner(int kind);
+    void showEndBanner(int kind) override;
     // The result screen 1.5 s from the first call; later calls change nothing.
-    void scheduleBattleResult();
+    void scheduleBattleResult() override;
     void showBattleResult(cocos2d::Node* carrier);
-    void resetLastMoveCommand() { _lastMoveKind = 1; }
+    void resetLastMoveCommand() override { _lastMoveKind = 1; }
     void setAttackStat(int trend, int value);
     void setAttackValue(int value) override;
     void setSpeedStat(int trend, int value);

@@ -129,7 +129,6 @@ BattleHarness::BattleHarness(uint32_t seed, int64_t startMicros)
         *draws = *draws * 1103515245u + 12345u;
         return int((*draws >> 1) & 0x7FFFFFFF);
     });
-    BattleHud::setFactory([] { return RecordingHud::create(); });
 }
 
 BattleHarness::~BattleHarness()
@@ -152,6 +151,8 @@ Clock BattleHarness::clock() const
 GamePalyLayer* BattleHarness::start()
 {
     registerBattleScenes();
+    // The HUD that records, in place of the input layer the registration hands in.
+    BattleHud::setFactory([] { return RecordingHud::create(); });
     EventLayer::installDispatcher(&gameDispatchTable());
     // As the lobby does: through the loading transition, which loads the battle's sprite sheets
     // and switches on its first frame.

@@ -3,6 +3,8 @@
 #include "BattleTestKit.h"
 #include "Game.pb.h"
 #include "battle/BattleHud.h"
+#include "battle/BattleScenes.h"
+#include "battle/InputLayer.h"
 #include "common/ScreenId.h"
 #include "net/GameGlobals.h"
 #include "net/NetGlobals.h"
@@ -246,4 +248,22 @@ TEST_F(BattleTest, AfterTheEndTheTickOnlyLetsGoOfTheKeptNodes)
     harness->step(120);
     EXPECT_EQ(hud()->calls(), calls) << "no end banner, score or radar after the end";
     EXPECT_EQ(harness->sent().size(), sent) << "no second report";
+}
+
+TEST_F(BattleTest, TheRegisteredBattleSceneCarriesTheInputLayerAsItsHud)
+{
+    GameType = kGameTypePveStage;
+    pveStageId = 1;
+    battleMapId = 1101;
+    registerBattleScenes();
+    ASSERT_TRUE(TransitionLoadingLayer::switchTo(kScreenBattle));
+    harness->stepUntilRunning();
+    auto* input = dynamic_cast<InputLayer*>(runningScene()->getChildByTag(kTagBattleInput));
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(BattleHud::running(), static_cast<BattleHud*>(input));
+    EXPECT_NE(input->getJoystick(), nullptr) << "the match start built the HUD";
+    EXPECT_FALSE(layer()->isInputEnabled());
+    harness->step(4 * 60 + 2);
+    EXPECT_TRUE(layer()->isInputEnabled()) << "the start effect opened the input";
+    EXPECT_TRUE(input->isActive());
 }
