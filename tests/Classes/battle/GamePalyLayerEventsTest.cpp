@@ -120,6 +120,7 @@ TEST_F(BattleTest, StateSyncsSetHitPointsAndArmourAndAZeroEndsTheTank)
 {
     startRoom(kGameTypePvpRoom, 1, {{0, kOwnId}, {4, 6004, 2, 4, 8}, {5, 6005, 3, 6, 8}}, 0, 0);
     TankSprite* other = layer()->findPlayerTankBySeat(4);
+    other->retain(); // looked at after the battle let it go
     relay(kBattleEventStateSync, 0, 0, 0, 4, nextSeq++, 0, {int32_t((7u << 16) | 250u)});
     replayAll();
     EXPECT_EQ(other->getHp(), 250);
@@ -127,6 +128,7 @@ TEST_F(BattleTest, StateSyncsSetHitPointsAndArmourAndAZeroEndsTheTank)
     relay(kBattleEventStateSync, 0, 0, 0, 4, nextSeq++, 0, {0});
     replayAll();
     EXPECT_TRUE(other->_removed);
+    other->release();
     EXPECT_EQ(layer()->findPlayerTankBySeat(4), nullptr);
     EXPECT_EQ(battleRoomInfo.team0Dead, 1);
     relay(kBattleEventStateSync, 0, 0, 0, 9, nextSeq++, 0, {0});

@@ -108,6 +108,7 @@ TEST_F(BattleTest, DestroyObjectRemovesEachKindOfObjectByItsTag)
     BattleHarness::setLevelMonsterCount(layer(), 2);
     TankSprite* monster = BattleHarness::placeMonster(layer(), 0, 3, 3);
     ASSERT_NE(monster, nullptr);
+    monster->retain(); // looked at after the battle let it go
     const int scoreBefore = trainingScore;
     layer()->destroyObject(monster);
     EXPECT_TRUE(layer()->getComputerTanks().empty());
@@ -117,6 +118,7 @@ TEST_F(BattleTest, DestroyObjectRemovesEachKindOfObjectByItsTag)
     EXPECT_EQ(trainingScore, scoreBefore + hero->value25);
     layer()->destroyObject(monster);
     EXPECT_EQ(battleRoomInfo.monstersKilled, 1) << "a second removal does nothing";
+    monster->release();
 
     Sprite* other = Sprite::create();
     other->setTag(30);
