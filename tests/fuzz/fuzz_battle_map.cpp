@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BattleMapGrid grid;
     const auto lookup = [](int id, BattleMapGrid::Obstacle* out) {
         if (id % 7 == 0) return false;
-        *out = {id % 9, id * 3};
+        *out = {id % 9, int(unsigned(id) % 1000 * 3)};
         return true;
     };
     if (!grid.read(std::string(reinterpret_cast<const char*>(data), size), lookup)) return 0;
