@@ -35,10 +35,14 @@
 #include "common/Clock.h"
 #include "effects/EffectFileList.h"
 #include "entities/BattleLayerInterface.h"
+#include "entities/BlockSprite.h"
+#include "entities/BulletSprite.h"
+#include "entities/SkillBulletSprite.h"
 #include "shell/BattleEventTarget.h"
 #include "tables/LevelRecords.h"
 
 class ActionProcessSprite;
+class BlockAttackBullet;
 class ButtonSprite;
 class TankSprite;
 struct UdpBattleEvent;
@@ -119,7 +123,7 @@ public:
     void setCell(int column, int row, int id);
     void createMapBackground();
     void createBlock(int id, int column, int row);
-    cocos2d::Sprite* findBlock(int column, int row) const;
+    BlockSprite* findBlock(int column, int row) const;
     void removeBlockFromMap(int column, int row);
     void setupPhysics();
     int getDepthForPosition(const cocos2d::Vec2& position) const;
@@ -161,7 +165,12 @@ public:
     void resetSkillCharge(int64_t playerId) override;
     void refillCharges(int64_t playerId) override;
     bool checkTankDisabled(TankSprite* tank);
+    // Removal by the node's tag (9 tank, 10 bullet, 11 block, 16-18 and 21 projectiles, 22 tower
+    // shot, 23 map item). The entity records mark a finished object thus: bullets, map items
+    // and tower shots `_removed`, projectiles (SkillBulletSprite) `_firstFlag` (isFinished),
+    // blocks `_destroyed`, with `_removalScheduled` while an event's destruction runs.
     void destroyObject(cocos2d::Node* node);
+    static bool isFinished(const SkillBulletSprite* projectile);
     void destroyObjectSafe(cocos2d::Node* node) override;
     void destroyPlayerTank(int seat);
     void destroyMonster(int monsterIndex);
@@ -207,6 +216,12 @@ public:
     bool hasBombAtPosition(const cocos2d::Vec2& point) const override;
     void updateBombs();
     void updateTowers();
+    // ---- battle items (GamePalyLayerItems.cpp) ----
+    // The follow-up of a type-43 item projectile, bound by destroyObject on its placeholder.
+    void spawnItemProjectileForTeam(cocos2d::Node* placeholder);
+    // ---- skill projectiles (GamePalyLayerSkillShots.cpp) ----
+    // The follow-up of a skill projectile of kind 43 or 48, bound by destroyObject likewise.
+    void spawnSkillProjectileForTeam(cocos2d::Node* placeholder);
     // ---- contacts (GamePalyLayerContacts.cpp) ----
     bool onContactBegin(cocos2d::PhysicsContact& contact);
     bool onContactPreSolve(cocos2d::PhysicsContact& contact, cocos2d::PhysicsContactPreSolve& solve);
@@ -243,11 +258,11 @@ public:
     const cocos2d::Vector<TankSprite*>& getPlayerTanks() const { return _playerTanks; }
     const cocos2d::Vector<TankSprite*>& getComputerTanks() const { return _computerTanks; }
     const cocos2d::Vector<TankSprite*>& getSummonedTanks() const { return _summonedTanks; }
-    const cocos2d::Vector<cocos2d::Sprite*>& getBlocks() const { return _blocks; }
-    const cocos2d::Vector<cocos2d::Sprite*>& getBullets() const { return _bullets; }
-    const cocos2d::Vector<cocos2d::Sprite*>& getSkillProjectiles() const { return _skillProjectiles; }
-    const cocos2d::Vector<cocos2d::Sprite*>& getMapItems() const { return _mapItems; }
-    const std::map<int, cocos2d::Sprite*>& getBlockMap() const { return _blockMap; }
+    const cocos2d::Vector<BlockSprite*>& getBlocks() const { return _blocks; }
+    const cocos2d::Vector<BulletSprite*>& getBullets() const { return _bullets; }
+    const cocos2d::Vector<SkillBulletSprite*>& getSkillProjectiles() const { return _skillProjectiles; }
+    const cocos2d::Vector<BulletSprite*>& getMapItems() const { return _mapItems; }
+    const std::map<int, BlockSprite*>& getBlockMap() const { return _blockMap; }
     const std::vector<_monster_show_postion>& getSpawnPoints() const { return _spawnPoints; }
     const std::vector<_monster_show_postion>& getExitPoints() const { return _exitPoints; }
     const std::vector<_monster_show_postion>& getKind7Points() const { return _kind7Points; }
@@ -286,17 +301,26 @@ private:
     void destroyTank(TankSprite* tank);
     void destroyPlayerSide(TankSprite* tank);
     void showDeathEffect(int effectId, const cocos2d::Vec2& position);
-    void destroyBlockSprite(cocos2d::Sprite* block);
-    void dropItemFromBlock(cocos2d::Sprite* block);
+    void destroyBlockSprite(BlockSprite* block);
+    void dropItemFromBlock(BlockSprite* block, int depth);
+    void destroyBullet(BulletSprite* bullet);
+    void destroySkillProjectile(SkillBulletSprite* projectile);
+    void destroyItemProjectile(SkillBulletSprite* projectile);
+    void destroyMapItem(BulletSprite* item);
+    // The placeholder of a follow-up shot: off the map with its owner and the ended
+    // projectile's position (`_storedPosition`), the owner's position in `_point1`.
+    SkillBulletSprite* placeFollowUp(SkillBulletSprite* ended, const std::string& image, int bodyKind);
+    void stopProjectileSound(int32_t& soundId);
     // Takes a node out of the battle: actions stopped, children and itself removed, the
     // creator's reference given back when it holds one.
     void takeOut(cocos2d::Node* node);
+    void takeOutUnknown(cocos2d::Node* node);
 
     // Event helpers.
     bool senderMaySay(const _Event_Data_Info& record) const;
     void replayStateSync(const _Event_Data_Info& r);
     void replayItemPicked(const _Event_Data_Info& r);
-    cocos2d::Sprite* findMapItem(int dropIndex) const;
+    BulletSprite* findMapItem(int dropIndex) const;
 
     // End helpers.
     void decide(int result);
@@ -339,11 +363,11 @@ private:
 
     // ---- map members ----
     cocos2d::Vec2 _cameraPosition;
-    std::map<int, cocos2d::Sprite*> _blockMap; // by cell key; the blocks are held by _blocks
+    std::map<int, BlockSprite*> _blockMap; // by cell key; the blocks are held by _blocks
     std::vector<_monster_show_postion> _spawnPoints;
     std::vector<_monster_show_postion> _kind7Points;
     std::vector<_monster_show_postion> _exitPoints;
-    cocos2d::Vector<cocos2d::Sprite*> _blocks;
+    cocos2d::Vector<BlockSprite*> _blocks;
     BattleMapGrid _map;
     std::vector<cocos2d::Node*> _edges;
 
@@ -353,9 +377,9 @@ private:
     cocos2d::Vector<TankSprite*> _playerTanks;
     cocos2d::Vector<TankSprite*> _computerTanks;
     cocos2d::Vector<TankSprite*> _summonedTanks;
-    cocos2d::Vector<cocos2d::Sprite*> _mapItems;
-    cocos2d::Vector<cocos2d::Sprite*> _skillProjectiles;
-    cocos2d::Vector<cocos2d::Sprite*> _bullets;
+    cocos2d::Vector<BulletSprite*> _mapItems;
+    cocos2d::Vector<SkillBulletSprite*> _skillProjectiles;
+    cocos2d::Vector<BulletSprite*> _bullets;
 
     // ---- event members ----
     BattleEventQueue _events;

@@ -6,6 +6,7 @@
 #include "effects/EffectSprite.h"
 #include "entities/SheepSprite.h"
 #include "entities/BattlePhysics.h"
+#include "entities/BulletSprite.h"
 #include "entities/TankSprite.h"
 #include "net/HeartbeatTiming.h"
 #include "net/PlayerInfo.h"
@@ -186,17 +187,18 @@ void GamePalyLayer::replayBattleEvent()
 void GamePalyLayer::replayItemPicked(const _Event_Data_Info& r)
 {
     if (_ownTank && _ownTank->getSeatIndex() == r.seat) _ownTank->_pickupLock = 0;
-    Sprite* item = findMapItem(r.args[1]);
+    BulletSprite* item = findMapItem(r.args[1]);
     if (!item) return;
     if (BattleHud* hud = BattleHud::running()) hud->refreshItemButtons();
+    if (item->_removed) return;
     playSoundEffect(kPickSound, false);
     if (_bombMode == 1) {
         TankSprite* tank = findPlayerTankBySeat(r.seat);
         _RoomSeatInfo& seat = battleRoomInfo.seats[r.seat];
-        if (tank && r.code == kBombCountItem) {
+        if (tank && item->_itemId == kBombCountItem) {
             tank->_maxBombs = std::min(tank->_maxBombs + 1, MaxBombModeBombCount);
             seat.raiseBombCount(MaxBombModeBombCount);
-        } else if (tank && r.code == kBombLengthItem) {
+        } else if (tank && item->_itemId == kBombLengthItem) {
             tank->_bombLength = std::min(tank->_bombLength + 1, nMaxBombModeBombLength);
             seat.raiseBombLength(nMaxBombModeBombLength);
         }
@@ -380,9 +382,11 @@ void GamePalyLayer::replayStateSync(const _Event_Data_Info& r)
     }
 }
 
-Sprite* GamePalyLayer::findMapItem(int dropIndex) const
+BulletSprite* GamePalyLayer::findMapItem(int dropIndex) const
 {
-    (void)dropIndex;
+    for (BulletSprite* item : _mapItems) {
+        if (item->_dropSlot == dropIndex) return item;
+    }
     return nullptr;
 }
 

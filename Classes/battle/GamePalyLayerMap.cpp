@@ -9,6 +9,9 @@
 #include "common/ScreenScale.h"
 #include "effects/EffectSprite.h"
 #include "entities/BattlePhysics.h"
+#include "entities/BlockSprite.h"
+#include "entities/BulletSprite.h"
+#include "entities/SkillBulletSprite.h"
 #include "entities/TankSprite.h"
 #include "net/GameGlobals.h"
 #include "tables/BattleRoomInfo.h"
@@ -124,10 +127,11 @@ void GamePalyLayer::createBlock(int id, int column, int row)
     if (id == 0) return;
     const _pyItemInfo* obstacle = TablesManager::getInstance()->GetPyItemInfo(id);
     if (!obstacle) return;
-    // The map's blocks are the entities' BlockSprite; until the battle has them, no block is
-    // made and the cell stays a plain grid value.
-    Sprite* block = nullptr;
+    BlockSprite* block = BlockSprite::create(id, obstacle->blockImage);
     if (!block) return;
+    // The drop step gives chosen blocks an index into the drop pool; every other block has none
+    // (index 0 would hand out the pool's first item).
+    block->_dropSlot = -1;
     const float s = cellSize();
     block->setAnchorPoint(Vec2::ZERO);
     float x = column * s + s / 2;
@@ -141,12 +145,15 @@ void GamePalyLayer::createBlock(int id, int column, int row)
     } else {
         addChild(block, obstacle->blockType == kBlockSpawnPoint ? 0 : _map.mapRows - 1 - row);
     }
+    block->_column = column;
+    block->_row = row;
     switch (obstacle->blockType) {
     case kBlockSpawnPoint:
         _spawnPoints.push_back({column, row});
         break;
     case kBlockBase:
         _kind7Points.push_back({column, row});
+        block->_sideFlag = row < _map.mapRows / 2 ? 1 : 0;
         break;
     case kBlockExit:
         _exitPoints.push_back({column, row});
@@ -163,7 +170,7 @@ void GamePalyLayer::createBlock(int id, int column, int row)
     }
 }
 
-Sprite* GamePalyLayer::findBlock(int column, int row) const
+BlockSprite* GamePalyLayer::findBlock(int column, int row) const
 {
     auto it = _blockMap.find(BattleMapGrid::cellKey(column, row));
     return it == _blockMap.end() ? nullptr : it->second;
@@ -276,8 +283,14 @@ void GamePalyLayer::sortMonsterDepth()
 
 void GamePalyLayer::sortProjectileDepth()
 {
-    // Bullets and skill projectiles carry their direction and finished flag themselves; the
-    // projectile chapter sorts them when it puts them on the map.
+    for (SkillBulletSprite* projectile : _skillProjectiles) {
+        if (!isFinished(projectile) && projectile->getParent() == this)
+            reorderChild(projectile, getProjectileDepth(projectile->getPosition(), projectile->_direction));
+    }
+    for (BulletSprite* bullet : _bullets) {
+        if (!bullet->_removed && bullet->getParent() == this)
+            reorderChild(bullet, getProjectileDepth(bullet->getPosition(), bullet->_flightFacing));
+    }
 }
 
 void GamePalyLayer::followOwnTank()

@@ -1,11 +1,17 @@
 // GamePalyLayer: the players' tanks and their seats, the charge counters, the accessors the
 // input layer and the other chapters use, and destroyObject, the one way every object leaves
 // the battle.
+#include <algorithm>
+
 #include "battle/BattleHud.h"
 #include "battle/GamePalyLayer.h"
 #include "common/ScreenScale.h"
 #include "effects/EffectSprite.h"
 #include "entities/BattlePhysics.h"
+#include "entities/BlockAttackBullet.h"
+#include "entities/BlockSprite.h"
+#include "entities/BulletSprite.h"
+#include "entities/SkillBulletSprite.h"
 #include "entities/TankSprite.h"
 #include "net/GameGlobals.h"
 #include "net/PlayerInfo.h"
@@ -27,6 +33,9 @@ constexpr int kMonsterDeathSound = 9066;
 constexpr int kPlayerDeathSound = 9065;
 constexpr int kPlayerDeathSound2 = 9051;
 constexpr int kContactDamageAppearance = 5;
+constexpr float kMapItemLifeSeconds = 7.0f;
+constexpr int kBombItem = 500;
+constexpr int kBlastItem = 501;
 
 // The seat of a room record, or null for an index outside 0..7.
 _RoomSeatInfo* seatOfTank(const TankSprite* tank)
@@ -300,6 +309,13 @@ bool GamePalyLayer::checkTankDisabled(TankSprite* tank)
 
 // ---- removal ---------------------------------------------------------------------------------
 
+void GamePalyLayer::takeOutUnknown(Node* node)
+{
+    // A node of a removable tag that is not the battle's own kind (no list can hold it).
+    node->setVisible(false);
+    takeOut(node);
+}
+
 void GamePalyLayer::takeOut(Node* node)
 {
     node->stopAllActions();
@@ -336,22 +352,47 @@ void GamePalyLayer::destroyObject(Node* node)
         if (auto* tank = dynamic_cast<TankSprite*>(node)) destroyTank(tank);
         break;
     case kBattleTagBlock:
-        if (auto* block = dynamic_cast<Sprite*>(node)) destroyBlockSprite(block);
+        if (auto* block = dynamic_cast<BlockSprite*>(node)) destroyBlockSprite(block);
+        else takeOutUnknown(node);
         break;
     case kBattleTagBullet:
+        if (auto* bullet = dynamic_cast<BulletSprite*>(node)) destroyBullet(bullet);
+        else takeOutUnknown(node);
+        break;
     case kBattleTagSkillProjectile:
+        if (auto* projectile = dynamic_cast<SkillBulletSprite*>(node)) destroySkillProjectile(projectile);
+        else takeOutUnknown(node);
+        break;
     case kBattleTagItemProjectile:
+        if (auto* projectile = dynamic_cast<SkillBulletSprite*>(node)) destroyItemProjectile(projectile);
+        else takeOutUnknown(node);
+        break;
     case kBattleTagOtherProjectile:
     case kBattleTagFollowUpProjectile:
-    case kBattleTagTowerBullet:
-    case kBattleTagMapItem:
-        if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-            sprite->setVisible(false);
-            _bullets.eraseObject(sprite);
-            _skillProjectiles.eraseObject(sprite);
-            _mapItems.eraseObject(sprite);
-            takeOut(sprite);
+        if (auto* projectile = dynamic_cast<SkillBulletSprite*>(node)) {
+            if (isFinished(projectile)) break;
+            projectile->_firstFlag = true;
+            projectile->setVisible(false);
+            stopProjectileSound(projectile->_soundId);
+            _skillProjectiles.eraseObject(projectile);
+            takeOut(projectile);
+        } else {
+            takeOutUnknown(node);
         }
+        break;
+    case kBattleTagTowerBullet:
+        if (auto* shot = dynamic_cast<BlockAttackBullet*>(node)) {
+            if (shot->_removed) break;
+            shot->_removed = true;
+            shot->setVisible(false);
+            takeOut(shot);
+        } else {
+            takeOutUnknown(node);
+        }
+        break;
+    case kBattleTagMapItem:
+        if (auto* item = dynamic_cast<BulletSprite*>(node)) destroyMapItem(item);
+        else takeOutUnknown(node);
         break;
     default:
         break;
@@ -436,15 +477,174 @@ void GamePalyLayer::destroyPlayerSide(TankSprite* tank)
     }
 }
 
-void GamePalyLayer::destroyBlockSprite(Sprite* block)
+void GamePalyLayer::destroyBlockSprite(BlockSprite* block)
 {
+    if (block->_destroyed) return;
+    block->_destroyed = true;
+    if (block->_kind == kBlockBase) {
+        if (block->_sideFlag != 0) _lowerBaseLost = 1;
+        else _upperBaseLost = 1;
+    }
     block->setVisible(false);
     _blocks.eraseObject(block);
     addEffectAt(kBlockDestroyedEffect, block->getPosition(), 100);
-    for (auto it = _blockMap.begin(); it != _blockMap.end();) {
+    const int depth = block->getLocalZOrder();
+    block->stopAllActions();
+    block->removeAllChildrenWithCleanup(true);
+    block->removeFromParentAndCleanup(true);
+    block->_removed = true;
+    // A bomb-mode block stands under every cell it covers; none of them may keep it.
+    for (auto it = _blockMap.begin(); it != _blockMap.end();)
         it = it->second == block ? _blockMap.erase(it) : std::next(it);
+    dropItemFromBlock(block, depth);
+    block->releaseCreatorReference();
+}
+
+void GamePalyLayer::dropItemFromBlock(BlockSprite* block, int depth)
+{
+    const int index = block->_dropSlot;
+    if (index < 0 || index >= _BattleRoomInfo::kDropItemPoolSize) return;
+    const int itemId = battleRoomInfo.dropItemPool[index];
+    if (itemId == 0) return;
+    battleRoomInfo.dropItemPool[index] = 0;
+    BulletSprite* item = BulletSprite::createPickup(itemId);
+    if (!item) return;
+    item->setTag(kBattleTagMapItem);
+    item->_dropSlot = index;
+    item->_dropCell = BattleMapGrid::cellKey(block->_column, block->_row);
+    item->setPosition(block->getPosition());
+    if (_ownTeam == 0) item->setRotation(180);
+    addChild(item, depth);
+    _mapItems.pushBack(item);
+    // The list holds the item now; an uncollected one blinks from 7 s and is gone at 10 s.
+    item->releaseCreatorReference();
+    item->runAction(Sequence::create(DelayTime::create(kMapItemLifeSeconds),
+                                     CallFuncN::create([this](Node* n) { blinkThenDestroy(n); }), nullptr));
+}
+
+void GamePalyLayer::stopProjectileSound(int32_t& soundId)
+{
+    if (soundId != -1) stopSoundEffect(unsigned(soundId));
+    soundId = -1;
+}
+
+void GamePalyLayer::destroyBullet(BulletSprite* bullet)
+{
+    if (bullet->_removed) return;
+    bullet->_removed = true;
+    bullet->setVisible(false);
+    stopProjectileSound(bullet->_soundId);
+    // Only flying bullets (weapon kind 0) are in the list; erasing is harmless for the others.
+    _bullets.eraseObject(bullet);
+    takeOut(bullet);
+}
+
+void GamePalyLayer::destroyMapItem(BulletSprite* item)
+{
+    if (item->_removed) return;
+    item->stopAllActions();
+    _mapItems.eraseObject(item);
+    item->_removed = true;
+    item->setVisible(false);
+    stopProjectileSound(item->_soundId);
+    takeOut(item);
+}
+
+bool GamePalyLayer::isFinished(const SkillBulletSprite* projectile)
+{
+    return projectile->_firstFlag;
+}
+
+SkillBulletSprite* GamePalyLayer::placeFollowUp(SkillBulletSprite* ended, const std::string& image, int bodyKind)
+{
+    SkillBulletSprite* next = SkillBulletSprite::create(image, 0, bodyKind);
+    if (!next) return nullptr;
+    TankSprite* owner = ended->_ownerTank;
+    next->_ownerTank = owner;
+    next->setTeam(owner ? owner->getTeam() : ended->getTeam());
+    next->setKind(2);
+    next->setBodyTag(kBattleTagFollowUpProjectile);
+    next->_actionId = ended->_actionId;
+    next->_storedPosition = ended->getPosition();
+    next->_point1 = owner ? owner->getPosition() : ended->_point1;
+    next->setPosition(Vec2(-2048, -2048));
+    addChild(next, 30);
+    next->releaseCreatorReference();
+    return next;
+}
+
+void GamePalyLayer::destroySkillProjectile(SkillBulletSprite* projectile)
+{
+    if (isFinished(projectile)) return;
+    projectile->_firstFlag = true;
+    projectile->setVisible(false);
+    stopProjectileSound(projectile->_soundId);
+    const Vec2 at = projectile->getPosition();
+    const int depth = _map.mapRows - int(at.y / cellSize());
+    if (const _skill_data_Info* skill = TablesManager::getInstance()->GetSkillDataInfo(projectile->_actionId)) {
+        switch (skill->kind) {
+        case 0:
+        case 4:
+        case 7:
+        case 33:
+        case 47:
+            break;
+        case 42:
+            addEffectAt(skill->enemyEffectId, at, 100);
+            break;
+        case 43:
+        case 48:
+            addEffectAt(skill->casterEffectId, at, depth);
+            if (SkillBulletSprite* next = placeFollowUp(projectile, skill->followImage, 1)) {
+                next->_soundId = int32_t(playSoundEffect(skill->soundId, skill->soundLoop != 0));
+                next->runAction(Sequence::create(
+                    DelayTime::create(skill->bossPause / 100.0f),
+                    CallFuncN::create([this](Node* n) { spawnSkillProjectileForTeam(n); }), nullptr));
+            }
+            break;
+        default:
+            addEffectAt(skill->enemyEffectId, at, depth);
+            break;
+        }
     }
-    takeOut(block);
+    _skillProjectiles.eraseObject(projectile);
+    takeOut(projectile);
+}
+
+void GamePalyLayer::destroyItemProjectile(SkillBulletSprite* projectile)
+{
+    if (isFinished(projectile)) return;
+    projectile->_firstFlag = true;
+    projectile->removeTrailEffects();
+    projectile->setVisible(false);
+    stopProjectileSound(projectile->_soundId);
+    const Vec2 at = projectile->getPosition();
+    const int itemId = projectile->_actionId;
+    if (const _item_data_Info* item = TablesManager::getInstance()->GetItemDataInfo(itemId)) {
+        switch (item->useType) {
+        case 43:
+            addEffectAt(item->effectId29, at, 30);
+            if (SkillBulletSprite* next = placeFollowUp(projectile, item->followImage, 2)) {
+                next->runAction(Sequence::create(
+                    DelayTime::create(item->stationaryLife / 100.0f),
+                    CallFuncN::create([this](Node* n) { spawnItemProjectileForTeam(n); }), nullptr));
+            }
+            break;
+        case 44:
+            addEffectAt(item->effectId28, at, 100);
+            break;
+        case 55:
+            if (itemId == kBombItem && projectile->_ownerTank)
+                projectile->_ownerTank->_bombsPlaced = std::max(projectile->_ownerTank->_bombsPlaced - 1, 0);
+            else if (itemId == kBlastItem)
+                _blastMap.erase(projectile);
+            break;
+        default:
+            break;
+        }
+    }
+    _skillProjectiles.eraseObject(projectile);
+    takeOut(projectile);
 }
 
 void GamePalyLayer::destroyPlayerTank(int seat)
@@ -469,10 +669,17 @@ void GamePalyLayer::destroyMonster(int monsterIndex)
 
 void GamePalyLayer::destroyBlock(int column, int row, int dropValue)
 {
-    Sprite* block = findBlock(column, row);
+    BlockSprite* block = findBlock(column, row);
     if (!block) return;
     _map.clearCell(column, row);
-    (void)dropValue;
+    // The received value is kept for what the block's owner reported; the drop itself comes
+    // from the block's own index into the drop pool.
+    block->_dropValue = dropValue;
+    const int kind = block->_kind;
+    if ((kind != 1 && kind != 4 && kind != kBlockBase) || block->_destroyed || block->_removalScheduled) return;
+    block->_removalScheduled = true;
+    block->stopAllActions();
+    destroyObject(block);
 }
 
 void GamePalyLayer::onPlayerLeft(int seat)

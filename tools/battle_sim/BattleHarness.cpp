@@ -9,6 +9,7 @@
 #include "battle/GamePalyLayer.h"
 #include "common/ScreenId.h"
 #include "effects/EffectSprite.h"
+#include "entities/BattlePhysics.h"
 #include "entities/TankSprite.h"
 #include "net/MessageCommand.h"
 #include "net/NetFrameHeader.h"
@@ -324,7 +325,40 @@ class BattleLayerTestAccess {
 public:
     static std::vector<_monster_data_Info>& levelMonsters(GamePalyLayer* layer) { return layer->_levelMonsters; }
     static Vector<TankSprite*>& computerTanks(GamePalyLayer* layer) { return layer->_computerTanks; }
+    static void track(GamePalyLayer* layer, Sprite* object)
+    {
+        switch (object->getTag()) {
+        case kBattleTagBullet:
+            layer->_bullets.pushBack(static_cast<BulletSprite*>(object));
+            break;
+        case kBattleTagMapItem:
+            layer->_mapItems.pushBack(static_cast<BulletSprite*>(object));
+            break;
+        case kBattleTagSkillProjectile:
+        case kBattleTagItemProjectile:
+        case kBattleTagOtherProjectile:
+        case kBattleTagFollowUpProjectile:
+            layer->_skillProjectiles.pushBack(static_cast<SkillBulletSprite*>(object));
+            break;
+        default:
+            break;
+        }
+    }
+    static bool baseLost(GamePalyLayer* layer, bool lowerHalf)
+    {
+        return (lowerHalf ? layer->_lowerBaseLost : layer->_upperBaseLost) != 0;
+    }
 };
+
+void BattleHarness::track(GamePalyLayer* layer, Sprite* object)
+{
+    BattleLayerTestAccess::track(layer, object);
+}
+
+bool BattleHarness::baseLost(GamePalyLayer* layer, bool lowerHalf)
+{
+    return BattleLayerTestAccess::baseLost(layer, lowerHalf);
+}
 
 TankSprite* BattleHarness::placeMonster(GamePalyLayer* layer, int monsterIndex, int column, int row)
 {

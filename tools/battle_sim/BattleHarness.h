@@ -121,6 +121,11 @@ public:
     // (new entries of the hero, when one is named; else the level's own entries stay).
     static TankSprite* placeMonster(GamePalyLayer* layer, int monsterIndex, int column, int row);
     static void setLevelMonsterCount(GamePalyLayer* layer, int count, int heroId = 0);
+    // A bullet, projectile or map item the layer has added, entered in the list its tag names
+    // (10 bullets, 16-18 and 21 projectiles, 23 map items), as the chapter that fires it would.
+    static void track(GamePalyLayer* layer, cocos2d::Sprite* object);
+    // Whether a base block (kind 7) of the lower or the upper half has been destroyed.
+    static bool baseLost(GamePalyLayer* layer, bool lowerHalf);
 
     // Off: frames run without their trace line (the benchmark measures the battle alone).
     void setTracing(bool on) { _tracing = on; }

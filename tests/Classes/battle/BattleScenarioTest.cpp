@@ -68,7 +68,8 @@ TEST_F(BattleTest, AnOnlineOwnersBattleFromTheStartHandshakeToTheAnswer)
     }());
     // The server's relay of the other player's steps and of the owner's own reports.
     harness->deliverAt(start + 10, 1040, BattleHarness::controlEventBody(kBattleEventMoveRight, 1, 460, 114, 0, 1));
-    harness->deliverAt(start + 20, 1040, BattleHarness::controlEventBody(kBattleEventStop, 1, 532, 114, 0, 2));
+    // Clear of the wall below: a tank on a block's seam is pushed aside.
+    harness->deliverAt(start + 20, 1040, BattleHarness::controlEventBody(kBattleEventStop, 1, 532, 120, 0, 2));
     harness->deliverAt(start + 30, 1040,
                        BattleHarness::controlEventBody(kBattleEventStateSync, 0, 0, 0, 1, 3, 0, 0, {1500}));
     harness->deliverAt(start + 40, 1040, BattleHarness::controlEventBody(kBattleEventDestroyed, 0, 0, 0, 0, 4, 0, 0, {1}));
@@ -77,7 +78,7 @@ TEST_F(BattleTest, AnOnlineOwnersBattleFromTheStartHandshakeToTheAnswer)
     EXPECT_TRUE(layer()->isMatchRunning());
     EXPECT_EQ(battleRoomInfo.seats[1].motionKind, kBattleEventStop);
     EXPECT_EQ(layer()->findPlayerTankBySeat(1), nullptr) << "its death came after its hit points";
-    EXPECT_NE(harness->trace()[size_t(start + 29)].find("p1:532.0,114.0,"), std::string::npos)
+    EXPECT_NE(harness->trace()[size_t(start + 29)].find("p1:532.0,120.0,"), std::string::npos)
         << harness->trace()[size_t(start + 29)];
     harness->step(10);
     EXPECT_TRUE(layer()->hasBattleEnded());
@@ -304,10 +305,11 @@ TEST_F(BattleTest, TwoClientsFedEachOthersFramesEndWithTheSamePositionsAndHitPoi
     };
     const int s = int(76 * uiScale);
     const Command commands[] = {
-        {200, 1, kCommandStopAt, "", 4, 6 * s, 5 * s},
+        // Stops in open cells: a tank stopped on a block is pushed off it.
+        {200, 1, kCommandStopAt, "", 4, 15 * s / 2, 15 * s / 2},
         {230, 0, kCommandStopAt, "", 0, 3 * s, 2 * s},
         {260, 0, kCommandDamage, "4 700", 0, 0, 0},
-        {290, 1, kCommandStopAt, "", 4, 7 * s, 6 * s},
+        {290, 1, kCommandStopAt, "", 4, 19 * s / 2, 15 * s / 2},
         {320, 0, kCommandDamage, "0 300", 0, 0, 0},
     };
     std::vector<PipeFrame> next[2];
@@ -342,7 +344,7 @@ TEST_F(BattleTest, TwoClientsFedEachOthersFramesEndWithTheSamePositionsAndHitPoi
     const std::string tanks0 = state[0].substr(state[0].find(" p0:"));
     const std::string tanks1 = state[1].substr(state[1].find(" p0:"));
     EXPECT_EQ(tanks0, tanks1) << "owner: " << state[0] << "\nother: " << state[1];
-    EXPECT_NE(tanks0.find("p4:" + std::to_string(7 * s) + ".0," + std::to_string(6 * s) + ".0,"), std::string::npos)
+    EXPECT_NE(tanks0.find("p4:" + std::to_string(19 * s / 2) + ".0," + std::to_string(15 * s / 2) + ".0,"), std::string::npos)
         << tanks0;
     // The owner's hits reach the other client only as the owner's reports.
     const int hp4 = tables().GetHeroInfo(2)->life - 700;

@@ -31,11 +31,11 @@ TEST_F(BattleTest, EventsAreAppliedOneAFrameInArrivalOrder)
 {
     startDuel();
     TankSprite* other = layer()->findPlayerTankBySeat(4);
-    relay(kBattleEventStop, 4, 100, 200, 0, 1);
+    relay(kBattleEventStop, 4, 190, 266, 0, 1);
     relay(kBattleEventStop, 4, 300, 400, 0, 2);
     EXPECT_EQ(layer()->getEventQueue().size(), 2u);
     harness->step(1);
-    EXPECT_EQ(other->getPosition(), Vec2(100 * uiScale, 200 * uiScale));
+    EXPECT_EQ(other->getPosition(), Vec2(190 * uiScale, 266 * uiScale));
     harness->step(1);
     EXPECT_EQ(other->getPosition(), Vec2(300 * uiScale, 400 * uiScale));
 }
