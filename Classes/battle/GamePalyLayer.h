@@ -38,6 +38,7 @@
 #include "entities/BlockSprite.h"
 #include "entities/BulletSprite.h"
 #include "entities/SkillBulletSprite.h"
+#include "result/BattleRewardSource.h"
 #include "shell/BattleEventTarget.h"
 #include "tables/LevelRecords.h"
 
@@ -66,7 +67,10 @@ struct _monster_show_postion {
 // The loading tip shown next: the row index of the tip table; -1 before the first battle.
 extern int loadingTipIndex;
 
-class GamePalyLayer : public cocos2d::Layer, public BattleLayerInterface, public BattleEventTarget {
+class GamePalyLayer : public cocos2d::Layer,
+                      public BattleLayerInterface,
+                      public BattleEventTarget,
+                      public BattleRewardSource {
 public:
     // Obstacle block types the battle reads.
     enum BlockKind : int { kBlockSpawnPoint = 5, kBlockExit = 6, kBlockBase = 7 };
@@ -201,7 +205,10 @@ public:
     void showResult();
     void showExitMarker();
     void releaseKeptNodes();
-    int getRewardId() const { return _rewardId; }
+    int getRewardId() const override { return _rewardId; }
+    // Whether the running battle has ended and its result screen is up (the guide's test for
+    // steps on the battle screen).
+    static bool isResultScreenUp();
     bool isResultDecided() const override { return _resultDecided != 0; }
     void updateRadar();
     void showChatBubble(int seat, int roomId, int talkId);

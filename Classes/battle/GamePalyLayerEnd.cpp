@@ -2,6 +2,7 @@
 // feeds that run beside them (radar, kill counter, chat bubbles).
 #include "battle/BattleHud.h"
 #include "battle/GamePalyLayer.h"
+#include "common/ScreenId.h"
 #include "entities/TankSprite.h"
 #include "net/GameGlobals.h"
 #include "net/MessageCommand.h"
@@ -152,6 +153,14 @@ void GamePalyLayer::onBattleReportAck()
     }
     showResult();
     if (BattleHud* hud = BattleHud::running()) hud->scheduleBattleResult();
+}
+
+bool GamePalyLayer::isResultScreenUp()
+{
+    GamePalyLayer* layer = running();
+    if (!layer || !layer->_battleEnded || !layer->_scene) return false;
+    Node* hud = layer->_scene->getChildByTag(kTagBattleInput);
+    return hud && hud->getChildByTag(kTagBattleResult) != nullptr;
 }
 
 void GamePalyLayer::showResult()

@@ -91,6 +91,8 @@ bool MainMenuLayer::init()
     trainingLevelCounter = 0;
     trainingPass = 0;
     trainingScore = 0;
+    trainingCarriedHp = 0;
+    trainingCarriedArmour = 0;
     battleResultCode = kBattleResultNone;
     battleRoomInfo.setRoomId(0);
     editedMapId = 0;

@@ -2,7 +2,10 @@
 #include "BattleTestKit.h"
 #include "net/GameGlobals.h"
 #include "net/PlayerInfo.h"
+#include "battle/BattleLevelRow.h"
+#include "common/ScreenId.h"
 #include "result/BattleResultGlobals.h"
+#include "result/BattleRewardSource.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/TablesManager.h"
 
@@ -200,4 +203,28 @@ TEST_F(BattleTest, AUnionBattleEndsOnEveryClientWhenASideIsWiped)
         EXPECT_EQ(soundPlays(c.sound), 1) << "own seat " << c.ownSeat;
         EXPECT_EQ(sentCount(kReport), 0) << "nobody here is the owner";
     }
+}
+
+TEST_F(BattleTest, TheResultScreenReadsTheLevelsRewardAndTheGuideWaitsForTheScreen)
+{
+    playerInfo.values[_PlayerInfo::kValueLevel] = 9;
+    playerInfo.values[_PlayerInfo::kValueMainTask] = 2;
+    startOffline(kGameTypePveStage, 1);
+    playerInfo.values[_PlayerInfo::kValueLevel] = 10; // a level-up during the battle
+    EXPECT_EQ(levelAtBattleStart, 9);
+    Scene* scene = Director::getInstance()->getRunningScene();
+    const auto* source = dynamic_cast<const BattleRewardSource*>(scene->getChildByTag(kScreenBattle));
+    ASSERT_NE(source, nullptr) << "the result screen finds the reward through the battle's tag";
+    EXPECT_EQ(source->getRewardId(), findBattleLevelRow(kGameTypePveStage, 1).rewardId);
+
+    EXPECT_FALSE(GamePalyLayer::isResultScreenUp());
+    const int count = battleRoomInfo.levelMonsterCount;
+    for (int i = 0; i < count; ++i) BattleHarness::placeMonster(layer(), i, 3 + i, 5);
+    for (int i = 0; i < count; ++i) layer()->destroyMonster(i);
+    harness->step(1);
+    ASSERT_EQ(battleResultCode, kBattleResultWon);
+    EXPECT_FALSE(GamePalyLayer::isResultScreenUp()) << "the banner shows; the screen comes 1.5 s later";
+    // The input layer adds the screen under its own tag when its delay has run.
+    scene->getChildByTag(kTagBattleInput)->addChild(Node::create(), 100, kTagBattleResult);
+    EXPECT_TRUE(GamePalyLayer::isResultScreenUp());
 }

@@ -202,6 +202,8 @@ TEST_F(TownScreenTest, OpeningTheTownTakesTheSavedOptionsAndSetsTheBattlesValues
     ctrlEventSeq = 300;
     trainingLevelCounter = 7;
     trainingPass = 2;
+    trainingCarriedHp = 420;
+    trainingCarriedArmour = 35;
     trainingScore = 900;
     battleResultCode = kBattleResultWon;
     battleRoomInfo.setRoomId(55);
@@ -215,6 +217,8 @@ TEST_F(TownScreenTest, OpeningTheTownTakesTheSavedOptionsAndSetsTheBattlesValues
     EXPECT_EQ(ctrlEventSeq, 1);
     EXPECT_EQ(trainingLevelCounter, 0);
     EXPECT_EQ(trainingPass, 0);
+    EXPECT_EQ(trainingCarriedHp, 0);
+    EXPECT_EQ(trainingCarriedArmour, 0);
     EXPECT_EQ(trainingScore, 0);
     EXPECT_EQ(battleResultCode, kBattleResultNone);
     EXPECT_EQ(battleRoomInfo.roomId, 0);
