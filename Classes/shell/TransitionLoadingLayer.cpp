@@ -189,7 +189,13 @@ void TransitionLoadingLayer::switchToTarget()
 {
     _switched = true;
     if (!SceneRegistry::isSceneTarget(_target)) return;
-    if (_target == kScreenBattle) preloadBattleSheets();
+    if (_target == kScreenBattle) {
+        // The cache purge of the exit comes before the preload: at the exit it would drop the
+        // battle's sheets before the battle has drawn from them.
+        Director::getInstance()->purgeCachedData();
+        _purged = true;
+        preloadBattleSheets();
+    }
     if (Scene* scene = SceneRegistry::getInstance().createScene(_target)) Director::getInstance()->replaceScene(scene);
 }
 
@@ -243,6 +249,6 @@ void TransitionLoadingLayer::onExit()
     _label = nullptr;
     _tipLabel = nullptr;
     _background = nullptr;
-    Director::getInstance()->purgeCachedData();
+    if (!_purged) Director::getInstance()->purgeCachedData();
     Layer::onExit();
 }

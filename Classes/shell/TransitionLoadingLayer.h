@@ -59,6 +59,7 @@ private:
     int _dotCounter = 0;
     int _dotPhase = 0;
     bool _switched = false;
+    bool _purged = false; // the caches were purged at the switch
     cocos2d::Label* _label = nullptr;
     cocos2d::Label* _tipLabel = nullptr;
     cocos2d::Sprite* _background = nullptr;

@@ -106,6 +106,12 @@ TEST_F(TransitionTest, BattleSwitchesOnTheFirstFrameWithItsSheetsAndNoTip)
     trainingLevelCounter = 7;
     battleMapId = 1001;
     ASSERT_EQ(tables().GetPveLilianDataInfoCount(), 3);
+    // A sheet an earlier screen loaded and nothing draws from any more.
+    std::string plist, texture;
+    ASSERT_TRUE(joinResourceName("data/res/resources/", "battle_meadow.plist", plist) &&
+                joinResourceName("data/res/resources/", "battle_meadow.png", texture));
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist, texture);
+    ASSERT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("battle_meadow_leaf.png"), nullptr);
     TransitionLoadingLayer* layer = start(kScreenBattle);
     EXPECT_EQ(layer->getFrameCount(), 1);
     EXPECT_TRUE(layer->hasSwitched());
@@ -118,10 +124,13 @@ TEST_F(TransitionTest, BattleSwitchesOnTheFirstFrameWithItsSheetsAndNoTip)
 
     auto* frames = SpriteFrameCache::getInstance();
     EXPECT_NE(frames->getSpriteFrameByName("battle_frost_leaf.png"), nullptr);
-    EXPECT_EQ(frames->getSpriteFrameByName("battle_meadow_leaf.png"), nullptr); // another group
+    EXPECT_EQ(frames->getSpriteFrameByName("battle_meadow_leaf.png"), nullptr) << "another group, purged";
     EXPECT_NE(frames->getSpriteFrameByName("battle_common_block.png"), nullptr);
     HeadlessDirector::step(1);
     EXPECT_EQ(SceneRegistry::runningScreen(), kScreenBattle);
+    // The loading screen has left; the sheets it loaded are still there for the battle.
+    EXPECT_NE(frames->getSpriteFrameByName("battle_frost_leaf.png"), nullptr);
+    EXPECT_NE(frames->getSpriteFrameByName("battle_common_block.png"), nullptr);
 }
 
 TEST_F(TransitionTest, BattleSheetsFollowTheLobbysMapAndSurviveBadRows)
