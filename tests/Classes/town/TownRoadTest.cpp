@@ -1,20 +1,29 @@
 // The road from the login screen into a stage, headless against the scripted account and game
 // servers over loopback: the account and game logins, the town with the player's record and the
 // server's syncs, the Rocket to the PvE world map, a terrain, its stage list and the fight
-// button, which leaves for the battle of the chosen stage.
+// button, which leaves for the battle of the chosen stage; then the battle won, its report and
+// answer, the result screen and the way back to the town.
 #include <gtest/gtest.h>
 
+#include "BattleHarness.h"
 #include "Game.pb.h"
 #include "Login.pb.h"
 #include "LoginTestKit.h"
 #include "ProtocolMessageId.h"
 #include "ScriptedFrameServer.h"
 #include "TownTestKit.h"
+#include "battle/BattleScenes.h"
+#include "battle/GamePalyLayer.h"
+#include "common/ScreenId.h"
 #include "entities/QZSprite.h"
 #include "lobby/FightChoiceLayer.h"
 #include "lobby/PveSelectLayer.h"
 #include "net/GameGlobals.h"
 #include "net/PlayerInfo.h"
+#include "result/BattleResultGlobals.h"
+#include "result/BattleResultLayer.h"
+#include "shell/ButtonSprite.h"
+#include "tables/BattleRoomInfo.h"
 #include "shell/CellListCtronller.h"
 #include "town/MainMenuExtLayer.h"
 #include "town/MainMenuLayer.h"
@@ -110,4 +119,91 @@ TEST_F(TownRoadTest, FromTheLoginScreenThroughTheTownToTheFightOfAStage)
     EXPECT_EQ(pveStageId, 2);
     EXPECT_EQ(battleMapId, 1101);
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();
+}
+
+namespace {
+// The game server's answer to a stage's report: success, seat 0 not lost, the level and the
+// points after the battle.
+std::string stageReportAnswer()
+{
+    game::ProtocolBattleReportAck_2525 ack;
+    ack.set_field1(0);
+    ack.set_field2(0);
+    ack.set_field3(0);
+    ack.set_field4(0);
+    game::ProtocolBattleReportInfo* seat = ack.add_field5();
+    seat->set_field1(4242);
+    seat->set_field2(0);
+    seat->set_field3(12); // level
+    seat->set_field4(0);  // not lost
+    seat->set_field5(0);
+    seat->set_field6(0);
+    seat->set_field7(700); // experience after
+    seat->set_field8(0);
+    seat->set_field9(0);
+    seat->set_field10(0);
+    seat->set_field11(0); // the seat
+    seat->set_field12(0);
+    seat->set_field13(0);
+    seat->set_field14(0);
+    seat->set_field15(0);
+    return ack.SerializeAsString();
+}
+} // namespace
+
+TEST_F(TownRoadTest, AStageBattleWonShowsItsResultAndLeadsBackToTheTown)
+{
+    registerBattleScenes();
+    gameServer.on(ID_ProtocolBattleReport_2524,
+                  {ScriptedFrameServer::Action::send(ID_ProtocolBattleReportAck_2525, stageReportAnswer())});
+    openLoginScreen();
+    screen()->connectAccountServer();
+    ASSERT_TRUE(stepUntil([] { return screen() && screen()->getServerPanel() != nullptr; })) << log.text();
+    screen()->enterGame();
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 2000)) << log.text();
+    ASSERT_TRUE(stepUntil([] { return playerInfo.values[_PlayerInfo::kValueMainTask] == 2; })) << log.text();
+
+    // The stage of the current task (2), from the Rocket's first terrain.
+    tapAt(centreOf(screenByTag<MainMenuLayer>(kScreenTown)->getBuilding(kScreenStageChoice)));
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; })) << log.text();
+    auto* map = screenByTag<FightChoiceLayer>(kScreenStageChoice);
+    tapAt(centreOf(map->getButton(1)));
+    step(20);
+    auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
+    ASSERT_TRUE(list);
+    MenuItem* fight = nullptr;
+    for (Node* child : list->getList()->getItem(1)->node->getChildren())
+        if (auto* menu = dynamic_cast<Menu*>(child))
+            for (Node* item : menu->getChildren())
+                if (item->getTag() == 2) fight = dynamic_cast<MenuItem*>(item);
+    ASSERT_TRUE(fight);
+    tapAt(centreOf(fight));
+
+    // The battle scene itself, no stand-in: its loading, then the match.
+    ASSERT_TRUE(stepUntil([] { return GamePalyLayer::running() && GamePalyLayer::running()->isMatchRunning(); }, 900))
+        << log.text();
+    GamePalyLayer* battle = GamePalyLayer::running();
+    ASSERT_GT(battleRoomInfo.levelMonsterCount, 0);
+    // The monster chapter does not spawn yet: the level's monsters are placed with the
+    // harness's test access and destroyed through the battle's own removal.
+    for (int i = 0; i < battleRoomInfo.levelMonsterCount; ++i)
+        ASSERT_TRUE(BattleHarness::placeMonster(battle, i, 3 + i % 6, 5 + i / 6));
+    for (int i = 0; i < battleRoomInfo.levelMonsterCount; ++i) battle->destroyMonster(i);
+
+    // The task's stage is reported; the answer decides and the result screen follows.
+    ASSERT_TRUE(stepUntil([] { return GamePalyLayer::running()->getResult() == kBattleResultWon; }, 300))
+        << log.text();
+    EXPECT_EQ(battleRoomInfo.seats[0].reportValue3, 12);
+    ASSERT_TRUE(stepUntil([] { return GamePalyLayer::isResultScreenUp(); }, 300)) << log.text();
+    Node* hud = runningScene()->getChildByTag(kTagBattleInput);
+    auto* result = dynamic_cast<BattleResultLayer*>(hud->getChildByTag(kTagBattleResult));
+    ASSERT_TRUE(result && !result->getButtons().empty());
+
+    // Its return leads to the world map, whose back button leads to the town.
+    tapAt(centreOf(result->getButtons().at(0)));
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; }, 300)) << log.text();
+    map = screenByTag<FightChoiceLayer>(kScreenStageChoice);
+    tapAt(centreOf(map->getButton(FightChoiceLayer::kBackAction)));
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 300)) << log.text();
+    EXPECT_EQ(battleResultCode, kBattleResultNone) << "the town starts the next battle afresh";
 }
