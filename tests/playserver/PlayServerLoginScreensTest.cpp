@@ -2,17 +2,24 @@
 // server over loopback: the update-server choice and the resource update from the server's
 // bundle, one-key registration on the login form, the account login it leads to, the server
 // panel, the game login (no role yet), the role screen's request, the town, and from it the PvE
-// world map and the fight of the first stage.
+// world map and the fight of the first stage; the stage won, its report and the reward the
+// server stores, the result screen and the way back to the town; then the server restarted and
+// a second log-in that finds the progress kept.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "../Classes/login/StartupTestKit.h"
+#include "BattleHarness.h"
 #include "PlayServerTestKit.h"
 #include "TownTestKit.h"
 #include "ProtocolMessageId.h"
 #include "TempFolder.h"
+#include "battle/BattleScenes.h"
+#include "battle/GamePalyLayer.h"
 #include "net/PlayerInfo.h"
+#include "result/BattleResultGlobals.h"
+#include "result/BattleResultLayer.h"
 #include "shell/ButtonSprite.h"
 #include "login/CreateRoleLayer.h"
 #include "shell/DialogLayer.h"
@@ -20,6 +27,7 @@
 #include "lobby/PveSelectLayer.h"
 #include "net/GameGlobals.h"
 #include "shell/CellListCtronller.h"
+#include "tables/BattleRoomInfo.h"
 
 USING_NS_CC;
 
@@ -30,6 +38,7 @@ protected:
     {
         StartupTest::SetUp();
         registerTownAndLobbyScreens();
+        registerBattleScenes();
         server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
         ASSERT_TRUE(server->started()) << server->error();
         UpdateSettings settings;
@@ -56,7 +65,17 @@ protected:
 };
 } // namespace
 
-TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheUpdateAndTheRoleScreenIntoTheTown)
+namespace {
+// Backpack slots holding an item (kind 3).
+int itemSlots()
+{
+    int n = 0;
+    for (const _PlayerProductInfo& p : playerInfo.products) n += p.productId != 0 && p.kind == 3 ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheTownAndAStageWonToAPlayerKeptOverARestart)
 {
     HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(kScreenServerSelection));
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenLogin; }, 3000)) << log.text();
@@ -123,4 +142,50 @@ TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheUpdateAndTheRoleScree
     EXPECT_EQ(pveStageId, 1);
     EXPECT_EQ(GameType, kGameTypePveStage);
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();
+
+    // The battle: the monster chapter does not spawn yet, so the level's monsters are placed
+    // with the harness's test access and destroyed through the battle's own removal. Task 1
+    // names stage 1: the win is reported and the server's answer decides.
+    ASSERT_TRUE(stepUntil([] { return GamePalyLayer::running() && GamePalyLayer::running()->isMatchRunning(); }, 900))
+        << log.text();
+    GamePalyLayer* battle = GamePalyLayer::running();
+    ASSERT_GT(battleRoomInfo.levelMonsterCount, 0);
+    for (int i = 0; i < battleRoomInfo.levelMonsterCount; ++i)
+        ASSERT_TRUE(BattleHarness::placeMonster(battle, i, 3 + i % 6, 5 + i / 6));
+    for (int i = 0; i < battleRoomInfo.levelMonsterCount; ++i) battle->destroyMonster(i);
+    ASSERT_TRUE(stepUntil([] { return GamePalyLayer::running()->getResult() == kBattleResultWon; }, 3000))
+        << log.text();
+    EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 2) << "the stage's experience";
+    EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueMainTask], 2) << "the next task";
+    const int rewarded = itemSlots();
+    EXPECT_GE(rewarded, 1) << "the stage's reward in the backpack";
+
+    ASSERT_TRUE(stepUntil([] { return GamePalyLayer::isResultScreenUp(); }, 300)) << log.text();
+    auto* result = dynamic_cast<BattleResultLayer*>(
+        runningScene()->getChildByTag(kTagBattleInput)->getChildByTag(kTagBattleResult));
+    ASSERT_TRUE(result && !result->getButtons().empty());
+    tapAt(centreOf(result->getButtons().at(0)));
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; }, 300)) << log.text();
+    tapAt(centreOf(screenByTag<FightChoiceLayer>(kScreenStageChoice)->getButton(FightChoiceLayer::kBackAction)));
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 300)) << log.text();
+    EXPECT_EQ(screenByTag<MainMenuExtLayer>(kTagTownOverlay)->getLevelLabel()->getString(), "2");
+
+    // The server restarts; the saved account logs in again and finds its progress.
+    resetNetwork();
+    server.reset();
+    server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
+    ASSERT_TRUE(server->started()) << server->error();
+    accountServerPort = server->port(ServiceKind::Account);
+    useThisGameServer();
+    playerInfo = _PlayerInfo();
+    UserLoginLayer* again = openLoginScreen();
+    ASSERT_TRUE(again);
+    again->connectAccountServer();
+    ASSERT_TRUE(stepUntil([] { return screen() && screen()->getServerPanel() != nullptr; }, 3000)) << log.text();
+    screen()->enterGame();
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 3000)) << log.text();
+    ASSERT_TRUE(stepUntil([&] { return itemSlots() == rewarded; }, 300)) << "the reward kept";
+    EXPECT_EQ(playerInfo.getName(), "Scout");
+    EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 2);
+    EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueMainTask], 2);
 }
