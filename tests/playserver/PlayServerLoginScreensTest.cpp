@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "../Classes/login/StartupTestKit.h"
-#include "BattleHarness.h"
+#include "BattleRoadKit.h"
 #include "PlayServerTestKit.h"
 #include "TownTestKit.h"
 #include "ProtocolMessageId.h"
@@ -143,16 +143,10 @@ TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheTownAndAStageWonToAPl
     EXPECT_EQ(GameType, kGameTypePveStage);
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();
 
-    // The battle: the monster chapter does not spawn yet, so the level's monsters are placed
-    // with the harness's test access and destroyed through the battle's own removal. Task 1
-    // names stage 1: the win is reported and the server's answer decides.
-    ASSERT_TRUE(stepUntil([] { return GamePalyLayer::running() && GamePalyLayer::running()->isMatchRunning(); }, 900))
-        << log.text();
-    GamePalyLayer* battle = GamePalyLayer::running();
-    ASSERT_GT(battleRoomInfo.levelMonsterCount, 0);
-    for (int i = 0; i < battleRoomInfo.levelMonsterCount; ++i)
-        ASSERT_TRUE(BattleHarness::placeMonster(battle, i, 3 + i % 6, 5 + i / 6));
-    for (int i = 0; i < battleRoomInfo.levelMonsterCount; ++i) battle->destroyMonster(i);
+    // The battle won (BattleRoadKit.h says how). Task 1 names stage 1: the win is reported and
+    // the server's answer decides.
+    ASSERT_TRUE(stepUntil(battleMatchRunning, 900)) << log.text();
+    ASSERT_TRUE(killTheLevelsMonsters(GamePalyLayer::running()));
     ASSERT_TRUE(stepUntil([] { return GamePalyLayer::running()->getResult() == kBattleResultWon; }, 3000))
         << log.text();
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 2) << "the stage's experience";
@@ -161,8 +155,7 @@ TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheTownAndAStageWonToAPl
     EXPECT_GE(rewarded, 1) << "the stage's reward in the backpack";
 
     ASSERT_TRUE(stepUntil([] { return GamePalyLayer::isResultScreenUp(); }, 300)) << log.text();
-    auto* result = dynamic_cast<BattleResultLayer*>(
-        runningScene()->getChildByTag(kTagBattleInput)->getChildByTag(kTagBattleResult));
+    BattleResultLayer* result = runningBattleResult();
     ASSERT_TRUE(result && !result->getButtons().empty());
     tapAt(centreOf(result->getButtons().at(0)));
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; }, 300)) << log.text();

@@ -199,42 +199,25 @@ TEST_F(BattleTest, EachProjectileLeavesTheBattleOnceByItsTag)
     auto projectile = [&](int tag) {
         return [this, tag, at]() -> Sprite* { return addProjectile(layer(), tag, at); };
     };
+    // Added to the layer and entered in its list, as the chapter that makes it would.
+    auto put = [&](CreatorHeldSprite* object) -> Sprite* {
+        object->setPosition(at);
+        layer()->addChild(object, 5);
+        object->releaseCreatorReference();
+        BattleHarness::track(layer(), object);
+        return object;
+    };
     auto projectileFinished = [](Sprite* s) { return GamePalyLayer::isFinished(static_cast<SkillBulletSprite*>(s)); };
     auto bulletFinished = [](Sprite* s) { return static_cast<BulletSprite*>(s)->_removed; };
     const Case cases[] = {
-        {"bullet",
-         [&]() -> Sprite* {
-             BulletSprite* b = BulletSprite::create(kWeapon, 4);
-             b->setPosition(at);
-             layer()->addChild(b, 5);
-             b->releaseCreatorReference();
-             BattleHarness::track(layer(), b);
-             return b;
-         },
-         bulletFinished},
+        {"bullet", [&] { return put(BulletSprite::create(kWeapon, 4)); }, bulletFinished},
         {"skill projectile", projectile(kBattleTagSkillProjectile), projectileFinished},
         {"item projectile", projectile(kBattleTagItemProjectile), projectileFinished},
         {"other projectile", projectile(kBattleTagOtherProjectile), projectileFinished},
         {"follow-up projectile", projectile(kBattleTagFollowUpProjectile), projectileFinished},
-        {"tower shot",
-         [&]() -> Sprite* {
-             BlockAttackBullet* b = BlockAttackBullet::create(kTowerBulletImage, 3);
-             b->setPosition(at);
-             layer()->addChild(b, 5);
-             b->releaseCreatorReference();
-             return b;
-         },
+        {"tower shot", [&] { return put(BlockAttackBullet::create(kTowerBulletImage, 3)); },
          [](Sprite* s) { return static_cast<BlockAttackBullet*>(s)->_removed; }},
-        {"map item",
-         [&]() -> Sprite* {
-             BulletSprite* b = BulletSprite::createPickup(kGroundItem);
-             b->setPosition(at);
-             layer()->addChild(b, 5);
-             b->releaseCreatorReference();
-             BattleHarness::track(layer(), b);
-             return b;
-         },
-         bulletFinished},
+        {"map item", [&] { return put(BulletSprite::createPickup(kGroundItem)); }, bulletFinished},
     };
     for (const Case& c : cases) {
         Sprite* object = c.make();

@@ -5,7 +5,7 @@
 // answer, the result screen and the way back to the town.
 #include <gtest/gtest.h>
 
-#include "BattleHarness.h"
+#include "BattleRoadKit.h"
 #include "Game.pb.h"
 #include "Login.pb.h"
 #include "LoginTestKit.h"
@@ -180,23 +180,15 @@ TEST_F(TownRoadTest, AStageBattleWonShowsItsResultAndLeadsBackToTheTown)
     tapAt(centreOf(fight));
 
     // The battle scene itself, no stand-in: its loading, then the match.
-    ASSERT_TRUE(stepUntil([] { return GamePalyLayer::running() && GamePalyLayer::running()->isMatchRunning(); }, 900))
-        << log.text();
-    GamePalyLayer* battle = GamePalyLayer::running();
-    ASSERT_GT(battleRoomInfo.levelMonsterCount, 0);
-    // The monster chapter does not spawn yet: the level's monsters are placed with the
-    // harness's test access and destroyed through the battle's own removal.
-    for (int i = 0; i < battleRoomInfo.levelMonsterCount; ++i)
-        ASSERT_TRUE(BattleHarness::placeMonster(battle, i, 3 + i % 6, 5 + i / 6));
-    for (int i = 0; i < battleRoomInfo.levelMonsterCount; ++i) battle->destroyMonster(i);
+    ASSERT_TRUE(stepUntil(battleMatchRunning, 900)) << log.text();
+    ASSERT_TRUE(killTheLevelsMonsters(GamePalyLayer::running()));
 
     // The task's stage is reported; the answer decides and the result screen follows.
     ASSERT_TRUE(stepUntil([] { return GamePalyLayer::running()->getResult() == kBattleResultWon; }, 300))
         << log.text();
     EXPECT_EQ(battleRoomInfo.seats[0].reportValue3, 12);
     ASSERT_TRUE(stepUntil([] { return GamePalyLayer::isResultScreenUp(); }, 300)) << log.text();
-    Node* hud = runningScene()->getChildByTag(kTagBattleInput);
-    auto* result = dynamic_cast<BattleResultLayer*>(hud->getChildByTag(kTagBattleResult));
+    BattleResultLayer* result = runningBattleResult();
     ASSERT_TRUE(result && !result->getButtons().empty());
 
     // Its return leads to the world map, whose back button leads to the town.
