@@ -33,6 +33,13 @@ public:
     virtual void setRadarCenter(const cocos2d::Vec2& point) = 0;
     virtual void setRadarPoint(int ownTeam, const cocos2d::Vec2& point, int team) = 0;
     virtual void setHeroBloodPercent(int64_t playerId, float percent) = 0;
+    // Battle items: a slot's button, the speed and attack figures, the attack button's icon
+    // while lifted, the radar.
+    virtual void setItemButton(int slot, int itemId, int count) = 0;
+    virtual void setSpeedStat(int trend, int value) = 0;
+    virtual void setAttackStat(int trend, int value) = 0;
+    virtual void setEffectAttackIcon() = 0;
+    virtual void showRadar(int flag) = 0;
 
 protected:
     ~BattleHud() = default;

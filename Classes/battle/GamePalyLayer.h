@@ -10,7 +10,9 @@
 //   GamePalyLayerEvents.cpp    the received event list, its replay and the position syncs
 //   GamePalyLayerEnd.cpp       the end tests, the report and its answer, radar and chat
 //   GamePalyLayerActions.cpp   player actions (moves, fire, remote actions)
-//   GamePalyLayerContacts.cpp  physics contacts
+//   GamePalyLayerItems.cpp     battle items: their use, follow-ups and the pick-up of map items
+//   GamePalyLayerContacts.cpp  physics contacts, by the pair of body tags, with their damage
+//   GamePalyLayerHits.cpp      projectiles of items and skills hitting tanks
 //   GamePalyLayerMonsters.cpp  the level monsters, spawning, AI and the hosted monster control
 //
 // Time and chance: the layer reads seconds from its Clock (setClock) and draws every random
@@ -44,8 +46,11 @@
 
 class ActionProcessSprite;
 class BlockAttackBullet;
+class BulletSprite;
 class ButtonSprite;
+class SkillBulletSprite;
 class TankSprite;
+struct _item_data_Info;
 struct UdpBattleEvent;
 
 namespace com {
@@ -229,10 +234,49 @@ public:
     // ---- skill projectiles (GamePalyLayerSkillShots.cpp) ----
     // The follow-up of a skill projectile of kind 43 or 48, bound by destroyObject likewise.
     void spawnSkillProjectileForTeam(cocos2d::Node* placeholder);
+    // The effects of a weapon's hit: the first on tanks, the second on blocks.
+    void addWeaponEffect(int weaponId, const cocos2d::Vec2& point);
+    void addWeaponEffect2(int weaponId, const cocos2d::Vec2& point);
+    // The end of a bomb's fuse, and the chain when a blast touches another bomb; null does nothing.
+    void explodeCrossBomb(cocos2d::Node* bomb);
     // ---- contacts (GamePalyLayerContacts.cpp) ----
+    // What a handler answers for an ordered pair (first, second).
+    enum ContactResult : int {
+        kContactPass = 0,          // no collision, nothing more
+        kContactCollide = 1,       // the engine resolves the contact
+        kContactDestroyFirst = 2,  // no collision; the first object is destroyed
+        kContactDestroySecond = 3, // no collision; the second object is destroyed
+        kContactDestroyBoth = 4,   // no collision; both, the first one first
+        kContactNotHandled = 5,    // 5 or more: try the pair the other way round
+    };
     bool onContactBegin(cocos2d::PhysicsContact& contact);
     bool onContactPreSolve(cocos2d::PhysicsContact& contact, cocos2d::PhysicsContactPreSolve& solve);
     void onContactSeparate(cocos2d::PhysicsContact& contact);
+    int handleContact(cocos2d::Node* first, cocos2d::Node* second, const cocos2d::Vec2& point);
+    // -1 (5 or more read unsigned) for a pair it does not handle.
+    int handleContactPreSolve(cocos2d::Node* first, cocos2d::Node* second);
+    // 0 when handled, 1 otherwise.
+    int handleContactSeparate(cocos2d::Node* first, cocos2d::Node* second);
+    // The local client speaks for the room (its seat is the owner's); finding the local seat
+    // also stores it as ownerSeat.
+    bool isRoomOwnerClient();
+    // ---- battle items (GamePalyLayerItems.cpp) ----
+    // One use of an item by a tank at a position (the event's for players, the tank's own for
+    // computer tanks); the event, when there is one, carries the arguments every client shares.
+    void useItem(TankSprite* tank, int itemId, const _Event_Data_Info* event, const cocos2d::Vec2& position);
+    void monsterUseItem(TankSprite* tank, int itemId, const _Event_Data_Info* event);
+    void applyMonsterItem(TankSprite* tank, int itemId, const cocos2d::Vec2& position);
+    void onItemEffectEnd(cocos2d::Node* projectile);
+    void spawnTimedItemProjectile(cocos2d::Node* projectile);
+    void onItemProjectileLanded(cocos2d::Node* projectile);
+    void applyStealthLook(cocos2d::Node* tank);
+    // A tank touching a map item (pre-solve): the pick-up; answers as a contact handler.
+    int pickUpMapItem(BulletSprite* item, TankSprite* tank);
+    // ---- projectile hits (GamePalyLayerHits.cpp) ----
+    int itemProjectileHitsTank(SkillBulletSprite* projectile, TankSprite* tank);
+    int skillProjectileHitsTank(SkillBulletSprite* projectile, TankSprite* tank);
+    int secondaryProjectileHitsTank(SkillBulletSprite* projectile, TankSprite* tank);
+    int followUpHitsTank(SkillBulletSprite* projectile, TankSprite* tank);
     // ---- monsters (GamePalyLayerMonsters.cpp) ----
     void setupLevelMonsters();
     void stepLocalMonsters();
@@ -314,8 +358,8 @@ private:
     void destroySkillProjectile(SkillBulletSprite* projectile);
     void destroyItemProjectile(SkillBulletSprite* projectile);
     void destroyMapItem(BulletSprite* item);
-    // The placeholder of a follow-up shot: off the map with its owner and the ended
-    // projectile's position (`_storedPosition`), the owner's position in `_point1`.
+    // The placeholder of a follow-up shot: off the map, with the ended projectile's position
+    // (`_landingPoint`) and its owner's (`_ownerPoint`).
     SkillBulletSprite* placeFollowUp(SkillBulletSprite* ended, const std::string& image, int bodyKind);
     void stopProjectileSound(int32_t& soundId);
     // Takes a node out of the battle: actions stopped, children and itself removed, the
@@ -413,6 +457,49 @@ private:
     int _spawnCursor = 0;
     int _maxAliveMonsters = 0;
     int _pendingSpawnCount = 0;
+
+    // Contact helpers (GamePalyLayerContacts.cpp).
+    bool actOnContact(int code, cocos2d::Node* first, cocos2d::Node* second);
+    int tankMeetsTank(TankSprite* a, TankSprite* b);
+    int bulletHitsTank(TankSprite* tank, BulletSprite* bullet);
+    int bulletHitsBlock(BulletSprite* bullet, cocos2d::Sprite* block, const cocos2d::Vec2& point);
+    int towerShotHitsTank(cocos2d::Node* shot, TankSprite* tank);
+    int tankMeetsBlock(TankSprite* tank, cocos2d::Sprite* block);
+    int tankInsideBlock(TankSprite* tank, cocos2d::Sprite* block);
+    // The key a projectile's hit map keeps for a tank.
+    static uint64_t hitKey(const TankSprite* tank);
+
+    // Item helpers (GamePalyLayerItems.cpp).
+    SkillBulletSprite* newItemProjectile(TankSprite* user, const _item_data_Info& row, const std::string& image,
+                                         int direction, int bodyKind, int z, int tag);
+    void launchItemProjectile(TankSprite* user, const _item_data_Info& row, int d, const cocos2d::Vec2& at,
+                              unsigned sound);
+    void sweepItemProjectiles(TankSprite* user, const _item_data_Info& row, int d, const cocos2d::Vec2& at,
+                              unsigned sound);
+    void placeItemProjectile(TankSprite* user, const _item_data_Info& row, int d, const cocos2d::Vec2& at,
+                             unsigned sound);
+    void layStationaryItem(TankSprite* user, const _item_data_Info& row, int d, unsigned sound);
+    void disguiseAsBlock(TankSprite* user, const _item_data_Info& row, const _Event_Data_Info* event,
+                         const cocos2d::Vec2& at);
+    void summonCopy(TankSprite* user, const _item_data_Info& row, const cocos2d::Vec2& at);
+    void teleport(TankSprite* user, const _item_data_Info& row, int d, const cocos2d::Vec2& at);
+    void liftTank(TankSprite* user, const _item_data_Info& row);
+    void spawnItemFollowUp(SkillBulletSprite* p, bool atLaunchDepth, float life);
+    int launchDepth(int d, const cocos2d::Vec2& at, int sideZ) const;
+    bool isLocalPlayersTank(const TankSprite* tank) const;
+    // The tank while it is still in one of the battle's lists, else null: a projectile's owner
+    // may have left the battle (and been freed) while the projectile flew.
+    TankSprite* liveTank(TankSprite* tank) const;
+
+    // Hit helpers (GamePalyLayerHits.cpp).
+    void damageByItem(TankSprite* tank, SkillBulletSprite* projectile, int damage);
+    int itemHitTail(SkillBulletSprite* projectile, TankSprite* tank, const _item_data_Info& row);
+    void pushTank(TankSprite* tank, int direction, const _item_data_Info& row);
+    int skillDeath(TankSprite* tank, int effectId);
+    void turnIntoSheep(TankSprite* tank, const _item_data_Info* row);
+
+    // ---- contact members ----
+    uint8_t _leavingLevel = 0; // the training exit was taken: the next level is on its way
 
     friend class BattleLayerTestAccess;
 };

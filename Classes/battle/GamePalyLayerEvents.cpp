@@ -4,7 +4,6 @@
 #include "battle/GamePalyLayer.h"
 #include "common/ScreenScale.h"
 #include "effects/EffectSprite.h"
-#include "entities/SheepSprite.h"
 #include "entities/BattlePhysics.h"
 #include "entities/BulletSprite.h"
 #include "entities/TankSprite.h"
@@ -50,7 +49,6 @@ constexpr int kBlastItem = 501;
 constexpr int kBombCountItem = 504;
 constexpr int kBombLengthItem = 503;
 constexpr int kPickSound = 9254;
-constexpr int kSheepSound = 9047;
 constexpr int kReleaseEffect = 1127;
 // The caught tank's children and its countdown action.
 constexpr int kCaughtEffectTag = 666;
@@ -231,19 +229,7 @@ void GamePalyLayer::replayStateSync(const _Event_Data_Info& r)
     case kSyncSheep: {
         const _item_data_Info* row = tables->GetItemDataInfo(kSheepItem);
         if (!row || !t || t->_status.sheepForm) return;
-        SheepSprite* sheep = SheepSprite::create();
-        if (!sheep) return;
-        sheep->addLeftEffect(697);
-        sheep->addRightEffect(765);
-        sheep->addUpEffect(716);
-        sheep->addDownEffect(717);
-        sheep->setAnchorPoint(Vec2(0.5f, 0.5f));
-        sheep->setPosition(Vec2(t->getSpriteWidth() / 2, t->getSpriteHeight() / 2));
-        t->addChild(sheep, 1);
-        t->hideAllParts();
-        t->addItemAttack(row, sheep);
-        playSoundEffect(kSheepSound, false);
-        t->_status.sheepForm = 1;
+        turnIntoSheep(t, row);
         break;
     }
     case kSyncDisplaced: {

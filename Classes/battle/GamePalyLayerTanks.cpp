@@ -565,8 +565,8 @@ SkillBulletSprite* GamePalyLayer::placeFollowUp(SkillBulletSprite* ended, const 
     next->setKind(2);
     next->setBodyTag(kBattleTagFollowUpProjectile);
     next->_actionId = ended->_actionId;
-    next->_storedPosition = ended->getPosition();
-    next->_point1 = owner ? owner->getPosition() : ended->_point1;
+    next->_landingPoint = ended->getPosition();
+    next->_ownerPoint = owner ? owner->getPosition() : ended->_ownerPoint;
     next->setPosition(Vec2(-2048, -2048));
     addChild(next, 30);
     next->releaseCreatorReference();

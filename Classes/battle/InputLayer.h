@@ -92,9 +92,9 @@ public:
     // Monsters killed and monsters in the level.
     void showBattleScore(int killed, int total) override;
     void refreshItemButtons() override;
-    void setItemButton(int index, int itemId, int count);
+    void setItemButton(int index, int itemId, int count) override;
     void refreshAttackButtonIcon() override;
-    void setEffectAttackIcon();
+    void setEffectAttackIcon() override;
     void setBombAttackIcon();
     void setHeroBloodPercent(uint32_t playerIdLow, uint32_t playerIdHigh, float percent);
     // The same for the battle, which names the player by the whole id.
@@ -105,7 +105,7 @@ public:
     void clearRadar() override;
     void setRadarCenter(const cocos2d::Vec2& center) override;
     void setRadarPoint(int side, const cocos2d::Vec2& position, int kind) override;
-    void showRadar(int flag);
+    void showRadar(int flag) override;
     void addBossBloodBar(BossBloodSprite* bar);
     // 1 win, 2 lose.
     void showEndBanner(int kind) override;
@@ -113,9 +113,9 @@ public:
     void scheduleBattleResult() override;
     void showBattleResult(cocos2d::Node* carrier);
     void resetLastMoveCommand() override { _lastMoveKind = 1; }
-    void setAttackStat(int trend, int value);
+    void setAttackStat(int trend, int value) override;
     void setAttackValue(int value) override;
-    void setSpeedStat(int trend, int value);
+    void setSpeedStat(int trend, int value) override;
     void setSpeedValue(int value) override;
     void spectateNextAlly();
 

@@ -70,6 +70,7 @@ public:
     int32_t _spareValue2 = 0;
     int32_t _flightFacing = 0;
     bool _removed = false;                  // destroyed by the battle: never destroyed twice
+    bool _hitOnce = false;                  // a non-piercing bullet's one hit is spent
 
     ~BulletSprite() override;
 

@@ -82,6 +82,16 @@ public:
     cocos2d::Node* _trailEffects[kTrailEffectCount] = {};
     int32_t _spareWords[4] = {0, 0, 0, 0};
     int32_t _counters[2] = {1, 1};
+    // What the battle's items and hits keep on a projectile.
+    cocos2d::Vec2 _startPoint;             // where a flight began (items, skill pulls)
+    cocos2d::Vec2 _launchPoint;            // stationary items: the user's position when laid
+    cocos2d::Vec2 _landingPoint;           // item type 43: where the flight ended
+    cocos2d::Vec2 _ownerPoint;             // item type 43: the owner's position then
+    int32_t _flightDirection = 0;          // 2 left, 3 right, 4 up, 5 down
+    int32_t _secondDirection = 0;          // 0 for items
+    bool _stationary = false;              // laid, not flown (types 54, 55 and their follow-ups)
+    bool _spent = false;                   // a skill projectile that already did its work
+    cocos2d::Node* _linkedBeam = nullptr;  // not owned: the beam holds the projectile
 
     ~SkillBulletSprite() override;
 

@@ -295,6 +295,10 @@ public:
     int32_t _bombLength = 1;
     int32_t _bombsPlaced = 0;
     int32_t _maxBombs = 1;
+    // Marks the battle's items and contacts keep on the tank (no timed effect of their own).
+    uint8_t _substituteBody = 0;            // item type 8: a figure stands in for it
+    uint8_t _stationaryLaunched = 0;        // it laid a stationary item (types 54, 55)
+    uint8_t _insideHidingBlock = 0;         // hidden inside a hiding block (block type 3)
 
     ~TankSprite() override;
 

@@ -108,6 +108,32 @@ void RecordingHud::setHeroBloodPercent(int64_t playerId, float percent)
     if (percent == 0) _calls.push_back("setHeroBloodPercent " + std::to_string(playerId) + " 0");
 }
 
+void RecordingHud::setItemButton(int slot, int itemId, int count)
+{
+    _calls.push_back("setItemButton " + std::to_string(slot) + " " + std::to_string(itemId) + " " +
+                     std::to_string(count));
+}
+
+void RecordingHud::setSpeedStat(int trend, int value)
+{
+    _calls.push_back("setSpeedStat " + std::to_string(trend) + " " + std::to_string(value));
+}
+
+void RecordingHud::setAttackStat(int trend, int value)
+{
+    _calls.push_back("setAttackStat " + std::to_string(trend) + " " + std::to_string(value));
+}
+
+void RecordingHud::setEffectAttackIcon()
+{
+    _calls.push_back("setEffectAttackIcon");
+}
+
+void RecordingHud::showRadar(int flag)
+{
+    _calls.push_back("showRadar " + std::to_string(flag));
+}
+
 // ---- BattleHarness ------------------------------------------------------------------------
 
 BattleHarness::BattleHarness(uint32_t seed, int64_t startMicros)

@@ -46,6 +46,11 @@ public:
     void setRadarCenter(const cocos2d::Vec2& point) override;
     void setRadarPoint(int ownTeam, const cocos2d::Vec2& point, int team) override;
     void setHeroBloodPercent(int64_t playerId, float percent) override;
+    void setItemButton(int slot, int itemId, int count) override;
+    void setSpeedStat(int trend, int value) override;
+    void setAttackStat(int trend, int value) override;
+    void setEffectAttackIcon() override;
+    void showRadar(int flag) override;
 
     // Calls in order, e.g. "showEndBanner 2"; radar and blood bar calls are counted, not listed.
     const std::vector<std::string>& calls() const { return _calls; }

@@ -272,8 +272,8 @@ TEST_F(BattleTest, AnEndedProjectileOfAFollowUpKindLeavesItsPlaceholderOffTheMap
         EXPECT_EQ(followUp->getTeam(), own->getTeam()) << c.what;
         EXPECT_EQ(followUp->getKind(), 2) << c.what;
         EXPECT_EQ(followUp->_actionId, c.id) << c.what;
-        EXPECT_EQ(followUp->_storedPosition, at) << c.what << ": where the projectile ended";
-        EXPECT_EQ(followUp->_point1, own->getPosition()) << c.what << ": where its owner stood";
+        EXPECT_EQ(followUp->_landingPoint, at) << c.what << ": where the projectile ended";
+        EXPECT_EQ(followUp->_ownerPoint, own->getPosition()) << c.what << ": where its owner stood";
         layer()->destroyObject(followUp);
         EXPECT_EQ(childrenTagged(layer(), kBattleTagFollowUpProjectile), 0) << c.what;
     }
