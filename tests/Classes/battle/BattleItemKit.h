@@ -58,6 +58,19 @@ protected:
             if (auto* p = dynamic_cast<SkillBulletSprite*>(n); p && p->isVisible()) found.push_back(p);
         return found;
     }
+    // A projectile of the owner's team, tagged and on the layer, as a use or a cast leaves it.
+    SkillBulletSprite* addProjectile(TankSprite* owner, int id, int tag, int bodyKind = 0)
+    {
+        SkillBulletSprite* p = SkillBulletSprite::create("item_proj_104", 0, bodyKind);
+        if (!p) return nullptr;
+        p->_ownerTank = owner;
+        p->_actionId = id;
+        p->setTeam(owner->getTeam());
+        p->setBodyTag(tag);
+        layer()->addChild(p);
+        p->releaseCreatorReference();
+        return p;
+    }
     void clearProjectiles()
     {
         for (SkillBulletSprite* p : projectiles()) layer()->destroyObject(p);

@@ -235,14 +235,8 @@ TEST_F(BattleItemTest, ItemProjectileHitsOffline)
         monster->_status = TankSprite::StatusFlags();
         row->useType = c.type;
         row->keepOnHit = c.keep;
-        SkillBulletSprite* p = SkillBulletSprite::create(row->projectileImage, 0, 0);
-        p->_ownerTank = own;
-        p->_actionId = kItemId;
-        p->setTeam(own->getTeam());
-        p->setBodyTag(17);
+        SkillBulletSprite* p = addProjectile(own, kItemId, 17);
         p->_flightDirection = TankSprite::kFacingRight;
-        layer()->addChild(p);
-        p->releaseCreatorReference();
         EXPECT_EQ(layer()->handleContact(p, monster, Vec2::ZERO), c.result) << "type " << c.type;
         EXPECT_EQ(monster->_maxHp - monster->getHp(), c.hpLoss) << "type " << c.type;
         if (c.type == 9) EXPECT_TRUE(monster->_status.sheepForm);
@@ -255,13 +249,7 @@ TEST_F(BattleItemTest, ItemProjectileHitsOffline)
     // A hit that kills destroys the tank and lets the projectile fly on.
     row->useType = 0;
     monster->setHp(10);
-    SkillBulletSprite* p = SkillBulletSprite::create(row->projectileImage, 0, 0);
-    p->_ownerTank = own;
-    p->_actionId = kItemId;
-    p->setTeam(own->getTeam());
-    p->setBodyTag(17);
-    layer()->addChild(p);
-    p->releaseCreatorReference();
+    SkillBulletSprite* p = addProjectile(own, kItemId, 17);
     EXPECT_EQ(layer()->handleContact(p, monster, Vec2::ZERO), 3);
 }
 
@@ -282,13 +270,7 @@ TEST_F(BattleItemTest, OnlineOnlyTheRoomOwnersClientDamagesAndReports)
             row->useType = c.type;
             other->_status = TankSprite::StatusFlags();
             other->setHp(other->_maxHp);
-            SkillBulletSprite* p = SkillBulletSprite::create(row->projectileImage, 0, 0);
-            p->_ownerTank = own;
-            p->_actionId = kItemId;
-            p->setTeam(own->getTeam());
-            p->setBodyTag(17);
-            layer()->addChild(p);
-            p->releaseCreatorReference();
+            SkillBulletSprite* p = addProjectile(own, kItemId, 17);
             layer()->handleContact(p, other, Vec2::ZERO);
             EXPECT_FALSE(other->_status.sheepForm) << "the sheep waits for the event";
             p->removeFromParent();
@@ -329,25 +311,13 @@ TEST_F(BattleItemTest, SkillAndFollowUpProjectileHits)
         monster->clearAttacks();
         monster->_status = TankSprite::StatusFlags();
         skill->kind = c.kind;
-        SkillBulletSprite* p = SkillBulletSprite::create("item_proj_104", 0, 0);
-        p->_ownerTank = own;
-        p->_actionId = skill->id;
-        p->setTeam(own->getTeam());
-        p->setBodyTag(c.tag);
-        layer()->addChild(p);
-        p->releaseCreatorReference();
+        SkillBulletSprite* p = addProjectile(own, skill->id, c.tag);
         EXPECT_EQ(layer()->handleContact(p, monster, Vec2::ZERO), c.result) << "kind " << c.kind << " tag " << c.tag;
         EXPECT_EQ(monster->_maxHp - monster->getHp(), c.hpLoss) << "kind " << c.kind << " tag " << c.tag;
         p->removeFromParent();
     }
     monster->_status.shielded = 1;
-    SkillBulletSprite* p = SkillBulletSprite::create("item_proj_104", 0, 0);
-    p->_ownerTank = own;
-    p->_actionId = skill->id;
-    p->setTeam(own->getTeam());
-    p->setBodyTag(16);
-    layer()->addChild(p);
-    p->releaseCreatorReference();
+    SkillBulletSprite* p = addProjectile(own, skill->id, 16);
     EXPECT_EQ(layer()->handleContact(p, monster, Vec2::ZERO), 2) << "a shield takes the projectile";
     *skill = saved;
 
