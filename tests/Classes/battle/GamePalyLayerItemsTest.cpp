@@ -312,7 +312,7 @@ TEST_F(BattleItemTest, TheAreaFollowUpComesToTheLandingPointAndStaysItsLife)
     p->_actionId = kItemId;
     p->_landingPoint = Vec2(6.5f * cell(), 6.5f * cell());
     p->setPosition(-2048, -2048);
-    p->setBodyTag(17);
+    p->setBodyTag(21); // the placeholder an ended area projectile leaves
     layer()->addChild(p, 30);
     p->releaseCreatorReference();
     layer()->spawnItemProjectileForTeam(p);
