@@ -14,6 +14,8 @@
 //   GamePalyLayerContacts.cpp  physics contacts, by the pair of body tags, with their damage
 //   GamePalyLayerHits.cpp      projectiles of items and skills hitting tanks
 //   GamePalyLayerMonsters.cpp  the level monsters, spawning, AI and the hosted monster control
+//   GamePalyLayerSkills.cpp    skill casting: heals, effects, summons, strikes around a point
+//   GamePalyLayerSkillShots.cpp the skill projectiles and their delayed follow-ups
 //
 // Time and chance: the layer reads seconds from its Clock (setClock) and draws every random
 // number from its BattleRandom, seeded once per battle (setSeed fixes the seed of the battles
@@ -52,6 +54,7 @@ class SkillBulletSprite;
 class TankSprite;
 struct _item_data_Info;
 struct UdpBattleEvent;
+struct _skill_data_Info;
 
 namespace com {
 namespace Qandorix {
@@ -228,12 +231,11 @@ public:
     bool hasBombAtPosition(const cocos2d::Vec2& point) const override;
     void updateBombs();
     void updateTowers();
+    // The end of a bullet's or projectile's flight or life: destroyObject.
+    void onBulletDone(cocos2d::Node* bullet);
     // ---- battle items (GamePalyLayerItems.cpp) ----
     // The follow-up of a type-43 item projectile, bound by destroyObject on its placeholder.
     void spawnItemProjectileForTeam(cocos2d::Node* placeholder);
-    // ---- skill projectiles (GamePalyLayerSkillShots.cpp) ----
-    // The follow-up of a skill projectile of kind 43 or 48, bound by destroyObject likewise.
-    void spawnSkillProjectileForTeam(cocos2d::Node* placeholder);
     // The effects of a weapon's hit: the first on tanks, the second on blocks.
     void addWeaponEffect(int weaponId, const cocos2d::Vec2& point);
     void addWeaponEffect2(int weaponId, const cocos2d::Vec2& point);
@@ -287,8 +289,29 @@ public:
     void spawnMonster(int monsterIndex, int spawnPointIndex);
     void clearSpawnPending() { _pendingSpawnCount = 0; }
     void setSpawnCursor(int index) { _spawnCursor = index; }
-    void launchSkillProjectiles(int kind, TankSprite* tank, int skillId, int packedOffset, int targetId,
-                                const cocos2d::Vec2& targetPoint) override;
+    // ---- skills (GamePalyLayerSkills.cpp) ----
+    // Casts one skill of the tank at the point. `arguments` are the 50 argument words of the
+    // control event that carried the cast, or null (offline casts, computer tanks).
+    void castSkill(TankSprite* tank, int skillId, const int32_t* arguments, const cocos2d::Vec2& position);
+    void applyMonsterSkill(TankSprite* tank, int skillId, const cocos2d::Vec2& position);
+    // One strike of a live effect-list entry (kinds 4, 7, 42, 46, 49). `facing` is the entry's
+    // value: the caster's facing, with kStrikeWordsGiven added when the cast carried words.
+    void launchSkillProjectiles(int kind, TankSprite* tank, int skillId, int facing, int word,
+                                const cocos2d::Vec2& point) override;
+    void clearMovingWhenDone(cocos2d::Node* tank);
+    void removeNodeWhenDone(cocos2d::Node* node);
+    void addStoredSkillAttack(cocos2d::Node* tank);
+    static constexpr int kStrikeWordsGiven = 0x100;
+    // ---- skill projectiles (GamePalyLayerSkillShots.cpp) ----
+    void onSkillCastDelayDone(cocos2d::Node* placeholder);
+    void spawnSkillSecondProjectile(cocos2d::Node* placeholder);
+    void spawnTimedSkillProjectile(cocos2d::Node* placeholder);
+    void spawnTimedSkillProjectile2(cocos2d::Node* placeholder);
+    void startSkillLifetime(cocos2d::Node* projectile);
+    void hideLinkedNode(cocos2d::Node* projectile);
+    void onTeleportDone(cocos2d::Node* projectile);
+    void onSkillProjectileDone(cocos2d::Node* projectile);
+    void spawnSkillProjectileForTeam(cocos2d::Node* placeholder);
 
     // ---- what tests, the battle tool and the HUD read ----
     int getFrameCounter() const { return _frameCounter; }
@@ -372,6 +395,35 @@ private:
     void replayStateSync(const _Event_Data_Info& r);
     void replayItemPicked(const _Event_Data_Info& r);
     BulletSprite* findMapItem(int dropIndex) const;
+
+    // Skill helpers (GamePalyLayerSkills.cpp, GamePalyLayerSkillShots.cpp).
+    int flightDirectionOf(int facing) const;
+    void turnForOwnTeam(cocos2d::Node* node) const;
+    bool isLiveTank(const TankSprite* tank) const;
+    // An effect of the row on the tank at its centre, z 10; null when it cannot be made.
+    cocos2d::Node* addCentreEffect(TankSprite* tank, int effectId);
+    void summonSkillCopy(TankSprite* caster, const cocos2d::Vec2& position);
+    void castSkyStrike(const _skill_data_Info& row, TankSprite* tank, const cocos2d::Vec2& position);
+    // The projectile kinds of a cast; false for a kind that launches nothing.
+    bool castSkillShot(const _skill_data_Info& row, TankSprite* tank, const cocos2d::Vec2& position, int facing,
+                       int direction);
+    void castMissileAfterDelay(const _skill_data_Info& row, TankSprite* tank, const cocos2d::Vec2& position, int f,
+                               int d);
+    void castSecondaryShot(const _skill_data_Info& row, TankSprite* tank, cocos2d::Vec2 position, int f, int d);
+    void castTimedShot(const _skill_data_Info& row, TankSprite* tank, int f, int d);
+    void castFlyingShot(const _skill_data_Info& row, TankSprite* tank, const cocos2d::Vec2& position, int f, int d);
+    void castCellShots(const _skill_data_Info& row, TankSprite* tank, const cocos2d::Vec2& position, int f, int d);
+    void castBeam(const _skill_data_Info& row, TankSprite* tank, const cocos2d::Vec2& position, int f, int d);
+    void castRestingShot(const _skill_data_Info& row, TankSprite* tank, const cocos2d::Vec2& position, int f, int d);
+    void castTimedShotAtCaster(const _skill_data_Info& row, TankSprite* tank, int f, int d);
+    // The teleporting caster shown again where its projectile is.
+    void bringTeleportedOwnerBack(SkillBulletSprite* projectile);
+    // A skill projectile of the image, added to the layer at z; null when it cannot be made.
+    SkillBulletSprite* makeSkillShot(const std::string& image, int facing, int bodyKind, TankSprite* owner, int skillId,
+                                     int team, int tag, int kind, int z);
+    void playSkillShotSound(SkillBulletSprite* projectile, const _skill_data_Info& row);
+    // Runs the step, then the layer's callback with the node.
+    void runThen(cocos2d::Node* node, cocos2d::FiniteTimeAction* step, void (GamePalyLayer::*callback)(cocos2d::Node*));
 
     // End helpers.
     void decide(int result);

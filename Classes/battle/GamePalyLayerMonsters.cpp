@@ -71,7 +71,3 @@ void GamePalyLayer::applyMonsterCtrlEvents(const com::Qandorix::protocol::game::
 void GamePalyLayer::spawnMonster(int, int)
 {
 }
-
-void GamePalyLayer::launchSkillProjectiles(int, TankSprite*, int, int, int, const Vec2&)
-{
-}

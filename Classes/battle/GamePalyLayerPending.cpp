@@ -4,10 +4,10 @@
 
 USING_NS_CC;
 
-// Skill projectiles chapter (GamePalyLayerSkillShots.cpp): the placeholder stays off the map
-// until then.
-void GamePalyLayer::spawnSkillProjectileForTeam(Node*)
+// Weapon fire chapter (GamePalyLayerFire.cpp).
+void GamePalyLayer::onBulletDone(Node* bullet)
 {
+    destroyObject(bullet);
 }
 
 // Weapon fire chapter.

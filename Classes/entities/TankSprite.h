@@ -249,7 +249,12 @@ public:
     int32_t _actionMode = 0;                // the end of item types 42 and 49 resets it
     int32_t _lastAttacker = -1;             // the killer the battle reports; -1 none
     int32_t _markEffectId = 0;              // bomb mode: the effect the battle shows over a caught tank
-    const int32_t* _pendingSkillTargets = nullptr; // 50 target ids a delayed skill attack copies
+    // The argument words of the event that carried the latest cast, copied: the event list
+    // erases the event once replayed, and a sky strike reads them a second later. The flag
+    // tells words that came with an event (a word of 0 is then a real offset) from none.
+    int32_t _castArguments[_skill_attack_data_info::kTargetCount] = {};
+    uint8_t _castHasArguments = 0;
+    // The sky strike waiting for its delay: the row and the cast point.
     cocos2d::Vec2 _pendingSkillPos;
     const _skill_data_Info* _pendingSkillRow = nullptr;
     int32_t _attack = 0;                    // the damage of the tank's own hits

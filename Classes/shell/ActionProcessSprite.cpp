@@ -28,14 +28,23 @@ ActionProcessSprite::~ActionProcessSprite()
 {
     if (_tailEffect) _tailEffect->releaseCreatorReference();
     if (_headEffect) _headEffect->releaseCreatorReference();
-    CC_SAFE_RELEASE(_linkedNode);
+    setLinkedNode(nullptr);
 }
 
 void ActionProcessSprite::setLinkedNode(Node* node)
 {
     CC_SAFE_RETAIN(node);
+    if (_linkedNode && _linkedNode->getUserData() == this) _linkedNode->setUserData(nullptr);
     CC_SAFE_RELEASE(_linkedNode);
     _linkedNode = node;
+    if (_linkedNode) _linkedNode->setUserData(this);
+}
+
+ActionProcessSprite* ActionProcessSprite::linkedBeamOf(const Node* node)
+{
+    if (!node) return nullptr;
+    auto* beam = static_cast<ActionProcessSprite*>(node->getUserData());
+    return beam && beam->_linkedNode == node ? beam : nullptr;
 }
 
 Sprite* ActionProcessSprite::loadPicture(const std::string& imageName) const

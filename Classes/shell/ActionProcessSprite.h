@@ -66,6 +66,9 @@ public:
     bool isStopped() const { return _stopped; }
     void setLinkedNode(cocos2d::Node* node);
     cocos2d::Node* getLinkedNode() const { return _linkedNode; }
+    // The beam that holds the node as its linked projectile, or null. The link back is cleared
+    // when the beam lets go of the node or goes itself, so it never dangles.
+    static ActionProcessSprite* linkedBeamOf(const cocos2d::Node* node);
 
 private:
     ActionProcessSprite() = default;
