@@ -76,7 +76,7 @@ TEST_F(SkillTest, OnlyABossWithAPauseColumnStandsStillForThePauseAndIsThenFreeAg
     const Case cases[] = {{2, 1, true}, {3, 5, true}, {2, 0, false}, {1, 1, false}, {0, 1, false}};
     for (const Case& c : cases) {
         restartHarness();
-        startOffline();
+        startStage();
         tables().GetHeroInfo(2)->appearanceType = c.appearance;
         TankSprite* boss = TankSprite::create(2);
         ASSERT_NE(boss, nullptr);
@@ -213,7 +213,7 @@ TEST_F(SkillTest, StrikesStartAndEndWhereTheirKindDirectionAndViewerPutThem)
 
 TEST_F(SkillTest, AStrikeOnTheSpotStandsAtItsTargetForOneSecond)
 {
-    startOffline();
+    startStage();
     skillOfKind(46);
     TankSprite* own = layer()->getOwnTank();
     const float c = cell();
@@ -231,7 +231,7 @@ TEST_F(SkillTest, AStrikeOnTheSpotStandsAtItsTargetForOneSecond)
 
 TEST_F(SkillTest, AWordOfTheEventIsARealOffsetAndOnlyAStrikeWithoutWordsDrawsItsOwn)
 {
-    startOffline();
+    startStage();
     skillOfKind(46);
     TankSprite* own = layer()->getOwnTank();
     const float c = cell();
@@ -260,7 +260,7 @@ TEST_F(SkillTest, TheWordsOfTheCastReachEveryStrikeKindsSevenAndFortySixIncluded
 {
     for (int kind : {4, 7, 46}) {
         restartHarness();
-        startOffline();
+        startStage();
         skillOfKind(kind);
         TankSprite* own = layer()->getOwnTank();
         int32_t words[50] = {};
@@ -285,7 +285,7 @@ TEST_F(SkillTest, ASkyStrikeFallsAndItsStrikesComeAfterItsDelayFromTheStoredWord
     };
     for (const Case& k : {Case{42, 60}, Case{49, 30}}) {
         restartHarness();
-        startOffline();
+        startStage();
         _skill_data_Info& row = skillOfKind(k.kind);
         row.count = 3;
         TankSprite* own = layer()->getOwnTank();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "entities/BlockSprite.h"
 #include "tables/TablesManager.h"
 
 USING_NS_CC;
@@ -51,6 +52,34 @@ std::vector<SkillBulletSprite*> SkillTest::newShots(const std::vector<SkillBulle
 
 GamePalyLayer* SkillTest::startDuelAsTeam(int ownTeam)
 {
-    if (ownTeam == 1) return startDuel();
-    return startRoom(kGameTypePvpRoom, 1, {{0, 6000, 2, 2, 1}, {4, kOwnId, kHero, 4, 6}}, 4, 4);
+    if (ownTeam == 1) startDuel();
+    else startRoom(kGameTypePvpRoom, 1, {{0, 6000, 2, 2, 1}, {4, kOwnId, kHero, 4, 6}}, 4, 4);
+    openField();
+    return layer();
+}
+
+GamePalyLayer* SkillTest::startStage()
+{
+    startOffline();
+    openField();
+    return layer();
+}
+
+void SkillTest::openField()
+{
+    const Vector<BlockSprite*> blocks = layer()->getBlocks();
+    for (BlockSprite* block : blocks)
+        if (block->_kind < GamePalyLayer::kBlockSpawnPoint) layer()->destroyObject(block); // bases stay
+    EXPECT_FALSE(layer()->isResultDecided());
+    const float c = cell();
+    const Vec2 corner(layer()->getMap().mapCols * c - c / 2, layer()->getMap().mapRows * c - c / 2);
+    for (TankSprite* t : layer()->getPlayerTanks())
+        if (t != layer()->getOwnTank()) t->setPosition(corner);
+    auto* pass = EventListenerPhysicsContact::create();
+    pass->onContactBegin = [](PhysicsContact& contact) {
+        for (PhysicsShape* shape : {contact.getShapeA(), contact.getShapeB()})
+            if (dynamic_cast<SkillBulletSprite*>(shape->getBody()->getNode())) return false;
+        return true;
+    };
+    layer()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(pass, layer());
 }
