@@ -257,7 +257,7 @@ int GamePalyLayer::handleContact(Node* first, Node* second, const Vec2& point)
             return kContactDestroySecond;
         }
         if (row->kind == 29)
-            if (auto* beam = dynamic_cast<ActionProcessSprite*>(p->_linkedBeam)) beam->setStopped(true);
+            if (auto* beam = ActionProcessSprite::linkedBeamOf(p)) beam->setStopped(true);
         return kContactPass;
     }
     if (t1 == kFollowUp && t2 == kBlock) {

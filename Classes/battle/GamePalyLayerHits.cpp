@@ -330,7 +330,7 @@ int GamePalyLayer::skillProjectileHitsTank(SkillBulletSprite* p, TankSprite* tan
             if (isRoomOwnerClient()) send->SendUserCtrlEventHit(kReportShare, 0, 0, seat, _ownerSeat, -1, -1);
             return kContactDestroyFirst;
         }
-        auto* beam = dynamic_cast<ActionProcessSprite*>(p->_linkedBeam);
+        auto* beam = ActionProcessSprite::linkedBeamOf(p);
         if (beam) {
             if (owner) {
                 tank->setHp(std::min(tank->_maxHp, owner->getHp()));
@@ -346,7 +346,7 @@ int GamePalyLayer::skillProjectileHitsTank(SkillBulletSprite* p, TankSprite* tan
             if (isRoomOwnerClient()) send->SendUserCtrlEventHit(kReportSwap, 0, 0, seat, _ownerSeat, -1, -1);
             return kContactDestroyFirst;
         }
-        auto* beam = dynamic_cast<ActionProcessSprite*>(p->_linkedBeam);
+        auto* beam = ActionProcessSprite::linkedBeamOf(p);
         if (beam && owner) {
             beam->setStopped(true);
             tank->addCenterEffect(row->enemyEffectId, 0);

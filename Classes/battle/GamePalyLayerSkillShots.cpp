@@ -178,9 +178,9 @@ void GamePalyLayer::castMissileAfterDelay(const _skill_data_Info& row, TankSprit
                                           kBattleTagSkillProjectile, 1, z);
     if (!p0) return;
     p0->_value = row.projectileValue;
-    p0->setSecondDirection(f);
-    p0->setLaunchPoint(position);
-    p0->setFlightDirection(d);
+    p0->_secondDirection = f;
+    p0->_launchPoint = position;
+    p0->_flightDirection = d;
     p0->setPosition(kParked);
     runThen(p0, DelayTime::create(seconds(row.launchDelay)), &GamePalyLayer::onSkillCastDelayDone);
 }
@@ -191,8 +191,8 @@ void GamePalyLayer::onSkillCastDelayDone(Node* node)
     if (!p0) return;
     const _skill_data_Info* row = skillRow(p0->_actionId);
     if (!row) return;
-    const Vec2 L = p0->getLaunchPoint();
-    const int d = p0->getFlightDirection();
+    const Vec2 L = p0->_launchPoint;
+    const int d = p0->_flightDirection;
     const float c = cellSize();
     const float o = row->startOffset * c;
     const float D = row->length * c;
@@ -201,7 +201,7 @@ void GamePalyLayer::onSkillCastDelayDone(Node* node)
     const int n = row->count;
 
     auto launch = [&]() -> SkillBulletSprite* {
-        SkillBulletSprite* p = makeSkillShot(row->projectileImage, p0->getSecondDirection(), row->bodyKind,
+        SkillBulletSprite* p = makeSkillShot(row->projectileImage, p0->_secondDirection, row->bodyKind,
                                              p0->_ownerTank, p0->_actionId, p0->getTeam(), kBattleTagSkillProjectile,
                                              1, z);
         if (!p) return nullptr;
@@ -289,7 +289,7 @@ void GamePalyLayer::castSecondaryShot(const _skill_data_Info& row, TankSprite* t
     if (!p0) return;
     p0->_value = row.projectileValue;
     p0->setPosition(kParked);
-    p0->setOwnerPosition(tank->getPosition());
+    p0->_ownerPoint = tank->getPosition();
     // Column 57 is this kind's delay before the follow-up.
     runThen(p0, DelayTime::create(seconds(row.bossPause)), &GamePalyLayer::spawnSkillSecondProjectile);
 }
@@ -305,7 +305,7 @@ void GamePalyLayer::spawnSkillSecondProjectile(Node* node)
     if (!p) return;
     playSkillShotSound(p, *row);
     p->_value = row->projectileValue;
-    p->setPosition(p0->getOwnerPosition());
+    p->setPosition(p0->_ownerPoint);
     // Whole seconds: a life of 150 lasts one second.
     const float life = row->shortFollowUp != 0 ? kShortLife : float(row->effectLife / 100);
     if (row->followUpMode == kFollowUpEffectListMode) {
@@ -324,8 +324,8 @@ void GamePalyLayer::castTimedShot(const _skill_data_Info& row, TankSprite* tank,
                                           kBattleTagSkillProjectile, 2, kTopZ);
     if (!p0) return;
     p0->setPosition(kParked);
-    p0->setOwnerPosition(tank->getPosition());
-    p0->setFlightDirection(d);
+    p0->_ownerPoint = tank->getPosition();
+    p0->_flightDirection = d;
     p0->_value = row.projectileValue;
     runThen(p0, DelayTime::create(seconds(row.flightTime)), &GamePalyLayer::spawnTimedSkillProjectile);
 }
@@ -339,7 +339,7 @@ void GamePalyLayer::spawnTimedSkillProjectile(Node* node)
     SkillBulletSprite* p = makeSkillShot(row->projectileImage, 0, 2, p0->_ownerTank, p0->_actionId, p0->getTeam(),
                                          kBattleTagSkillProjectile, 2, kTopZ);
     if (!p) return;
-    p->setPosition(p0->getOwnerPosition());
+    p->setPosition(p0->_ownerPoint);
     playSkillShotSound(p, *row);
     p->attachSkillEffect(row);
     runThen(p, DelayTime::create(seconds(row->effectLife)), &GamePalyLayer::onSkillProjectileDone);
@@ -404,7 +404,7 @@ void GamePalyLayer::castFlyingShot(const _skill_data_Info& row, TankSprite* tank
         p->setRotation(180);
     if (!itemLike) {
         p->attachSkillEffect(&row);
-        p->setStartPoint(start);
+        p->_startPoint = start;
     }
     playSkillShotSound(p, row);
 
@@ -470,7 +470,7 @@ void GamePalyLayer::castCellShots(const _skill_data_Info& row, TankSprite* tank,
         p->_value = row.projectileValue;
         if (wave) {
             playSkillShotSound(p, row);
-            p->setStartPoint(q);
+            p->_startPoint = q;
             p->setPosition(kParkedWave);
             runThen(p, DelayTime::create(float(i) * kWaveStep), &GamePalyLayer::startSkillLifetime);
         } else {
@@ -487,7 +487,7 @@ void GamePalyLayer::startSkillLifetime(Node* node)
     auto* p = dynamic_cast<SkillBulletSprite*>(node);
     if (!p) return;
     const _skill_data_Info* row = skillRow(p->_actionId);
-    p->setPosition(p->getStartPoint());
+    p->setPosition(p->_startPoint);
     p->attachSkillEffect(row);
     runThen(p, DelayTime::create(row ? seconds(row->effectLife) : 0.0f), &GamePalyLayer::onBulletDone);
 }
@@ -548,7 +548,7 @@ void GamePalyLayer::castRestingShot(const _skill_data_Info& row, TankSprite* tan
             p->setPosition(position - along(d) * (kRestCells * cellSize()));
             p->attachSkillEffect(&row);
             playSkillShotSound(p, row);
-            p->setStartPoint(p->getPosition());
+            p->_startPoint = p->getPosition();
             runThen(p, DelayTime::create(kRestSeconds), &GamePalyLayer::onBulletDone);
         } else {
             // Nowhere behind to rest: gone at once rather than standing where it was added.
@@ -577,9 +577,9 @@ void GamePalyLayer::castTimedShotAtCaster(const _skill_data_Info& row, TankSprit
                                           kBattleTagSkillProjectile, 1, kTopZ);
     if (!p0) return;
     p0->_value = row.projectileValue;
-    p0->setSecondDirection(f);
-    p0->setLaunchPoint(q);
-    p0->setFlightDirection(d);
+    p0->_secondDirection = f;
+    p0->_launchPoint = q;
+    p0->_flightDirection = d;
     p0->setPosition(kParked);
     runThen(p0, DelayTime::create(seconds(row.launchDelay)), &GamePalyLayer::spawnTimedSkillProjectile2);
 }
@@ -590,9 +590,9 @@ void GamePalyLayer::spawnTimedSkillProjectile2(Node* node)
     if (!p0) return;
     const _skill_data_Info* row = skillRow(p0->_actionId);
     if (!row) return;
-    const Vec2 L = p0->getLaunchPoint();
+    const Vec2 L = p0->_launchPoint;
     const int z = _map.mapRows - int(std::floor(std::floor(L.y + kShotRise) / cellSize()));
-    SkillBulletSprite* p = makeSkillShot(row->projectileImage, p0->getSecondDirection(), row->bodyKind,
+    SkillBulletSprite* p = makeSkillShot(row->projectileImage, p0->_secondDirection, row->bodyKind,
                                          p0->_ownerTank, p0->_actionId, p0->getTeam(), kBattleTagSkillProjectile, 1, z);
     if (!p) return;
     p->_value = row->projectileValue;
@@ -617,7 +617,8 @@ void GamePalyLayer::spawnSkillProjectileForTeam(Node* node)
     if (!p0) return;
     const _skill_data_Info* row = skillRow(p0->_actionId);
     if (!row) return;
-    const Vec2 s = p0->getStartPoint();
+    // The removal leaves where the ended projectile was as the placeholder's landing point.
+    const Vec2 s = p0->_landingPoint;
     TankSprite* owner = isLiveTank(p0->_ownerTank) ? p0->_ownerTank : nullptr;
     // An owner destroyed meanwhile leaves its side to the placeholder, which took it over.
     const int team = owner ? owner->getTeam() : p0->getTeam();
@@ -626,7 +627,7 @@ void GamePalyLayer::spawnSkillProjectileForTeam(Node* node)
                                          _map.mapRows - int(std::floor(s.y / cellSize())));
     if (!p) return;
     p->setPosition(s);
-    if (owner) p->setOwnerPosition(owner->getPosition());
+    if (owner) p->_ownerPoint = owner->getPosition();
     runThen(p, DelayTime::create(seconds(row->effectLife)), &GamePalyLayer::destroyObject);
     destroyObject(p0);
 }

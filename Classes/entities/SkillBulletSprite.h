@@ -55,24 +55,6 @@ public:
     // Takes each trail effect that is set off its parent; the members keep their values.
     void removeTrailEffects();
 
-    // ---- the record's members the skill projectiles use, by what they hold ----
-    // Where the projectile began its flight or is to be shown; for the placeholder of a
-    // follow-up, where the ended projectile was.
-    const cocos2d::Vec2& getStartPoint() const { return _storedPosition; }
-    void setStartPoint(const cocos2d::Vec2& p) { _storedPosition = p; }
-    // Where a delayed launch leaves from.
-    const cocos2d::Vec2& getLaunchPoint() const { return _point2; }
-    void setLaunchPoint(const cocos2d::Vec2& p) { _point2 = p; }
-    // The owner's position when the projectile was made.
-    const cocos2d::Vec2& getOwnerPosition() const { return _point1; }
-    void setOwnerPosition(const cocos2d::Vec2& p) { _point1 = p; }
-    // The direction the projectile travels (2 left, 3 right, 4 up, 5 down), and the facing kept
-    // for the projectiles a delayed launch makes.
-    int getFlightDirection() const { return _direction; }
-    void setFlightDirection(int d) { _direction = d; }
-    int getSecondDirection() const { return _words[0]; }
-    void setSecondDirection(int d) { _words[0] = d; }
-
     // ---- the record shared with the battle ----
     bool _firstFlag = false;
     bool _secondFlag = true;
@@ -109,7 +91,8 @@ public:
     int32_t _secondDirection = 0;          // 0 for items
     bool _stationary = false;              // laid, not flown (types 54, 55 and their follow-ups)
     bool _spent = false;                   // a skill projectile that already did its work
-    cocos2d::Node* _linkedBeam = nullptr;  // not owned: the beam holds the projectile
+    // The beam a projectile rides: ActionProcessSprite::linkedBeamOf, which the beam clears
+    // when it goes, so the link never outlives it.
 
     ~SkillBulletSprite() override;
 

@@ -374,7 +374,8 @@ TEST_F(SkillTest, TheTeleportCarriesTheCasterToTheEndOrToWhereItsProjectileWasSt
         } else {
             harness->step(45);
             EXPECT_TRUE(shots().empty());
-            EXPECT_LT(own->getPosition().distance(Vec2(P.x + 4 * c, P.y + 30)), 0.5f);
+            // Where the flight ended (the physics may have nudged it off a block since).
+            EXPECT_LT(own->getPosition().distance(Vec2(P.x + 4 * c, P.y + 30)), 0.25f * c);
             EXPECT_TRUE(own->getPart(TankSprite::kBody)->isVisible());
         }
         harness->step(60);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "entities/BlockSprite.h"
 #include "tables/TablesManager.h"
 
 USING_NS_CC;
@@ -67,19 +66,29 @@ GamePalyLayer* SkillTest::startStage()
 
 void SkillTest::openField()
 {
-    const Vector<BlockSprite*> blocks = layer()->getBlocks();
-    for (BlockSprite* block : blocks)
-        if (block->_kind < GamePalyLayer::kBlockSpawnPoint) layer()->destroyObject(block); // bases stay
-    EXPECT_FALSE(layer()->isResultDecided());
-    const float c = cell();
-    const Vec2 corner(layer()->getMap().mapCols * c - c / 2, layer()->getMap().mapRows * c - c / 2);
-    for (TankSprite* t : layer()->getPlayerTanks())
-        if (t != layer()->getOwnTank()) t->setPosition(corner);
-    auto* pass = EventListenerPhysicsContact::create();
-    pass->onContactBegin = [](PhysicsContact& contact) {
+    // Ahead of the battle's own listener, so the contact rules never see a skill projectile.
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (_passListener) dispatcher->removeEventListener(_passListener);
+    _passListener = EventListenerPhysicsContact::create();
+    auto involvesShot = [](PhysicsContact& contact) {
         for (PhysicsShape* shape : {contact.getShapeA(), contact.getShapeB()})
-            if (dynamic_cast<SkillBulletSprite*>(shape->getBody()->getNode())) return false;
-        return true;
+            if (dynamic_cast<SkillBulletSprite*>(shape->getBody()->getNode())) return true;
+        return false;
     };
-    layer()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(pass, layer());
+    _passListener->onContactBegin = [involvesShot](PhysicsContact& contact) {
+        if (!involvesShot(contact)) return true;
+        contact.stopPropagation();
+        return false;
+    };
+    _passListener->onContactSeparate = [involvesShot](PhysicsContact& contact) {
+        if (involvesShot(contact)) contact.stopPropagation();
+    };
+    dispatcher->addEventListenerWithFixedPriority(_passListener, -1);
+}
+
+void SkillTest::TearDown()
+{
+    if (_passListener) Director::getInstance()->getEventDispatcher()->removeEventListener(_passListener);
+    _passListener = nullptr;
+    BattleTest::TearDown();
 }

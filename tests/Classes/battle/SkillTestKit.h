@@ -13,6 +13,8 @@ public:
     static constexpr int kSkillId = 3003;
 
 protected:
+    void TearDown() override;
+
     // The sample row 3003 turned into a row of the kind with plain values: 5 strikes, 1 s
     // flights, 6 cells long, 3 cells of strike area, 3 s of life, effects that exist.
     _skill_data_Info& skillOfKind(int kind);
@@ -26,10 +28,12 @@ protected:
     // offline stage; both on an open field (below).
     GamePalyLayer* startDuelAsTeam(int ownTeam);
     GamePalyLayer* startStage();
-    // No blocks but bases, spawn and exit points, the other tanks in the top-right corner, and skill projectiles that meet
-    // nothing bodily: the contacts chapter decides what a projectile does to what it touches,
-    // these tests look at where it goes.
+    // Skill projectiles that meet nothing: the contacts chapter decides what a projectile does
+    // to what it touches, these tests look at where it goes.
     void openField();
     // The word a sender packs for design-unit offsets.
     static int32_t offsetWord(int dx, int dy) { return int32_t((uint32_t(uint16_t(dy)) << 16) | uint16_t(dx)); }
+
+private:
+    cocos2d::EventListenerPhysicsContact* _passListener = nullptr;
 };
