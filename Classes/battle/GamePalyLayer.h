@@ -52,9 +52,11 @@ class BulletSprite;
 class ButtonSprite;
 class SkillBulletSprite;
 class TankSprite;
+struct _RoomSeatInfo;
 struct _item_data_Info;
 struct UdpBattleEvent;
 struct _skill_data_Info;
+struct _weapon_data_Info;
 
 namespace com {
 namespace Qandorix {
@@ -221,26 +223,44 @@ public:
     void updateRadar();
     void showChatBubble(int seat, int roomId, int talkId);
 
-    // ---- later chapters: actions (GamePalyLayerActions.cpp) ----
+    // ---- player actions (GamePalyLayerActions.cpp) ----
     void stepPlayerTanks();
     void playRemoteAction(int64_t playerId, int kind, int code, const cocos2d::Vec2& position, int direction,
                           const int32_t* args);
     void moveOwnTank(const cocos2d::Vec2& vector) override;
     void performAction(int64_t playerId, int kind, int value, const cocos2d::Vec2& position) override;
     void makeActionArguments(int kind, int id, std::vector<int32_t>& arguments) override;
-    bool hasBombAtPosition(const cocos2d::Vec2& point) const override;
+    // ---- bomb mode (GamePalyLayerBombs.cpp) ----
+    // A bomb records its cell when laid; the input layer's refusal on a bomb's cell holds back
+    // only a second bomb there, so the owner can always walk off its own.
+    void placeBomb(TankSprite* tank, const cocos2d::Vec2& point);
+    // The end of a bomb's fuse, and the chain when a blast touches another bomb; null does nothing.
+    void explodeCrossBomb(cocos2d::Node* bomb);
     void updateBombs();
+    void scheduleBlockRemoval(cocos2d::Node* block);
+    void onBlastDone(cocos2d::Node* blast);
+    int hasBombAtCell(int column, int row) const;
+    bool hasBombAtPosition(const cocos2d::Vec2& point) const override;
+    const std::map<cocos2d::Sprite*, int>& getBombMap() const { return _bombMap; }
+    const std::map<cocos2d::Sprite*, int>& getBlastMap() const { return _blastMap; }
+    // ---- later chapters ----
     void updateTowers();
-    // The end of a bullet's or projectile's flight or life: destroyObject.
+    // ---- weapon fire (GamePalyLayerFire.cpp) ----
+    // The weapon shot of a tank: the facing its bullet shows, the world direction d it flies in,
+    // from the event position p. `remote` is the form replayed from a battle event (every
+    // client draws the same), else the local form of an offline command.
+    void fireWeapon(TankSprite* tank, int weaponId, int facing, int direction, const cocos2d::Vec2& position,
+                    bool remote);
+    void onBulletTimeout(cocos2d::Node* pending);
     void onBulletDone(cocos2d::Node* bullet);
-    // ---- battle items (GamePalyLayerItems.cpp) ----
-    // The follow-up of a type-43 item projectile, bound by destroyObject on its placeholder.
-    void spawnItemProjectileForTeam(cocos2d::Node* placeholder);
+    void fireTransformedAttack(TankSprite* tank, const cocos2d::Vec2& point);
+    void performComputerAttack(TankSprite* tank, int kind, int weaponId, const cocos2d::Vec2& point);
     // The effects of a weapon's hit: the first on tanks, the second on blocks.
     void addWeaponEffect(int weaponId, const cocos2d::Vec2& point);
     void addWeaponEffect2(int weaponId, const cocos2d::Vec2& point);
-    // The end of a bomb's fuse, and the chain when a blast touches another bomb; null does nothing.
-    void explodeCrossBomb(cocos2d::Node* bomb);
+    // ---- skill projectiles (GamePalyLayerSkillShots.cpp) ----
+    // The follow-up of a skill projectile of kind 43 or 48, bound by destroyObject likewise.
+    void spawnSkillProjectileForTeam(cocos2d::Node* placeholder);
     // ---- contacts (GamePalyLayerContacts.cpp) ----
     // What a handler answers for an ordered pair (first, second).
     enum ContactResult : int {
@@ -272,6 +292,8 @@ public:
     void spawnTimedItemProjectile(cocos2d::Node* projectile);
     void onItemProjectileLanded(cocos2d::Node* projectile);
     void applyStealthLook(cocos2d::Node* tank);
+    // The follow-up of a type-43 item projectile, bound by destroyObject on its placeholder.
+    void spawnItemProjectileForTeam(cocos2d::Node* placeholder);
     // A tank touching a map item (pre-solve): the pick-up; answers as a contact handler.
     int pickUpMapItem(BulletSprite* item, TankSprite* tank);
     // ---- projectile hits (GamePalyLayerHits.cpp) ----
@@ -390,6 +412,26 @@ private:
     void takeOut(cocos2d::Node* node);
     void takeOutUnknown(cocos2d::Node* node);
 
+    // Action helpers. The actor of a command: its seat and its living tank, whose command lock
+    // is cleared and whose attack shows; null when there is none.
+    TankSprite* findActor(int64_t playerId, _RoomSeatInfo** seat);
+    float moveStep(const TankSprite* tank) const;
+    void stepBySeat(TankSprite* tank, int motionKind, float step);
+
+    // Bomb helpers.
+    void growArm(SkillBulletSprite* blast, int index, ActionProcessSprite* arm);
+    void layBlastSegment(SkillBulletSprite* blast, int index, const cocos2d::Vec2& position, int n);
+
+    // Weapon fire helpers.
+    void fireBeam(TankSprite* tank, const _weapon_data_Info& weapon, int facing, int direction,
+                  const cocos2d::Vec2& position, bool remote);
+    void fireBullet(TankSprite* tank, const _weapon_data_Info& weapon, int facing, int direction,
+                    const cocos2d::Vec2& position, bool remote);
+    // A tank's item projectile that stands where it lands (the transformed throw, a bomb): tag
+    // 17, kind 2, the item's block damage, placed and turned, not yet added.
+    SkillBulletSprite* createItemThrow(TankSprite* tank, int itemId, const _item_data_Info& item, int bodyKind,
+                                       const cocos2d::Vec2& at);
+
     // Event helpers.
     bool senderMaySay(const _Event_Data_Info& record) const;
     void replayStateSync(const _Event_Data_Info& r);
@@ -491,6 +533,9 @@ private:
     // emptied when the battle ends ----
     std::map<cocos2d::Sprite*, int> _bombMap;
     std::map<cocos2d::Sprite*, int> _blastMap;
+
+    // ---- action members: the player tanks of the frame's walk, held while it runs ----
+    cocos2d::Vector<TankSprite*> _stepTanks;
 
     // ---- end members ----
     uint8_t _lowerBaseLost = 0;

@@ -4,23 +4,7 @@
 
 USING_NS_CC;
 
-// Weapon fire chapter (GamePalyLayerFire.cpp).
-void GamePalyLayer::onBulletDone(Node* bullet)
-{
-    destroyObject(bullet);
-}
-
-// Weapon fire chapter.
-void GamePalyLayer::addWeaponEffect(int, const Vec2&)
-{
-}
-
-// Weapon fire chapter.
-void GamePalyLayer::addWeaponEffect2(int, const Vec2&)
-{
-}
-
-// Bomb mode chapter.
-void GamePalyLayer::explodeCrossBomb(Node*)
+// Tower blocks chapter (GamePalyLayerTowers.cpp): towers stand still until then.
+void GamePalyLayer::updateTowers()
 {
 }

@@ -113,7 +113,6 @@ void GamePalyLayer::createLocalTanks()
     tank->setPosition(start);
     battleRoomInfo.team1Size = 1;
     battleRoomInfo.team1Dead = 0;
-    moveOwnTank(start);
     _playerTanks.pushBack(tank);
     _ownTeam = tank->getTeam();
 }

@@ -103,7 +103,8 @@ bool InputLayer::passesCommonGate(BattleLayerInterface* battle, int kind, Vec2* 
     const int64_t playerId = playerInfo.playerId;
     // A skill waits for the attack charge too.
     if ((kind == kBattleEventFire || kind == kBattleEventSkill) && !battle->isAttackReady(playerId)) return false;
-    if (inBombMode() && battle->hasBombAtPosition(*position)) return false;
+    // A second bomb is not laid where one lies; moves go on, so the player can leave it.
+    if (inBombMode() && kind == kBattleEventFire && battle->hasBombAtPosition(*position)) return false;
     if (TankSprite* hero = battle->getOwnTank()) {
         if (hero->_trapped) return false;
         if (inBombMode() && kind == kBattleEventFire && hero->_bombsPlaced == hero->_maxBombs) return false;
