@@ -10,6 +10,7 @@
 #include "common/ScreenId.h"
 #include "effects/EffectSprite.h"
 #include "entities/BattlePhysics.h"
+#include "entities/BlockSprite.h"
 #include "entities/TankSprite.h"
 #include "net/MessageCommand.h"
 #include "net/NetFrameHeader.h"
@@ -21,6 +22,7 @@
 #include "shell/SceneRegistry.h"
 #include "shell/TransitionLoadingLayer.h"
 #include "tables/BattleRoomInfo.h"
+#include "tables/TablesManager.h"
 
 USING_NS_CC;
 
@@ -374,6 +376,9 @@ public:
     {
         return (lowerHalf ? layer->_lowerBaseLost : layer->_upperBaseLost) != 0;
     }
+    static Vector<TankSprite*>& summonedTanks(GamePalyLayer* layer) { return layer->_summonedTanks; }
+    static auto& blocks(GamePalyLayer* layer) { return layer->_blocks; }
+    static auto& blockMap(GamePalyLayer* layer) { return layer->_blockMap; }
 };
 
 void BattleHarness::track(GamePalyLayer* layer, Sprite* object)
@@ -403,6 +408,26 @@ TankSprite* BattleHarness::placeMonster(GamePalyLayer* layer, int monsterIndex, 
     layer->addChild(tank, 5);
     BattleLayerTestAccess::computerTanks(layer).pushBack(tank);
     return tank;
+}
+
+void BattleHarness::addSummonedTank(GamePalyLayer* layer, TankSprite* tank)
+{
+    BattleLayerTestAccess::summonedTanks(layer).pushBack(tank);
+}
+
+BlockSprite* BattleHarness::placeBlock(GamePalyLayer* layer, int obstacleId, int column, int row)
+{
+    const _pyItemInfo* obstacle = TablesManager::getInstance()->GetPyItemInfo(obstacleId);
+    BlockSprite* block = obstacle ? BlockSprite::create(obstacleId, obstacle->blockImage) : nullptr;
+    if (!block) return nullptr;
+    block->_column = column;
+    block->_row = row;
+    const float s = layer->cellSize();
+    block->setPosition(Vec2((column + 0.5f) * s, (row + 0.5f) * s));
+    layer->addChild(block, 3);
+    BattleLayerTestAccess::blocks(layer).pushBack(block);
+    BattleLayerTestAccess::blockMap(layer)[BattleMapGrid::cellKey(column, row)] = block;
+    return block;
 }
 
 void BattleHarness::setLevelMonsterCount(GamePalyLayer* layer, int count, int heroId)

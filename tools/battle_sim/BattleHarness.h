@@ -20,6 +20,7 @@
 #include "cocos2d.h"
 #include "common/Clock.h"
 
+class BlockSprite;
 class GamePalyLayer;
 class TankSprite;
 
@@ -131,6 +132,11 @@ public:
     static void track(GamePalyLayer* layer, cocos2d::Sprite* object);
     // Whether a base block (kind 7) of the lower or the upper half has been destroyed.
     static bool baseLost(GamePalyLayer* layer, bool lowerHalf);
+    // A tank entered in the battle's list of summoned allies (the caller adds it to the layer).
+    static void addSummonedTank(GamePalyLayer* layer, TankSprite* tank);
+    // A block of the obstacle row standing in the cell, entered in the battle's block lists as the
+    // map's blocks are; null when the row or its picture is missing.
+    static BlockSprite* placeBlock(GamePalyLayer* layer, int obstacleId, int column, int row);
 
     // Off: frames run without their trace line (the benchmark measures the battle alone).
     void setTracing(bool on) { _tracing = on; }

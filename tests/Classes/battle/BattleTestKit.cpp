@@ -1,5 +1,7 @@
 #include "BattleTestKit.h"
 
+#include <algorithm>
+
 #include "battle/BattleHud.h"
 #include "net/GameGlobals.h"
 #include "net/NetGlobals.h"
@@ -19,6 +21,19 @@ void BattleTest::TearDown()
 {
     harness.reset();
     ScreenTest::TearDown();
+}
+
+void BattleTest::useOpenMap(int mapId, int columns, int rows)
+{
+    writeWritableCsv("map.csv", "id,scene,file\n" + std::to_string(mapId) + ",1,openfield.txt,\n");
+    std::string text = std::to_string(columns) + "," + std::to_string(rows) + ",bg,\n";
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) text += "000,";
+        text += "\n";
+    }
+    cocos2d::FileUtils::getInstance()->createDirectory(writable + "data/map");
+    cocos2d::FileUtils::getInstance()->writeStringToFile(text, writable + "data/map/openfield.txt");
+    tables().LoadAll();
 }
 
 void BattleTest::restartHarness()
@@ -111,4 +126,26 @@ int BattleTest::soundPlays(int soundId) const
             ++n;
     }
     return n;
+}
+
+ContactRecorder::ContactRecorder()
+{
+    _listener = cocos2d::EventListenerPhysicsContact::create();
+    _listener->onContactBegin = [this](cocos2d::PhysicsContact& contact) {
+        const int a = contact.getShapeA()->getBody()->getTag(), b = contact.getShapeB()->getBody()->getTag();
+        _pairs.emplace_back(std::min(a, b), std::max(a, b));
+        return true;
+    };
+    cocos2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(_listener, 1);
+}
+
+ContactRecorder::~ContactRecorder()
+{
+    cocos2d::Director::getInstance()->getEventDispatcher()->removeEventListener(_listener);
+}
+
+bool ContactRecorder::saw(int tagA, int tagB) const
+{
+    const std::pair<int, int> pair(std::min(tagA, tagB), std::max(tagA, tagB));
+    return std::find(_pairs.begin(), _pairs.end(), pair) != _pairs.end();
 }

@@ -16,6 +16,19 @@
 #include "shell/LocalizedText.h"
 #include "shell/TransitionLoadingLayer.h"
 
+// The contacts the physics world reports while it lives, as pairs of body tags (smaller first),
+// beside the battle's own listener.
+class ContactRecorder {
+public:
+    ContactRecorder();
+    ~ContactRecorder();
+    bool saw(int tagA, int tagB) const;
+
+private:
+    cocos2d::EventListenerPhysicsContact* _listener = nullptr;
+    std::vector<std::pair<int, int>> _pairs;
+};
+
 // A seated player of a room battle.
 struct RoomSeat {
     int seat;
@@ -33,6 +46,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The map of the map.csv row becomes an open field of the size, without blocks (the tables
+    // reloaded): for tests that place what they need.
+    void useOpenMap(int mapId, int columns, int rows);
     // A fresh harness and an empty room, for a test that plays several battles.
     void restartHarness();
     // An offline battle (stage or training) of the level, started and stepped through its

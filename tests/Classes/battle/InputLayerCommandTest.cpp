@@ -62,8 +62,10 @@ TEST_F(InputTest, TheGateDecidesWhatReachesTheBattleOrTheWire)
          kSkill, 0, 0, none},
         {"offline skill without its own charge", offline, [](const World& t) { t.battle->skillReady = false; },
          7, kSkill, 0, 0, none},
-        {"a bomb under the hero stops even a stop", online,
-         [](const World&) { battleRoomInfo.roomGameMode = 1; }, 1, 0, 0, 0, none},
+        {"a bomb under the hero: no second bomb", online,
+         [](const World&) { battleRoomInfo.roomGameMode = 1; }, 6, 500, 0, 0, none},
+        {"a bomb under the hero: moves go", online, [](const World&) { battleRoomInfo.roomGameMode = 1; }, 2, 0,
+         0, 2, none},
         {"bomb limit reached: no fire", online, bombLimitReached, 6, 500, 0, 0, none},
         {"bomb limit reached: moves go", online, bombLimitReached, 2, 0, 0, 2, none},
         {"trapped", online, [](const World& t) { t.hero->_trapped = 1; }, 2, 0, 0, 0, none},
@@ -148,7 +150,7 @@ TEST_F(InputTest, TheGateDecidesWhatReachesTheBattleOrTheWire)
         battle.ownTank = hero;
         battle.inputEnabled = true;
         battle.attackReady = battle.skillReady = true;
-        battle.bombAtPosition = true; // only bomb mode asks
+        battle.bombAtPosition = true; // only a fire in bomb mode asks
         battle.actions.clear();
         battle.attackResets.clear();
         battle.skillResets.clear();
