@@ -258,9 +258,6 @@ public:
     // The effects of a weapon's hit: the first on tanks, the second on blocks.
     void addWeaponEffect(int weaponId, const cocos2d::Vec2& point);
     void addWeaponEffect2(int weaponId, const cocos2d::Vec2& point);
-    // ---- skill projectiles (GamePalyLayerSkillShots.cpp) ----
-    // The follow-up of a skill projectile of kind 43 or 48, bound by destroyObject likewise.
-    void spawnSkillProjectileForTeam(cocos2d::Node* placeholder);
     // ---- contacts (GamePalyLayerContacts.cpp) ----
     // What a handler answers for an ordered pair (first, second).
     enum ContactResult : int {

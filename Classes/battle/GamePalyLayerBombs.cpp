@@ -5,7 +5,7 @@
 //
 // Record fields of SkillBulletSprite for bombs, blasts and segments: `_words` the cell (column,
 // row), `_word` the bomb's length in cells, `_value` the damage, `_flag` damages blocks,
-// `_point1` the owner's position when laid, `_trailEffects` a blast's arms (up, down, left,
+// `_launchPoint` the owner's position when laid, `_trailEffects` a blast's arms (up, down, left,
 // right; removed with the blast), `_spareWords` the segments each arm laid.
 #include <algorithm>
 

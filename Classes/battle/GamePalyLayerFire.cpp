@@ -227,7 +227,7 @@ SkillBulletSprite* GamePalyLayer::createItemThrow(TankSprite* tank, int itemId, 
     if ((GameType == kGameTypePvpRoom || GameType == kGameTypeUnionPvp) && tank->getTeam() != _ownTeam)
         shot->setRotation(180);
     shot->attachItemEffect(&item);
-    shot->_point1 = tank->getPosition();
+    shot->_launchPoint = tank->getPosition();
     return shot;
 }
 

@@ -114,7 +114,7 @@ TEST_F(BombTest, ABombLiesAtTheCentreOfTheTanksCellRecordsItAndBurnsItsFuse)
     EXPECT_EQ(bomb->getTag(), kBattleTagItemProjectile);
     EXPECT_EQ(bomb->_actionId, 500);
     EXPECT_EQ(bomb->getLocalZOrder(), own->getLocalZOrder() - 1);
-    EXPECT_EQ(bomb->_point1, own->getPosition());
+    EXPECT_EQ(bomb->_launchPoint, own->getPosition());
     EXPECT_FLOAT_EQ(bomb->getRotation(), 0);
     EXPECT_EQ(own->_bombsPlaced, 1);
     EXPECT_EQ(layer()->hasBombAtCell(4, 3), 1);

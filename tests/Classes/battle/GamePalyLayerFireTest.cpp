@@ -288,7 +288,7 @@ TEST_F(FireTest, TheTransformedThrowStartsAtTheGivenPointOrWhereTheTankStands)
         EXPECT_EQ(shot->_value, item->projectileValue);
         EXPECT_EQ(shot->getKind(), 2);
         EXPECT_EQ(shot->getLaunched(), 1);
-        EXPECT_EQ(shot->_point1, tank->getPosition());
+        EXPECT_EQ(shot->_launchPoint, tank->getPosition());
         EXPECT_EQ(shot->getLocalZOrder(), layer()->getDepthForPosition(start));
         layer()->destroyObject(shot);
     }
