@@ -10,6 +10,8 @@
 
 #include "cocos2d.h"
 
+class BossBloodSprite;
+
 class BattleHud {
 public:
     using Factory = std::function<cocos2d::Layer*()>;
@@ -40,6 +42,8 @@ public:
     virtual void setAttackStat(int trend, int value) = 0;
     virtual void setEffectAttackIcon() = 0;
     virtual void showRadar(int flag) = 0;
+    // A boss's bar at the top of the HUD.
+    virtual void addBossBloodBar(BossBloodSprite* bar) = 0;
 
 protected:
     ~BattleHud() = default;

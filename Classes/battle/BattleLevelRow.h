@@ -10,6 +10,7 @@ struct BattleLevelRow {
     int maxMonsters = 0;
     int rewardId = -1; // -1: the table gives none (the battle keeps its own)
     int attackInterval = 0;
+    int dropSetId = 0; // item_tanchu.csv
 
     bool found() const { return blocks != nullptr; }
 };

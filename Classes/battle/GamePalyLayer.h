@@ -56,12 +56,17 @@ struct _RoomSeatInfo;
 struct _item_data_Info;
 struct UdpBattleEvent;
 struct _skill_data_Info;
+struct _Event_Data_Info;
+struct _pyItemInfo;
 struct _weapon_data_Info;
+struct _weapon_postion_Info;
 
 namespace com {
 namespace Qandorix {
 namespace protocol {
 namespace game {
+class ProtocolComputerCtrlEventInfo;
+class ProtocolMonsterCtrlEvent_2500;
 class ProtocolMonsterCtrlEventAck_2501;
 } // namespace game
 } // namespace protocol
@@ -258,6 +263,12 @@ public:
     // The effects of a weapon's hit: the first on tanks, the second on blocks.
     void addWeaponEffect(int weaponId, const cocos2d::Vec2& point);
     void addWeaponEffect2(int weaponId, const cocos2d::Vec2& point);
+    // ---- tower blocks (GamePalyLayerTowers.cpp) ----
+    // The ends of a beam's warm-up: the real bullet where the beam shows (the edge beam's also
+    // carries the tower's position and its direction).
+    void fireTowerBullet(cocos2d::Node* pending);
+    void fireTowerBullet2(cocos2d::Node* pending);
+    void removeTowerEffect(cocos2d::Node* node);
     // ---- contacts (GamePalyLayerContacts.cpp) ----
     // What a handler answers for an ordered pair (first, second).
     enum ContactResult : int {
@@ -299,12 +310,22 @@ public:
     int secondaryProjectileHitsTank(SkillBulletSprite* projectile, TankSprite* tank);
     int followUpHitsTank(SkillBulletSprite* projectile, TankSprite* tank);
     // ---- monsters (GamePalyLayerMonsters.cpp) ----
+    // The monster messages name a monster in 8 bits and carry a move's cells and move time in
+    // 8 bits each: a level may queue at most this many monsters, and moves stay within these.
+    static constexpr size_t kMaxLevelMonsters = 256;
+    static constexpr int kMaxMoveTime = 255;
+    static constexpr int kMaxMoveCells = 255;
     void setupLevelMonsters();
-    void stepLocalMonsters();
+    void setupDropItems(int dropSetId);
+    cocos2d::Vec2 showNextSpawnPoint();
+    cocos2d::Vec2 showSpawnPoint(int spawnPointIndex);
+    void onSpawnEffectDone(TankSprite* tank);
+    int getDropPoolSize() const { return _dropPoolSize; }
+    int getSpawnCursor() const { return _spawnCursor; }
+    int getSpawnPointCursor() const { return _spawnPointCursor; }
+    int getPendingSpawnCount() const { return _pendingSpawnCount; }
+    int getMaxAliveMonsters() const { return _maxAliveMonsters; }
     void updateHudAndSpawns();
-    void stepSummonedTanks();
-    void runMonsterHost();
-    void applyMonsterCtrlEvents(const com::Qandorix::protocol::game::ProtocolMonsterCtrlEventAck_2501& message);
     void spawnMonster(int monsterIndex, int spawnPointIndex);
     void clearSpawnPending() { _pendingSpawnCount = 0; }
     void setSpawnCursor(int index) { _spawnCursor = index; }
@@ -331,6 +352,52 @@ public:
     void onTeleportDone(cocos2d::Node* projectile);
     void onSkillProjectileDone(cocos2d::Node* projectile);
     void spawnSkillProjectileForTeam(cocos2d::Node* placeholder);
+    // ---- computer tank attacks (GamePalyLayerAttacks.cpp) ----
+    // The local shot and the shot replayed from the room owner's decision.
+    void fireComputerWeapon(TankSprite* tank, int d, int weaponId);
+    void applyMonsterFire(TankSprite* tank, int d, int weaponId);
+    void fireBossAttackType2(TankSprite* tank, int d, int weaponId);
+    void fireBossAttackType3(TankSprite* tank, int d, int weaponId);
+    void fireBossAttackType4(TankSprite* tank, int unused, int weaponId);
+    void fireBossAttackType6(TankSprite* tank, int unused, int weaponId);
+    void fireBossAttackType7Plus(TankSprite* tank, int unused, int weaponId);
+    // ---- computer tank AI (GamePalyLayerAi.cpp) ----
+    // The move action of a computer tank; a shot's hold stops it.
+    static constexpr int kComputerMoveTag = 1000;
+    void stepLocalMonsters();
+    void stepSummonedTanks();
+    void stepComputerTank(TankSprite* tank);
+    void stepMonsterAi(TankSprite* tank);
+    void stepAllyAi(TankSprite* tank);
+    // 0 nothing to shoot, 1 a target block within the scan range ahead, 2 a player or a base
+    // block anywhere ahead in the same row or column.
+    int findTargetInLine(TankSprite* tank);
+    TankSprite* findNearestMonster(TankSprite* tank);
+    TankSprite* findNearestPlayerTank(TankSprite* tank);
+    // With host 1 the decisions go into the batch (the room owner's 2500) instead of moving.
+    void chaseTarget(TankSprite* tank, int host, com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500* batch,
+                     int* counter);
+    void wanderRandomly(TankSprite* tank, int host, com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500* batch,
+                        int* counter);
+    void moveComputerTank(TankSprite* tank);
+    void turnComputerTank(TankSprite* tank, TankSprite* target);
+    void onMonsterMoveDone(TankSprite* tank);
+    // ---- hosted monster control (GamePalyLayerHosted.cpp) ----
+    void runMonsterHost();
+    void addMonsterDecision(TankSprite* tank, com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500* batch,
+                            int* counter);
+    void decideMonsterAction(TankSprite* tank, com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500* batch,
+                             int* counter);
+    void addMonsterCtrlEntry(int kind, int monsterIndex, int durationHundredths, int cells, int moveTime,
+                             const cocos2d::Vec2& position, int direction,
+                             com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500* batch, int* counter);
+    void addMonsterFireEntry(TankSprite* tank, int direction, int weaponId,
+                             com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500* batch, int* counter);
+    void addMonsterItemEntry(TankSprite* tank, int facing, int itemId,
+                             com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500* batch, int* counter);
+    void addMonsterSkillEntry(TankSprite* tank, int facing, int skillId,
+                              com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500* batch, int* counter);
+    void applyMonsterCtrlEvents(const com::Qandorix::protocol::game::ProtocolMonsterCtrlEventAck_2501& message);
 
     // ---- what tests, the battle tool and the HUD read ----
     int getFrameCounter() const { return _frameCounter; }
@@ -463,6 +530,62 @@ private:
     void playSkillShotSound(SkillBulletSprite* projectile, const _skill_data_Info& row);
     // Runs the step, then the layer's callback with the node.
     void runThen(cocos2d::Node* node, cocos2d::FiniteTimeAction* step, void (GamePalyLayer::*callback)(cocos2d::Node*));
+    // Tower helpers.
+    void fireTower(BlockSprite* tower, const _pyItemInfo& row);
+    void startTowerBeam(BlockSprite* tower, const _pyItemInfo& row, int direction, int effectId);
+    void fireTowerBeamBullet(BlockAttackBullet* pending, bool fromEdge);
+    void fireTowerArc(BlockSprite* tower, const _pyItemInfo& row);
+    void addTowerEffect(int effectId, const cocos2d::Vec2& position, int z, float rotation);
+
+    // Computer tank helpers: the flags the decisions and shots read.
+    static bool isComputerTankSilenced(const TankSprite* tank);
+    static bool isComputerTankDisabled(const TankSprite* tank);
+    static bool isGuardBound(const TankSprite* tank);
+    static void bobComputerTank(TankSprite* tank);
+    // Attack helpers.
+    void shootComputerWeapon(TankSprite* tank, int d, int weaponId, bool replay);
+    // The weapon's row and placement row, and the shot's hold; null when either row is missing.
+    const _weapon_postion_Info* prepareComputerShot(TankSprite* tank, int weaponId, const _weapon_data_Info** weapon,
+                                                    bool stopAll);
+    void fireOrdinaryShot(TankSprite* tank, const _weapon_data_Info& weapon, int d, int f);
+    void fireBossPattern(TankSprite* tank, int direction, int beamFacing, int weaponId, int bullets);
+    BulletSprite* makeComputerBullet(TankSprite* tank, int weaponId, int facing);
+    BulletSprite* addPendingBeamBullet(TankSprite* tank, int weaponId, int createFacing);
+    void startPendingBeam(TankSprite* tank, const _weapon_data_Info& weapon, BulletSprite* pending,
+                          const cocos2d::Vec2& effectAt, int direction, int z);
+    void flyComputerBullet(BulletSprite* bullet, const _weapon_data_Info& weapon, const cocos2d::Vec2& from,
+                           int direction, float startOffset, float reach, float seconds);
+    void computerShotReach(const TankSprite* tank, const _weapon_data_Info& weapon, float* reach, float* seconds) const;
+    int upwardBeamDepth(float y) const;
+    // AI helpers.
+    enum class ScanTargets { None, Shoot, AllyRequest };
+    BlockSprite* blockAt(int column, int row) const;
+    bool cellInBounds(int direction, int column, int row, bool chaseBounds) const;
+    void tankCell(const TankSprite* tank, int& column, int& row) const;
+    int chooseItemSlot(const TankSprite* tank);
+    int randomDirection();
+    int directionTowards(const TankSprite* tank, const cocos2d::Vec2& target, int* cells) const;
+    int scanMove(TankSprite* tank, int direction, int limit, bool chaseBounds, ScanTargets targets, int host,
+                 com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500* batch, int* counter);
+    void runComputerMove(TankSprite* tank, int direction, int cells, bool tagged, int host,
+                         com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500* batch, int* counter);
+    // Hosted control helpers.
+    void hostMonsterStep();
+    void animateHostedMonsters();
+    void placeHostedMonster(TankSprite* tank);
+    com::Qandorix::protocol::game::ProtocolComputerCtrlEventInfo* newMonsterEntry(
+        com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500* batch, int* counter);
+    void addMonsterActionEntry(int kind, TankSprite* tank, int direction, int id,
+                               com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500* batch, int* counter);
+
+    // Monster helpers.
+    void requestMonsterSpawn();
+    void spawnLocalMonsters();
+    // Level monster `index` on the map: at the given spawn point with the boss bar when the room
+    // announced it (2511), else at the next spawn point. Null when it cannot be made.
+    TankSprite* createMonster(int index, int spawnPointIndex, bool announced);
+    cocos2d::Vec2 showSpawnPointAt(int k, int markZ);
+    void addSpawnEffect(int effectId, const cocos2d::Vec2& position, int z);
 
     // End helpers.
     void decide(int result);
@@ -533,6 +656,8 @@ private:
 
     // ---- action members: the player tanks of the frame's walk, held while it runs ----
     cocos2d::Vector<TankSprite*> _stepTanks;
+    // ---- tower members: the clock's second of the last tower pass ----
+    int _lastTowerPass = 0;
 
     // ---- end members ----
     uint8_t _lowerBaseLost = 0;
@@ -551,6 +676,8 @@ private:
     int _spawnCursor = 0;
     int _maxAliveMonsters = 0;
     int _pendingSpawnCount = 0;
+    int _dropPoolSize = 0;
+    uint8_t _monsterLinkDownLogged = 0; // the owner's 2500 found no connection (logged once)
 
     // Contact helpers (GamePalyLayerContacts.cpp).
     bool actOnContact(int code, cocos2d::Node* first, cocos2d::Node* second);

@@ -106,7 +106,7 @@ public:
     void setRadarCenter(const cocos2d::Vec2& center) override;
     void setRadarPoint(int side, const cocos2d::Vec2& position, int kind) override;
     void showRadar(int flag) override;
-    void addBossBloodBar(BossBloodSprite* bar);
+    void addBossBloodBar(BossBloodSprite* bar) override;
     // 1 win, 2 lose.
     void showEndBanner(int kind) override;
     // The result screen 1.5 s from the first call; later calls change nothing.

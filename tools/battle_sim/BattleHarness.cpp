@@ -11,6 +11,7 @@
 #include "effects/EffectSprite.h"
 #include "entities/BattlePhysics.h"
 #include "entities/BlockSprite.h"
+#include "entities/BossBloodSprite.h"
 #include "entities/TankSprite.h"
 #include "net/MessageCommand.h"
 #include "net/NetFrameHeader.h"
@@ -134,6 +135,12 @@ void RecordingHud::setEffectAttackIcon()
 void RecordingHud::showRadar(int flag)
 {
     _calls.push_back("showRadar " + std::to_string(flag));
+}
+
+void RecordingHud::addBossBloodBar(BossBloodSprite* bar)
+{
+    _calls.push_back("addBossBloodBar");
+    if (bar) addChild(bar);
 }
 
 // ---- BattleHarness ------------------------------------------------------------------------
@@ -379,6 +386,7 @@ public:
     static Vector<TankSprite*>& summonedTanks(GamePalyLayer* layer) { return layer->_summonedTanks; }
     static auto& blocks(GamePalyLayer* layer) { return layer->_blocks; }
     static auto& blockMap(GamePalyLayer* layer) { return layer->_blockMap; }
+    static std::vector<_monster_show_postion>& spawnPoints(GamePalyLayer* layer) { return layer->_spawnPoints; }
 };
 
 void BattleHarness::track(GamePalyLayer* layer, Sprite* object)
@@ -389,6 +397,11 @@ void BattleHarness::track(GamePalyLayer* layer, Sprite* object)
 bool BattleHarness::baseLost(GamePalyLayer* layer, bool lowerHalf)
 {
     return BattleLayerTestAccess::baseLost(layer, lowerHalf);
+}
+
+void BattleHarness::addSpawnPoint(GamePalyLayer* layer, int column, int row)
+{
+    BattleLayerTestAccess::spawnPoints(layer).push_back({column, row});
 }
 
 TankSprite* BattleHarness::placeMonster(GamePalyLayer* layer, int monsterIndex, int column, int row)

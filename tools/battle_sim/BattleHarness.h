@@ -52,6 +52,8 @@ public:
     void setAttackStat(int trend, int value) override;
     void setEffectAttackIcon() override;
     void showRadar(int flag) override;
+    // Listed as "addBossBloodBar"; the bar is added to the HUD as the input layer adds it.
+    void addBossBloodBar(BossBloodSprite* bar) override;
 
     // Calls in order, e.g. "showEndBanner 2"; radar and blood bar calls are counted, not listed.
     const std::vector<std::string>& calls() const { return _calls; }
@@ -132,6 +134,8 @@ public:
     static void track(GamePalyLayer* layer, cocos2d::Sprite* object);
     // Whether a base block (kind 7) of the lower or the upper half has been destroyed.
     static bool baseLost(GamePalyLayer* layer, bool lowerHalf);
+    // A spawn point at the cell, appended to the map's list.
+    static void addSpawnPoint(GamePalyLayer* layer, int column, int row);
     // A tank entered in the battle's list of summoned allies (the caller adds it to the layer).
     static void addSummonedTank(GamePalyLayer* layer, TankSprite* tank);
     // A block of the obstacle row standing in the cell, entered in the battle's block lists as the

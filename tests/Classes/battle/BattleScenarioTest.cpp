@@ -82,7 +82,8 @@ TEST_F(BattleTest, AnOnlineOwnersBattleFromTheStartHandshakeToTheAnswer)
         << harness->trace()[size_t(start + 29)];
     harness->step(10);
     EXPECT_TRUE(layer()->hasBattleEnded());
-    EXPECT_EQ(sentIds(), (std::vector<int>{5000, 1064, 2524}));
+    // The owner asks for the level's monsters in its first running frame.
+    EXPECT_EQ(sentIds(), (std::vector<int>{5000, 1064, 2510, 2524}));
     EXPECT_EQ(layer()->getResult(), 0) << "the answer decides";
 
     harness->deliver(2525, [] {

@@ -206,7 +206,8 @@ TEST_F(BattleTest, EachGameTypeRunsItsOwnSteps)
         bool radar;
     };
     const Case cases[] = {
-        {0, false, false, false}, {1, false, false, false}, {2, true, false, true},
+        // The HUD's per-frame refresh feeds the radar in every type.
+        {0, false, false, true}, {1, false, false, true}, {2, true, false, true},
         {3, true, false, true},   {4, true, true, true},    {5, true, false, true}, {6, true, false, true},
     };
     for (const Case& c : cases) {

@@ -138,6 +138,7 @@ TEST_F(BattleTest, DestroyObjectRemovesEachKindOfObjectByItsTag)
 
 TEST_F(BattleTest, NothingIsRemovedOnceTheResultIsDecidedOutsideTraining)
 {
+    tables().GetPveDataInfo(1)->maxMonsters = 0; // only the placed monster
     startOffline();
     BattleHarness::setLevelMonsterCount(layer(), 1);
     TankSprite* monster = BattleHarness::placeMonster(layer(), 0, 3, 3);
