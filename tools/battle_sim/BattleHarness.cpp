@@ -387,6 +387,17 @@ public:
     static auto& blocks(GamePalyLayer* layer) { return layer->_blocks; }
     static auto& blockMap(GamePalyLayer* layer) { return layer->_blockMap; }
     static std::vector<_monster_show_postion>& spawnPoints(GamePalyLayer* layer) { return layer->_spawnPoints; }
+    static void clearMap(GamePalyLayer* layer)
+    {
+        layer->_spawnPoints.clear();
+        layer->_kind7Points.clear();
+        layer->_blockMap.clear();
+        for (BlockSprite* block : layer->_blocks) {
+            block->removeFromParentAndCleanup(true);
+            block->releaseCreatorReference();
+        }
+        layer->_blocks.clear();
+    }
 };
 
 void BattleHarness::track(GamePalyLayer* layer, Sprite* object)
@@ -397,6 +408,11 @@ void BattleHarness::track(GamePalyLayer* layer, Sprite* object)
 bool BattleHarness::baseLost(GamePalyLayer* layer, bool lowerHalf)
 {
     return BattleLayerTestAccess::baseLost(layer, lowerHalf);
+}
+
+void BattleHarness::clearMap(GamePalyLayer* layer)
+{
+    BattleLayerTestAccess::clearMap(layer);
 }
 
 void BattleHarness::addSpawnPoint(GamePalyLayer* layer, int column, int row)

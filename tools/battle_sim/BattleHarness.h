@@ -134,6 +134,8 @@ public:
     static void track(GamePalyLayer* layer, cocos2d::Sprite* object);
     // Whether a base block (kind 7) of the lower or the upper half has been destroyed.
     static bool baseLost(GamePalyLayer* layer, bool lowerHalf);
+    // An empty map: no blocks and no spawn points (the grid's size stays).
+    static void clearMap(GamePalyLayer* layer);
     // A spawn point at the cell, appended to the map's list.
     static void addSpawnPoint(GamePalyLayer* layer, int column, int row);
     // A tank entered in the battle's list of summoned allies (the caller adds it to the layer).

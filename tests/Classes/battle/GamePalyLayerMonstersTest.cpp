@@ -73,6 +73,7 @@ TEST_F(BattleTest, TheOwnerAsksForMonstersUpToTheLimitOneRequestAtATimeAndEveryC
     row->maxMonsters = 3;
     setCounts(row, {5});
     startDuel(kGameTypeCoopPve, 1, true);
+    BattleHarness::clearMap(layer());
     for (int i = 0; i < 3; ++i) BattleHarness::addSpawnPoint(layer(), 2 + 3 * i, 8);
     harness->takeSent();
 
@@ -123,6 +124,7 @@ TEST_F(BattleTest, AClientThatDoesNotOwnTheRoomAsksForNoMonstersAndAnAnswerOutsi
     _ppve_data_Info* row = tables().GetPpveDataInfo(1);
     setCounts(row, {2});
     startDuel(kGameTypeCoopPve, 1, false);
+    BattleHarness::clearMap(layer());
     harness->step(5);
     EXPECT_EQ(sentCount(2510), 0);
 
@@ -146,6 +148,7 @@ TEST_F(BattleTest, OfflineMonstersTakeTheSpawnPointsInTurnAndAFallenOneIsReplace
     setCounts(row, {3, 0, 2});
     row->blocks[1].heroId = 999999; // would be skipped, but holds no monsters
     startOffline(kGameTypePveStage, 1);
+    BattleHarness::clearMap(layer());
     BattleHarness::addSpawnPoint(layer(), 3, 9);
     BattleHarness::addSpawnPoint(layer(), 7, 9);
     harness->step(1);
@@ -261,6 +264,7 @@ TEST_F(BattleTest, TheDropPoolInterleavesTheSetsPairsAndBlocksOfTypeOneDrawTheir
     EXPECT_EQ(battleRoomInfo.dropItemPool[0], 0) << "set 0 empties the pool";
 
     // Four crates and a wall; the draws r = value % 100 + 1 give a drop below 30.
+    BattleHarness::clearMap(layer());
     for (auto& drop : set->drops) drop = {};
     set->drops[0] = {7, 2};
     BlockSprite* crates[4];

@@ -39,6 +39,7 @@ protected:
         info->towerRange = 3;
         tables().GetPveDataInfo(1)->maxMonsters = 0; // no monsters of the level walk in
         startOffline();
+        BattleHarness::clearMap(layer());
         BlockSprite* tower = BattleHarness::placeBlock(layer(), kTowerId, column, row);
         tower->_rowValues17to20[3] = 1;
         return tower;
