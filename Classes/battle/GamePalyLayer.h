@@ -535,7 +535,8 @@ private:
     void startTowerBeam(BlockSprite* tower, const _pyItemInfo& row, int direction, int effectId);
     void fireTowerBeamBullet(BlockAttackBullet* pending, bool fromEdge);
     void fireTowerArc(BlockSprite* tower, const _pyItemInfo& row);
-    void addTowerEffect(int effectId, const cocos2d::Vec2& position, int z, float rotation);
+    // A one-pass effect on the layer, turned by `rotation` (not by the view's turn).
+    void addPlainEffect(int effectId, const cocos2d::Vec2& position, int z, float rotation);
 
     // Computer tank helpers: the flags the decisions and shots read.
     static bool isComputerTankSilenced(const TankSprite* tank);
@@ -585,7 +586,6 @@ private:
     // announced it (2511), else at the next spawn point. Null when it cannot be made.
     TankSprite* createMonster(int index, int spawnPointIndex, bool announced);
     cocos2d::Vec2 showSpawnPointAt(int k, int markZ);
-    void addSpawnEffect(int effectId, const cocos2d::Vec2& position, int z);
 
     // End helpers.
     void decide(int result);

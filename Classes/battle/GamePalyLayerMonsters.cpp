@@ -292,18 +292,9 @@ Vec2 GamePalyLayer::showSpawnPointAt(int k, int markZ)
     const float c = cellSize();
     const _monster_show_postion& cell = _spawnPoints[size_t(k)];
     const Vec2 point(cell.col * c + c / 2, cell.row * c + c / 2);
-    addSpawnEffect(kSpawnGlowEffect, point, -5);
-    addSpawnEffect(kSpawnMarkEffect, Vec2(point.x, point.y + kSpawnMarkRise), markZ);
+    addPlainEffect(kSpawnGlowEffect, point, -5, 0);
+    addPlainEffect(kSpawnMarkEffect, Vec2(point.x, point.y + kSpawnMarkRise), markZ, 0);
     return point;
-}
-
-void GamePalyLayer::addSpawnEffect(int effectId, const Vec2& position, int z)
-{
-    EffectSprite* effect = EffectSprite::create(1, effectId, 0, 1);
-    if (!effect) return;
-    effect->setPosition(position);
-    addChild(effect, z);
-    effect->releaseCreatorReference();
 }
 
 void GamePalyLayer::onSpawnEffectDone(TankSprite* tank)

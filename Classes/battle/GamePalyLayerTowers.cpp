@@ -129,7 +129,7 @@ void GamePalyLayer::fireTower(BlockSprite* tower, const _pyItemInfo& row)
         fireTowerArc(tower, row);
         break;
     case kBurst: {
-        addTowerEffect(row.towerEffectId, p, 1, 0);
+        addPlainEffect(row.towerEffectId, p, 1, 0);
         BlockAttackBullet* bullet = BlockAttackBullet::create(row.towerBulletImage, 0);
         if (!bullet) break;
         bullet->setTag(kBattleTagTowerBullet);
@@ -179,7 +179,7 @@ void GamePalyLayer::startTowerBeam(BlockSprite* tower, const _pyItemInfo& row, i
         at = p + offsets[(direction - 1) & 3];
     }
     // A direction outside 1..4 (a broken row) places like the left beam, as the mask gives it.
-    addTowerEffect(effectId, at, 29, rotation);
+    addPlainEffect(effectId, at, 29, rotation);
     pending->_positionCopy = at;
     pending->runAction(Sequence::create(DelayTime::create(row.towerDelay / 100.0f), CallFunc::create([this, pending, fromEdge] {
                                             if (fromEdge)
@@ -190,7 +190,7 @@ void GamePalyLayer::startTowerBeam(BlockSprite* tower, const _pyItemInfo& row, i
                                         nullptr));
 }
 
-void GamePalyLayer::addTowerEffect(int effectId, const Vec2& position, int z, float rotation)
+void GamePalyLayer::addPlainEffect(int effectId, const Vec2& position, int z, float rotation)
 {
     EffectSprite* effect = EffectSprite::create(1, effectId, 0, 1);
     if (!effect) return;
