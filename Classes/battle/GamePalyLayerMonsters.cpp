@@ -34,6 +34,12 @@ constexpr int kSpawnMarkEffect = 942;
 constexpr float kSpawnMarkRise = 80.0f;
 constexpr float kSpawnEntranceSeconds = 0.5f;
 
+// The park points of nodes that wait off the map are (-4096, -4096) and (-2048, -2048).
+bool isParkedOffMap(const Vec2& p)
+{
+    return p.x <= -2048 && p.y <= -2048;
+}
+
 } // namespace
 
 // ---- set-up -------------------------------------------------------------------------------------
@@ -130,7 +136,8 @@ void GamePalyLayer::updateHudAndSpawns()
     hud->clearRadar();
     if (_ownTank) hud->setRadarCenter(_ownTank->getPosition());
     for (TankSprite* tank : _playerTanks) {
-        clampToMap(tank);
+        // A tank parked off the map (a teleporting caster) stays parked, out of every contact.
+        if (!isParkedOffMap(tank->getPosition())) clampToMap(tank);
         // A tank without maximum hit points shows 0 rather than a division by zero.
         hud->setHeroBloodPercent(tank->_playerId, float(TankSprite::percentOf(tank->getHp(), tank->_maxHp)));
         if (!tank->_removed && tank->_playerId != playerInfo.playerId)
@@ -138,7 +145,7 @@ void GamePalyLayer::updateHudAndSpawns()
     }
     for (TankSprite* tank : _computerTanks) {
         if (!tank->_active) continue;
-        clampToMap(tank);
+        if (!isParkedOffMap(tank->getPosition())) clampToMap(tank);
         hud->setRadarPoint(_ownTeam, tank->getPosition(), tank->getTeam());
     }
 

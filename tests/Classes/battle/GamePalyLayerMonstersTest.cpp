@@ -279,3 +279,16 @@ TEST_F(BattleTest, TheDropPoolInterleavesTheSetsPairsAndBlocksOfTypeOneDrawTheir
     EXPECT_EQ(crates[2]->_dropSlot, -1) << "30 is not below 30";
     EXPECT_EQ(crates[3]->_dropSlot, 1);
 }
+
+TEST_F(BattleTest, TheHudRefreshKeepsTanksOnTheMapButLeavesAParkedOneParked)
+{
+    startOffline(kGameTypePveStage, 1);
+    TankSprite* own = layer()->getOwnTank();
+    own->setPosition(Vec2(-10, 3 * cell()));
+    harness->step(1);
+    EXPECT_EQ(own->getPosition(), Vec2(cell() / 2, 3 * cell()));
+    own->setPosition(Vec2(-4096, -4096)); // a teleporting caster waits there
+    harness->step(1);
+    EXPECT_LT(own->getPositionX(), -2048) << "not brought back onto the map";
+    EXPECT_LT(own->getPositionY(), -2048);
+}
