@@ -270,7 +270,10 @@ TEST_F(BattleTest, TheDropPoolInterleavesTheSetsPairsAndBlocksOfTypeOneDrawTheir
     BlockSprite* crates[4];
     for (int i = 0; i < 4; ++i) crates[i] = BattleHarness::placeBlock(layer(), 2, 3 + i, 4);
     BattleHarness::placeBlock(layer(), 1, 3, 3); // a wall: no draw
-    for (BlockSprite* crate : crates) ASSERT_NE(crate, nullptr);
+    for (BlockSprite* crate : crates) {
+        ASSERT_NE(crate, nullptr);
+        crate->_dropSlot = -1; // no drop, as the map reader leaves a block
+    }
     layer()->random().script({28, 40, 29, 5});
     layer()->setupDropItems(1);
     EXPECT_EQ(layer()->random().scriptedLeft(), 0u) << "one draw per crate until the pool is used";
