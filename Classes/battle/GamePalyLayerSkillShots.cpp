@@ -417,7 +417,10 @@ void GamePalyLayer::castFlyingShot(const _skill_data_Info& row, TankSprite* tank
     tank->hideTeamMark();
     // The caster travels with the projectile: hidden now, off the map after the wait, and back
     // where the flight ended, or where the projectile was when something ended it first.
-    TeleportWatch* watch = TeleportWatch::create([this, p] { bringTeleportedOwnerBack(p); });
+    // A projectile spent on a monster has linked its caster to it: the link shows it again.
+    TeleportWatch* watch = TeleportWatch::create([this, p] {
+        if (!p->_spent) bringTeleportedOwnerBack(p);
+    });
     p->addChild(watch, 0, kTeleportWatchTag);
     p->runAction(Sequence::create(DelayTime::create(kTeleportWait),
                                   CallFuncN::create(std::bind(&GamePalyLayer::hideLinkedNode, this,

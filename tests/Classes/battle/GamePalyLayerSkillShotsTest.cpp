@@ -412,3 +412,47 @@ TEST_F(SkillTest, AnEndedProjectileOfKindFortyThreeLeavesItsFollowUpWhereItEnded
     harness->step(32);
     EXPECT_TRUE(shots().empty());
 }
+
+TEST_F(SkillTest, ATeleportEndedByAHitBringsItsCasterBackUnlessAMonsterTookItIn)
+{
+    // Through the physics engine and the contact rules: the teleport flies into a tank.
+    for (bool monster : {false, true}) {
+        restartHarness();
+        if (monster) startOffline();
+        else startDuel();
+        TankSprite* own = layer()->getOwnTank();
+        const float c = cell();
+        const Vec2 P(3 * c, 3 * c);
+        TankSprite* target = nullptr;
+        if (monster) {
+            BattleHarness::setLevelMonsterCount(layer(), 1);
+            target = BattleHarness::placeMonster(layer(), 0, 6, 3);
+        } else {
+            target = layer()->findPlayerTankBySeat(4);
+            target->setPosition(Vec2(6.5f * c, 3.5f * c));
+        }
+        ASSERT_NE(target, nullptr);
+        _skill_data_Info& row = skillOfKind(33);
+        row.length = 7;
+        row.effectLife = 300;
+        castAs(layer(), own, TankSprite::kFacingRight, P);
+        ASSERT_EQ(shots().size(), 1u);
+        SkillBulletSprite* p = shots()[0];
+        p->retain();
+        Vec2 last = p->getPosition();
+        for (int f = 0; f < 120 && p->getParent(); ++f) {
+            last = p->getPosition();
+            harness->step(1);
+        }
+        EXPECT_EQ(p->getParent(), nullptr) << "monster " << monster << ": the hit ended it";
+        EXPECT_LT(last.x, P.x + 6 * c) << "before the end of its flight";
+        if (monster) {
+            EXPECT_EQ(own->getPosition(), target->getPosition()) << "linked to the monster";
+            EXPECT_FALSE(own->getPart(TankSprite::kBody)->isVisible());
+        } else {
+            EXPECT_LT(own->getPosition().distance(last), 0.2f * c) << "back where the projectile was";
+            EXPECT_TRUE(own->getPart(TankSprite::kBody)->isVisible());
+        }
+        p->release();
+    }
+}

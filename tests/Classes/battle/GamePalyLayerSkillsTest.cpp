@@ -6,6 +6,7 @@
 #include "SkillTestKit.h"
 #include "common/ScreenScale.h"
 #include "effects/EffectSprite.h"
+#include "tables/BattleRoomInfo.h"
 #include "tables/TablesManager.h"
 
 USING_NS_CC;
@@ -330,4 +331,49 @@ TEST_F(SkillTest, ASkyStrikeFallsAndItsStrikesComeAfterItsDelayFromTheStoredWord
         harness->step(2);
         EXPECT_EQ(entries(own), 0u) << "kind " << k.kind << ": ends after its strikes";
     }
+}
+
+// ---- two clients of one room ---------------------------------------------------------------------
+
+TEST_F(SkillTest, TwoClientsOfOneRoomPutTheStrikesOfARelayedCastOnTheSamePoints)
+{
+    // The caster on seat 0 packed one word per strike, one of them (0, 0); the server relays the
+    // cast to both clients. The clients sit on opposite sides (the second sees the turned view)
+    // and their random sources are seeded apart.
+    const std::vector<int32_t> words = {offsetWord(-60, 35), 0, offsetWord(150, -100), offsetWord(-200, 200),
+                                        offsetWord(17, -3)};
+    struct Client {
+        int ownSeat;
+        uint32_t seed;
+    };
+    const Client clients[] = {{0, 11}, {4, 97}};
+    std::vector<Vec2> struck[2], drawn[2];
+    Vec2 at;
+    for (int i = 0; i < 2; ++i) {
+        harness.reset();
+        harness = std::make_unique<BattleHarness>(clients[i].seed);
+        battleRoomInfo.clear();
+        startRoom(kGameTypePvpRoom, 1, {{0, 5000, kHero, 2, 1}, {4, 5004, 2, 4, 6}}, clients[i].ownSeat, 0);
+        openField();
+        skillOfKind(46);
+        relay(7, 0, 300, 240, kSkillId, 1, 0, words);
+        ASSERT_FALSE(layer()->getEventQueue().empty());
+        // The cast as the replay of the relayed event hands it over: the words off the wire.
+        const _Event_Data_Info r = layer()->getEventQueue().records().back();
+        TankSprite* caster = layer()->findPlayerTankBySeat(0);
+        ASSERT_NE(caster, nullptr);
+        at = Vec2(float(r.x), float(r.y));
+        layer()->castSkill(caster, r.code, r.args, at);
+        struck[i] = strikePoints(caster, 60);
+        harness->step(70);
+        // The same cast without words: each client draws its own points.
+        layer()->castSkill(caster, kSkillId, nullptr, at);
+        drawn[i] = strikePoints(caster, 60);
+    }
+    ASSERT_GE(struck[0].size(), words.size());
+    EXPECT_EQ(struck[0], struck[1]);
+    EXPECT_NE(std::find(struck[0].begin(), struck[0].end(), at), struck[0].end()) << "the (0, 0) word strikes the point";
+    EXPECT_NE(std::find(struck[0].begin(), struck[0].end(), at + Vec2(-200, 200)), struck[0].end());
+    ASSERT_EQ(drawn[0].size(), drawn[1].size());
+    EXPECT_NE(drawn[0], drawn[1]) << "without words the clients' own draws decide";
 }
