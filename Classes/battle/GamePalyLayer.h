@@ -522,6 +522,12 @@ private:
     void castBeam(const _skill_data_Info& row, TankSprite* tank, const cocos2d::Vec2& position, int f, int d);
     void castRestingShot(const _skill_data_Info& row, TankSprite* tank, const cocos2d::Vec2& position, int f, int d);
     void castTimedShotAtCaster(const _skill_data_Info& row, TankSprite* tank, int f, int d);
+    // The placeholder of a delayed launch (kinds 0 and 51): parked off the map until the row's
+    // launch delay hands it to `launch`.
+    void parkForLaunch(const _skill_data_Info& row, TankSprite* tank, int f, int d, const cocos2d::Vec2& launchPoint,
+                       int z, void (GamePalyLayer::*launch)(cocos2d::Node*));
+    // Table times are hundredths of a second.
+    static float skillSeconds(int hundredths) { return float(hundredths) / 100.0f; }
     // The teleporting caster shown again where its projectile is.
     void bringTeleportedOwnerBack(SkillBulletSprite* projectile);
     // A skill projectile of the image, added to the layer at z; null when it cannot be made.

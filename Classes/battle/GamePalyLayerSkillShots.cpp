@@ -12,6 +12,7 @@
 #include "common/ScreenScale.h"
 #include "effects/EffectSprite.h"
 #include "entities/BattlePhysics.h"
+#include "entities/ProjectileFlight.h"
 #include "entities/SkillBulletSprite.h"
 #include "entities/TankSprite.h"
 #include "net/GameGlobals.h"
@@ -45,7 +46,6 @@ const Vec2 kParked(-4096, -4096);
 const Vec2 kParkedWave(-2048, -2048);
 constexpr int kTopZ = 30;
 constexpr int kBeamZ = 3;
-constexpr int kEffectOnTankZ = 10;
 constexpr float kShotAhead = 50;
 constexpr float kShotRise = 30;
 constexpr float kWaveStep = 0.1f;
@@ -55,26 +55,9 @@ constexpr float kTeleportWait = 0.5f;
 constexpr float kShortLife = 0.01f;
 constexpr int kFollowUpEffectListMode = 1;
 
-float seconds(int hundredths)
-{
-    return float(hundredths) / 100.0f;
-}
-
 bool isDirection(int d)
 {
     return d >= TankSprite::kFacingLeft && d <= TankSprite::kFacingDown;
-}
-
-// One unit along a direction; zero for any other value.
-Vec2 along(int d)
-{
-    switch (d) {
-    case TankSprite::kFacingLeft: return Vec2(-1, 0);
-    case TankSprite::kFacingRight: return Vec2(1, 0);
-    case TankSprite::kFacingUp: return Vec2(0, 1);
-    case TankSprite::kFacingDown: return Vec2(0, -1);
-    default: return Vec2::ZERO;
-    }
 }
 
 const _skill_data_Info* skillRow(int id)
@@ -167,22 +150,28 @@ void GamePalyLayer::castMissileAfterDelay(const _skill_data_Info& row, TankSprit
     if (row.castOnTank != 0) {
         tank->addSkillCastEffect(&row);
     } else if (EffectSprite* effect = EffectSprite::create(1, row.castEffectId, d, 1)) {
-        effect->setPosition(tank->getPosition() + along(d) * (row.castEffectDistance * cellSize()));
+        effect->setPosition(tank->getPosition() + facingVector(d) * (row.castEffectDistance * cellSize()));
         if (d == TankSprite::kFacingLeft || d == TankSprite::kFacingRight) z = depth + 1;
         else if (d == TankSprite::kFacingUp) z = _ownTeam == 0 ? kTopZ : depth;
         else if (d == TankSprite::kFacingDown) z = _ownTeam == 1 ? kTopZ : depth;
         addChild(effect, z);
         effect->releaseCreatorReference();
     }
+    parkForLaunch(row, tank, f, d, position, z, &GamePalyLayer::onSkillCastDelayDone);
+}
+
+void GamePalyLayer::parkForLaunch(const _skill_data_Info& row, TankSprite* tank, int f, int d, const Vec2& launchPoint,
+                                  int z, void (GamePalyLayer::*launch)(Node*))
+{
     SkillBulletSprite* p0 = makeSkillShot(row.projectileImage, f, row.bodyKind, tank, row.id, tank->getTeam(),
                                           kBattleTagSkillProjectile, 1, z);
     if (!p0) return;
     p0->_value = row.projectileValue;
     p0->_secondDirection = f;
-    p0->_launchPoint = position;
+    p0->_launchPoint = launchPoint;
     p0->_flightDirection = d;
     p0->setPosition(kParked);
-    runThen(p0, DelayTime::create(seconds(row.launchDelay)), &GamePalyLayer::onSkillCastDelayDone);
+    runThen(p0, DelayTime::create(skillSeconds(row.launchDelay)), launch);
 }
 
 void GamePalyLayer::onSkillCastDelayDone(Node* node)
@@ -196,7 +185,7 @@ void GamePalyLayer::onSkillCastDelayDone(Node* node)
     const float c = cellSize();
     const float o = row->startOffset * c;
     const float D = row->length * c;
-    const float t = seconds(row->flightTime);
+    const float t = skillSeconds(row->flightTime);
     int z = getDepthForPosition(L);
     const int n = row->count;
 
@@ -221,8 +210,8 @@ void GamePalyLayer::onSkillCastDelayDone(Node* node)
 
     if (n == 1) {
         if (SkillBulletSprite* p = launch()) {
-            Vec2 start = L + along(d) * o;
-            const Vec2 end = L + along(d) * D;
+            Vec2 start = L + facingVector(d) * o;
+            const Vec2 end = L + facingVector(d) * D;
             if (d == TankSprite::kFacingRight) p->setFlippedX(true);
             if (d == TankSprite::kFacingLeft || d == TankSprite::kFacingRight) z = kTopZ;
             else if (d == TankSprite::kFacingUp && _ownTeam == 0) z = kTopZ;
@@ -291,7 +280,7 @@ void GamePalyLayer::castSecondaryShot(const _skill_data_Info& row, TankSprite* t
     p0->setPosition(kParked);
     p0->_ownerPoint = tank->getPosition();
     // Column 57 is this kind's delay before the follow-up.
-    runThen(p0, DelayTime::create(seconds(row.bossPause)), &GamePalyLayer::spawnSkillSecondProjectile);
+    runThen(p0, DelayTime::create(skillSeconds(row.bossPause)), &GamePalyLayer::spawnSkillSecondProjectile);
 }
 
 void GamePalyLayer::spawnSkillSecondProjectile(Node* node)
@@ -327,7 +316,7 @@ void GamePalyLayer::castTimedShot(const _skill_data_Info& row, TankSprite* tank,
     p0->_ownerPoint = tank->getPosition();
     p0->_flightDirection = d;
     p0->_value = row.projectileValue;
-    runThen(p0, DelayTime::create(seconds(row.flightTime)), &GamePalyLayer::spawnTimedSkillProjectile);
+    runThen(p0, DelayTime::create(skillSeconds(row.flightTime)), &GamePalyLayer::spawnTimedSkillProjectile);
 }
 
 void GamePalyLayer::spawnTimedSkillProjectile(Node* node)
@@ -342,7 +331,7 @@ void GamePalyLayer::spawnTimedSkillProjectile(Node* node)
     p->setPosition(p0->_ownerPoint);
     playSkillShotSound(p, *row);
     p->attachSkillEffect(row);
-    runThen(p, DelayTime::create(seconds(row->effectLife)), &GamePalyLayer::onSkillProjectileDone);
+    runThen(p, DelayTime::create(skillSeconds(row->effectLife)), &GamePalyLayer::onSkillProjectileDone);
     if (isLiveTank(p0->_ownerTank)) p0->_ownerTank->addSkillAttack(row, p);
     destroyObject(p0);
 }
@@ -369,7 +358,7 @@ void GamePalyLayer::castFlyingShot(const _skill_data_Info& row, TankSprite* tank
 
     const bool itemLike = kind == kShotItemLike;
     const float D = (itemLike ? row.reach : row.length) * c;
-    const float t = seconds(row.flightTime);
+    const float t = skillSeconds(row.flightTime);
     Vec2 start, end;
     switch (d) {
     case TankSprite::kFacingLeft:
@@ -464,7 +453,7 @@ void GamePalyLayer::castCellShots(const _skill_data_Info& row, TankSprite* tank,
     const float c = cellSize();
     const bool wave = row.kind == kShotWave;
     for (int i = 0; i < row.length; ++i) {
-        const Vec2 q = position + along(d) * (float(i + 1) * c);
+        const Vec2 q = position + facingVector(d) * (float(i + 1) * c);
         const int z = int(std::floor(q.y / c + 2));
         SkillBulletSprite* p = makeSkillShot(row.projectileImage, f, row.bodyKind, tank, row.id, tank->getTeam(),
                                              kBattleTagSkillProjectile, 1, z);
@@ -480,7 +469,7 @@ void GamePalyLayer::castCellShots(const _skill_data_Info& row, TankSprite* tank,
             p->setPosition(q);
             p->attachSkillEffect(&row);
             playSkillShotSound(p, row);
-            runThen(p, DelayTime::create(seconds(row.effectLife)), &GamePalyLayer::onBulletDone);
+            runThen(p, DelayTime::create(skillSeconds(row.effectLife)), &GamePalyLayer::onBulletDone);
         }
     }
 }
@@ -492,7 +481,7 @@ void GamePalyLayer::startSkillLifetime(Node* node)
     const _skill_data_Info* row = skillRow(p->_actionId);
     p->setPosition(p->_startPoint);
     p->attachSkillEffect(row);
-    runThen(p, DelayTime::create(row ? seconds(row->effectLife) : 0.0f), &GamePalyLayer::onBulletDone);
+    runThen(p, DelayTime::create(row ? skillSeconds(row->effectLife) : 0.0f), &GamePalyLayer::onBulletDone);
 }
 
 // ---- kinds 29 and 30: beams -----------------------------------------------------------------------
@@ -548,7 +537,7 @@ void GamePalyLayer::castRestingShot(const _skill_data_Info& row, TankSprite* tan
         if (isDirection(d)) {
             if (d == TankSprite::kFacingRight) p->setFlippedX(true);
             if (d == TankSprite::kFacingDown) p->setLocalZOrder(1);
-            p->setPosition(position - along(d) * (kRestCells * cellSize()));
+            p->setPosition(position - facingVector(d) * (kRestCells * cellSize()));
             p->attachSkillEffect(&row);
             playSkillShotSound(p, row);
             p->_startPoint = p->getPosition();
@@ -571,20 +560,12 @@ void GamePalyLayer::castTimedShotAtCaster(const _skill_data_Info& row, TankSprit
     if (row.castOnTank != 0) {
         tank->addSkillCastEffect(&row);
     } else if (EffectSprite* effect = EffectSprite::create(1, row.castEffectId, d, 1)) {
-        q = q0 + along(d) * (row.castEffectDistance * c);
+        q = q0 + facingVector(d) * (row.castEffectDistance * c);
         effect->setPosition(q);
         addChild(effect, _map.mapRows - int(std::floor(std::floor(q0.y + kShotRise) / c)));
         effect->releaseCreatorReference();
     }
-    SkillBulletSprite* p0 = makeSkillShot(row.projectileImage, f, row.bodyKind, tank, row.id, tank->getTeam(),
-                                          kBattleTagSkillProjectile, 1, kTopZ);
-    if (!p0) return;
-    p0->_value = row.projectileValue;
-    p0->_secondDirection = f;
-    p0->_launchPoint = q;
-    p0->_flightDirection = d;
-    p0->setPosition(kParked);
-    runThen(p0, DelayTime::create(seconds(row.launchDelay)), &GamePalyLayer::spawnTimedSkillProjectile2);
+    parkForLaunch(row, tank, f, d, q, kTopZ, &GamePalyLayer::spawnTimedSkillProjectile2);
 }
 
 void GamePalyLayer::spawnTimedSkillProjectile2(Node* node)
@@ -603,7 +584,7 @@ void GamePalyLayer::spawnTimedSkillProjectile2(Node* node)
     turnForOwnTeam(p);
     p->attachSkillEffect(row);
     playSkillShotSound(p, *row);
-    runThen(p, DelayTime::create(seconds(row->effectLife)), &GamePalyLayer::onBulletDone);
+    runThen(p, DelayTime::create(skillSeconds(row->effectLife)), &GamePalyLayer::onBulletDone);
     destroyObject(p0);
 }
 
@@ -631,6 +612,6 @@ void GamePalyLayer::spawnSkillProjectileForTeam(Node* node)
     if (!p) return;
     p->setPosition(s);
     if (owner) p->_ownerPoint = owner->getPosition();
-    runThen(p, DelayTime::create(seconds(row->effectLife)), &GamePalyLayer::destroyObject);
+    runThen(p, DelayTime::create(skillSeconds(row->effectLife)), &GamePalyLayer::destroyObject);
     destroyObject(p0);
 }

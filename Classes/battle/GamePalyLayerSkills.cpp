@@ -57,11 +57,6 @@ bool isStrikeKind(int kind)
            kind == kSkillStrikesOnSpot || kind == kSkillSkyStrikeStraight;
 }
 
-float seconds(int hundredths)
-{
-    return float(hundredths) / 100.0f;
-}
-
 } // namespace
 
 // ---- shared helpers ---------------------------------------------------------------------------
@@ -130,7 +125,7 @@ void GamePalyLayer::castSkill(TankSprite* tank, int skillId, const int32_t* argu
 
     if (tank->getAppearanceType() >= 2 && row->bossPause >= 1) {
         tank->stopAllActions();
-        runThen(tank, DelayTime::create(seconds(row->bossPauseTime)), &GamePalyLayer::clearMovingWhenDone);
+        runThen(tank, DelayTime::create(skillSeconds(row->bossPauseTime)), &GamePalyLayer::clearMovingWhenDone);
     }
 
     const int f = tank->getDirection();
@@ -349,5 +344,5 @@ void GamePalyLayer::launchSkillProjectiles(int kind, TankSprite* tank, int skill
     turnForOwnTeam(p);
     p->attachSkillEffect(row);
     playSkillShotSound(p, *row);
-    runThen(p, MoveTo::create(seconds(row->flightTime), end), &GamePalyLayer::destroyObject);
+    runThen(p, MoveTo::create(skillSeconds(row->flightTime), end), &GamePalyLayer::destroyObject);
 }
