@@ -356,19 +356,18 @@ TEST_F(SkillTest, TwoClientsOfOneRoomPutTheStrikesOfARelayedCastOnTheSamePoints)
         startRoom(kGameTypePvpRoom, 1, {{0, 5000, kHero, 2, 1}, {4, 5004, 2, 4, 6}}, clients[i].ownSeat, 0);
         openField();
         skillOfKind(46);
+        // The relayed cast, replayed from the event list: the words come off the wire.
         relay(7, 0, 300, 240, kSkillId, 1, 0, words);
         ASSERT_FALSE(layer()->getEventQueue().empty());
-        // The cast as the replay of the relayed event hands it over: the words off the wire.
-        const _Event_Data_Info r = layer()->getEventQueue().records().back();
-        TankSprite* caster = layer()->findPlayerTankBySeat(0);
-        ASSERT_NE(caster, nullptr);
+        const _Event_Data_Info& r = layer()->getEventQueue().records().back();
         at = Vec2(float(r.x), float(r.y));
-        layer()->castSkill(caster, r.code, r.args, at);
-        struck[i] = strikePoints(caster, 60);
+        struck[i] = strikePoints(60);
         harness->step(70);
         // The same cast without words: each client draws its own points.
+        TankSprite* caster = layer()->findPlayerTankBySeat(0);
+        ASSERT_NE(caster, nullptr);
         layer()->castSkill(caster, kSkillId, nullptr, at);
-        drawn[i] = strikePoints(caster, 60);
+        drawn[i] = strikePoints(60);
     }
     ASSERT_GE(struck[0].size(), words.size());
     EXPECT_EQ(struck[0], struck[1]);

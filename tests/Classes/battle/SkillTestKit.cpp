@@ -93,12 +93,11 @@ void SkillTest::TearDown()
     BattleTest::TearDown();
 }
 
-std::vector<Vec2> SkillTest::strikePoints(TankSprite* caster, int frames)
+std::vector<Vec2> SkillTest::strikePoints(int frames)
 {
     std::vector<Vec2> points;
     for (int f = 0; f < frames; ++f) {
         const auto before = shots();
-        caster->updateSkillEffects();
         harness->step(1);
         for (SkillBulletSprite* p : newShots(before)) points.push_back(p->getPosition());
     }

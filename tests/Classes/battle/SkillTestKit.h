@@ -31,9 +31,8 @@ protected:
     // Skill projectiles that meet nothing: the contacts chapter decides what a projectile does
     // to what it touches, these tests look at where it goes.
     void openField();
-    // Where the tank's strikes appear over the frames, in order. It steps the caster's effects
-    // itself, whatever the frame loop does: the points are compared, not their pace.
-    std::vector<cocos2d::Vec2> strikePoints(TankSprite* caster, int frames);
+    // Where new skill projectiles appear over the next frames, in order.
+    std::vector<cocos2d::Vec2> strikePoints(int frames);
     // The word a sender packs for design-unit offsets.
     static int32_t offsetWord(int dx, int dy) { return int32_t((uint32_t(uint16_t(dy)) << 16) | uint16_t(dx)); }
 
