@@ -86,8 +86,10 @@ TEST_F(SkillTest, FlyingProjectilesStartFlyAndLieByKindDirectionAndViewer)
             harness->step(59);
             ASSERT_NE(p->getParent(), nullptr) << what;
             EXPECT_LT(p->getPosition().distance(end), 0.1f * c) << what;
+            p->retain(); // looked at after its end
             harness->step(2);
             EXPECT_EQ(p->getParent(), nullptr) << what << ": ends at the end of its flight";
+            p->release();
         }
     }
 }

@@ -206,8 +206,10 @@ TEST_F(SkillTest, StrikesStartAndEndWhereTheirKindDirectionAndViewerPutThem)
             harness->step(59);
             ASSERT_NE(p->getParent(), nullptr) << what;
             EXPECT_LT(p->getPosition().distance(end), 0.2f * c) << what;
+            p->retain(); // looked at after its end
             harness->step(2);
             EXPECT_EQ(p->getParent(), nullptr) << what << ": destroyed at the end of its move";
+            p->release();
         }
     }
 }
