@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "battle/GamePalyLayer.h"
+#include "entities/ProjectileFlight.h"
 #include "entities/TankSprite.h"
 #include "net/WordPacking.h"
 #include "tables/BattleRoomInfo.h"
@@ -22,18 +23,6 @@ constexpr int kTileDraw = 20;
 constexpr float kStepWithoutSpeed = 3.0f;
 // Random steering picks from these moves.
 constexpr int kSteering[4] = {3, 2, 5, 4};
-
-// 2 <-> 3 and 4 <-> 5; anything else unchanged.
-int mirrored(int d)
-{
-    switch (d) {
-    case TankSprite::kFacingLeft: return TankSprite::kFacingRight;
-    case TankSprite::kFacingRight: return TankSprite::kFacingLeft;
-    case TankSprite::kFacingUp: return TankSprite::kFacingDown;
-    case TankSprite::kFacingDown: return TankSprite::kFacingUp;
-    default: return d;
-    }
-}
 
 bool isItemKind(int kind)
 {
@@ -87,7 +76,7 @@ void GamePalyLayer::performAction(int64_t playerId, int kind, int value, const V
     TankSprite* tank = findActor(playerId, &seat);
     if (!tank) return;
     const int facing = tank->getDirection();
-    const int world = _ownTeam == 0 ? mirrored(facing) : facing;
+    const int world = _ownTeam == 0 ? mirroredFacing(facing) : facing;
     if (isItemKind(kind)) {
         if (actsWithItemsAndSkills(tank)) useItem(tank, value, nullptr, position);
     } else if (kind == kBattleEventSkill) {
@@ -153,8 +142,8 @@ void GamePalyLayer::moveOwnTank(const Vec2& vector)
     const int team = tank->getTeam();
     const bool turns = team == TankSprite::kTeam0 || team == TankSprite::kTeam1;
     auto facingFor = [&](int direction) {
-        if (reversed) direction = mirrored(direction);
-        return team == TankSprite::kTeam0 ? mirrored(direction) : direction;
+        if (reversed) direction = mirroredFacing(direction);
+        return team == TankSprite::kTeam0 ? mirroredFacing(direction) : direction;
     };
     Vec2 p = tank->getPosition();
     const float ax = std::fabs(vector.x), ay = std::fabs(vector.y);
@@ -209,7 +198,7 @@ void GamePalyLayer::stepPlayerTanks()
 void GamePalyLayer::stepBySeat(TankSprite* tank, int k, float s)
 {
     const TankSprite::StatusFlags& f = tank->_status;
-    if (f.reversedControls && k >= TankSprite::kFacingLeft && k <= TankSprite::kFacingDown) k = mirrored(k);
+    if (f.reversedControls && k >= TankSprite::kFacingLeft && k <= TankSprite::kFacingDown) k = mirroredFacing(k);
     // Every client draws its own steering here: the event carries none.
     if (f.confused) k = kSteering[_random.next() % 4];
     Vec2 p = tank->getPosition();

@@ -36,11 +36,6 @@ constexpr int kOverRowsZ = 30;
 constexpr int kWeaponEffectZ = 50;
 const Vec2 kParked(-4096, -4096);
 
-bool isDirection(int d)
-{
-    return d >= TankSprite::kFacingLeft && d <= TankSprite::kFacingDown;
-}
-
 // Flight time in seconds: the weapon's, lengthened or shortened by the tank's bonus percentage;
 // a bonus that would make it negative is ignored.
 float flightSeconds(int flightTime, int bonusPercent)
@@ -67,7 +62,7 @@ void GamePalyLayer::fireBeam(TankSprite* tank, const _weapon_data_Info& weapon, 
 {
     // The direction comes off the wire for remote shots: nothing is placed for one that is no
     // direction.
-    if (!isDirection(d)) return;
+    if (!isFlightFacing(d)) return;
     // The tank stands while its beam charges.
     tank->_readiness = 0;
     if (_RoomSeatInfo* seat = battleRoomInfo.seatAt(battleRoomInfo.seatOfPlayer(tank->_playerId)))
@@ -151,7 +146,7 @@ void GamePalyLayer::onBulletTimeout(Node* node)
 void GamePalyLayer::fireBullet(TankSprite* tank, const _weapon_data_Info& weapon, int facing, int d, const Vec2& p,
                                bool remote)
 {
-    if (!isDirection(d)) return;
+    if (!isFlightFacing(d)) return;
     BulletSprite* bullet = BulletSprite::create(weapon.id, facing);
     if (!bullet) return;
     bullet->setTag(kBattleTagBullet);
@@ -239,7 +234,7 @@ void GamePalyLayer::performComputerAttack(TankSprite* tank, int kind, int weapon
     if (!weapon) return;
     // Any facing that is no direction fires to the left.
     int f = tank->getDirection();
-    if (!isDirection(f)) f = TankSprite::kFacingLeft;
+    if (!isFlightFacing(f)) f = TankSprite::kFacingLeft;
     BulletSprite* bullet = BulletSprite::create(weaponId, tank->getDirection());
     if (!bullet) return;
     bullet->setTag(kBattleTagBullet);

@@ -11,6 +11,7 @@
 #include "effects/EffectSprite.h"
 #include "entities/BattlePhysics.h"
 #include "entities/BulletSprite.h"
+#include "entities/ProjectileFlight.h"
 #include "entities/SkillBulletSprite.h"
 #include "entities/TankSprite.h"
 #include "net/GameGlobals.h"
@@ -84,22 +85,6 @@ constexpr int kStealthOpacity = 100;
 constexpr float kShrinkScale = 0.3f;
 constexpr int kDisguiseDraws = 20;
 
-int mirrored(int d)
-{
-    switch (d) {
-    case TankSprite::kFacingLeft: return TankSprite::kFacingRight;
-    case TankSprite::kFacingRight: return TankSprite::kFacingLeft;
-    case TankSprite::kFacingUp: return TankSprite::kFacingDown;
-    case TankSprite::kFacingDown: return TankSprite::kFacingUp;
-    default: return d;
-    }
-}
-
-bool isFlightDirection(int d)
-{
-    return d >= TankSprite::kFacingLeft && d <= TankSprite::kFacingDown;
-}
-
 // The point `length` away along a facing (2 -x, 3 +x, 4 +y, 5 -y).
 Vec2 along(const Vec2& from, int d, float length)
 {
@@ -162,7 +147,7 @@ void GamePalyLayer::useItem(TankSprite* tank, int itemId, const _Event_Data_Info
     // The use plays its sound once; a projectile keeps this handle and stops it when it ends.
     const unsigned sound = playSoundEffect(row->soundId, row->soundLoop != 0);
     // The layer of team 0 is turned by 180 degrees, so its screen directions swap.
-    const int d = _ownTeam == 0 ? mirrored(tank->getDirection()) : tank->getDirection();
+    const int d = _ownTeam == 0 ? mirroredFacing(tank->getDirection()) : tank->getDirection();
     BattleHud* hud = BattleHud::running();
     const int type = row->useType;
 
@@ -369,7 +354,7 @@ void GamePalyLayer::launchItemProjectile(TankSprite* user, const _item_data_Info
 {
     const FlightRule& rule = *flightRule(row.useType);
     // A facing that is no direction would leave the projectile where it was made, forever.
-    if (!isFlightDirection(d)) return;
+    if (!isFlightFacing(d)) return;
     const float c = cellSize();
     SkillBulletSprite* p = newItemProjectile(user, row, row.projectileImage, d, row.bodyKind,
                                              rule.zAtDepth ? getDepthForPosition(at) : kTopZ,
@@ -408,7 +393,7 @@ void GamePalyLayer::sweepItemProjectiles(TankSprite* user, const _item_data_Info
 {
     const int type = row.useType;
     if (type != kSweep && (row.distance < kSweepMinCells || row.projectileCount < 1)) return;
-    if (!isFlightDirection(d)) return;
+    if (!isFlightFacing(d)) return;
     const float c = cellSize();
     const float reach = row.distance * c;
     const int count = std::min(row.projectileCount, kMostSweepProjectiles);
@@ -476,7 +461,7 @@ void GamePalyLayer::placeItemProjectile(TankSprite* user, const _item_data_Info&
     }
     p->setKind(1);
     const float reach = p->_width * p->getScale() / 2 + cellSize() / 2;
-    p->setPosition(along(at, isFlightDirection(d) ? d : TankSprite::kFacingRight, reach));
+    p->setPosition(along(at, isFlightFacing(d) ? d : TankSprite::kFacingRight, reach));
     if (_ownTeam == 0) turnAround(p);
     p->setLocalZOrder(launchDepth(d, at, 0));
     p->runAction(Sequence::create(DelayTime::create(row.flightTime / 100.0f),

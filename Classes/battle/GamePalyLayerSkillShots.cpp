@@ -55,11 +55,6 @@ constexpr float kTeleportWait = 0.5f;
 constexpr float kShortLife = 0.01f;
 constexpr int kFollowUpEffectListMode = 1;
 
-bool isDirection(int d)
-{
-    return d >= TankSprite::kFacingLeft && d <= TankSprite::kFacingDown;
-}
-
 const _skill_data_Info* skillRow(int id)
 {
     return TablesManager::getInstance()->GetSkillDataInfo(id);
@@ -195,7 +190,7 @@ void GamePalyLayer::onSkillCastDelayDone(Node* node)
                                              1, z);
         if (!p) return nullptr;
         p->_value = row->projectileValue;
-        if (!isDirection(d)) {
+        if (!isFlightFacing(d)) {
             // No direction to fly: gone at once rather than standing where it was added.
             destroyObject(p);
             return nullptr;
@@ -350,7 +345,7 @@ void GamePalyLayer::castFlyingShot(const _skill_data_Info& row, TankSprite* tank
     SkillBulletSprite* p = makeSkillShot(row.projectileImage, f, row.bodyKind, tank, row.id, tank->getTeam(), tag, 1, z);
     if (!p) return;
     p->_value = row.projectileValue;
-    if (!isDirection(d)) {
+    if (!isFlightFacing(d)) {
         // No direction to fly: gone at once rather than standing where it was added.
         destroyObject(p);
         return;
@@ -534,7 +529,7 @@ void GamePalyLayer::castRestingShot(const _skill_data_Info& row, TankSprite* tan
                                          kBattleTagSkillProjectile, 1, kTopZ);
     if (p) {
         p->_value = row.projectileValue;
-        if (isDirection(d)) {
+        if (isFlightFacing(d)) {
             if (d == TankSprite::kFacingRight) p->setFlippedX(true);
             if (d == TankSprite::kFacingDown) p->setLocalZOrder(1);
             p->setPosition(position - facingVector(d) * (kRestCells * cellSize()));

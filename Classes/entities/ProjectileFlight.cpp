@@ -24,6 +24,22 @@ Vec2 facingVector(int facing)
     }
 }
 
+bool isFlightFacing(int facing)
+{
+    return facing >= 2 && facing <= 5;
+}
+
+int mirroredFacing(int facing)
+{
+    switch (facing) {
+    case 2: return 3;
+    case 3: return 2;
+    case 4: return 5;
+    case 5: return 4;
+    default: return facing;
+    }
+}
+
 bool flyProjectile(Node* projectile, const Vec2& origin, int facing, float startOffset, float reach, float seconds)
 {
     if (!projectile) return false;

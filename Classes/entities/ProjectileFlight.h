@@ -6,6 +6,11 @@
 
 // One unit along a facing: 2 left, 3 right, 4 up, 5 down; zero for any other value.
 cocos2d::Vec2 facingVector(int facing);
+// Whether the value is one of the four facings.
+bool isFlightFacing(int facing);
+// The facing turned round (2 <-> 3, 4 <-> 5), as the side that sees the map turned sees it; any
+// other value unchanged.
+int mirroredFacing(int facing);
 
 // Puts the projectile at origin + startOffset along the facing and runs MoveTo(seconds,
 // origin + reach along the facing), then the battle layer's destroyObjectSafe. A facing that is
