@@ -16,6 +16,21 @@
 #include "shell/LocalizedText.h"
 #include "shell/TransitionLoadingLayer.h"
 
+// Changes one row of a table for a test and puts it back afterwards.
+template <class Row>
+class RowPatch {
+public:
+    explicit RowPatch(const Row* row) : _row(const_cast<Row*>(row)), _saved(*row) {}
+    ~RowPatch() { *_row = _saved; }
+    RowPatch(const RowPatch&) = delete;
+    RowPatch& operator=(const RowPatch&) = delete;
+    Row* operator->() { return _row; }
+
+private:
+    Row* _row;
+    Row _saved;
+};
+
 // The contacts the physics world reports while it lives, as pairs of body tags (smaller first),
 // beside the battle's own listener.
 class ContactRecorder {

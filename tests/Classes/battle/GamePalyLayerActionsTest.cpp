@@ -16,19 +16,6 @@ namespace {
 constexpr int kGun = 1;
 constexpr int kScatterSkill = 3003; // kind 4, five projectiles, reach 3 cells
 
-// Changes one row of a table for a test and puts it back afterwards.
-template <class Row>
-class RowPatch {
-public:
-    explicit RowPatch(const Row* row) : _row(const_cast<Row*>(row)), _saved(*row) {}
-    ~RowPatch() { *_row = _saved; }
-    Row* operator->() { return _row; }
-
-private:
-    Row* _row;
-    Row _saved;
-};
-
 bool near(const Vec2& a, const Vec2& b)
 {
     return a.distance(b) < 0.01f;

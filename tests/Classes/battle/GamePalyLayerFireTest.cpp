@@ -19,21 +19,6 @@ namespace {
 constexpr int kGun = 1;  // a bullet: flight 60, reach 6, damage 40
 constexpr int kBeam = 2; // a beam: delay 30, life 100, damage 55
 
-// Changes one weapon row for a test and puts it back afterwards.
-class WeaponPatch {
-public:
-    explicit WeaponPatch(int id)
-        : _row(const_cast<_weapon_data_Info*>(TablesManager::getInstance()->GetWeaponDataInfo(id))), _saved(*_row)
-    {
-    }
-    ~WeaponPatch() { *_row = _saved; }
-    _weapon_data_Info* operator->() { return _row; }
-
-private:
-    _weapon_data_Info* _row;
-    _weapon_data_Info _saved;
-};
-
 template <class T>
 std::vector<T*> childrenOf(Node* parent)
 {
@@ -258,7 +243,7 @@ TEST_F(FireTest, TheBeamEffectLiesInFrontOfTheTankTurnedToTheDirection)
 
 TEST_F(FireTest, ABeamLivingUnderOneSecondGoesTheFrameAfterItAppears)
 {
-    WeaponPatch beam(kBeam);
+    RowPatch<_weapon_data_Info> beam(tables().GetWeaponDataInfo(kBeam));
     beam->beamLife = 99;
     TankSprite* tank = startOnTeam(1);
     layer()->fireWeapon(tank, kBeam, 2, 2, point(), false);
