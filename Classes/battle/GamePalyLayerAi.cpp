@@ -69,7 +69,7 @@ void GamePalyLayer::bobComputerTank(TankSprite* tank)
 BlockSprite* GamePalyLayer::blockAt(int column, int row) const
 {
     auto it = _blockMap.find((row << 16) | (column & 0xFFFF));
-    return it == _blockMap.end() ? nullptr : dynamic_cast<BlockSprite*>(it->second);
+    return it == _blockMap.end() ? nullptr : it->second;
 }
 
 bool GamePalyLayer::cellInBounds(int direction, int column, int row, bool chaseBounds) const
@@ -203,27 +203,32 @@ int GamePalyLayer::findTargetInLine(TankSprite* tank)
     tankCell(tank, col, row);
     const int range = tank->_aiLineCells;
     if (f < TankSprite::kFacingLeft || f > TankSprite::kFacingDown) return 0;
+    // Nothing to aim at without a live player; the blocks and base cells ahead are the same for
+    // every player, so they are looked at once.
+    bool anyPlayer = false;
+    for (TankSprite* player : _playerTanks) anyPlayer = anyPlayer || (!player->_dead && !player->_removed);
+    if (!anyPlayer) return 0;
+    // Blocks ahead within the scan range: a target block gives 1, a wall ends the search.
+    int c = col, r = row;
+    for (int k = 0; k < range && cellInBounds(f, c, r, true); ++k, stepCell(f, c, r)) {
+        const BlockSprite* block = blockAt(c, r);
+        if (!block) continue;
+        if (isTargetBlock(block)) return 1;
+        if (isWall(block)) return 0;
+    }
+    // A base block or a player anywhere ahead in the same line, whatever lies between.
+    auto ahead = [&](int c2, int r2) {
+        switch (f) {
+        case TankSprite::kFacingLeft: return r2 == row && c2 < col;
+        case TankSprite::kFacingRight: return r2 == row && c2 > col;
+        case TankSprite::kFacingUp: return c2 == col && r2 > row;
+        default: return c2 == col && r2 < row;
+        }
+    };
+    for (const _monster_show_postion& p : _kind7Points)
+        if (ahead(p.col, p.row)) return 2;
     for (TankSprite* player : _playerTanks) {
         if (player->_dead || player->_removed) continue;
-        // Blocks ahead within the scan range: a target block gives 1, a wall ends the search.
-        int c = col, r = row;
-        for (int k = 0; k < range && cellInBounds(f, c, r, true); ++k, stepCell(f, c, r)) {
-            const BlockSprite* block = blockAt(c, r);
-            if (!block) continue;
-            if (isTargetBlock(block)) return 1;
-            if (isWall(block)) return 0;
-        }
-        // A base block or a player anywhere ahead in the same line, whatever lies between.
-        auto ahead = [&](int c2, int r2) {
-            switch (f) {
-            case TankSprite::kFacingLeft: return r2 == row && c2 < col;
-            case TankSprite::kFacingRight: return r2 == row && c2 > col;
-            case TankSprite::kFacingUp: return c2 == col && r2 > row;
-            default: return c2 == col && r2 < row;
-            }
-        };
-        for (const _monster_show_postion& p : _kind7Points)
-            if (ahead(p.col, p.row)) return 2;
         int pc = 0, pr = 0;
         tankCell(player, pc, pr);
         if (ahead(pc, pr)) return 2;
