@@ -632,6 +632,7 @@ void GamePalyLayer::destroyItemProjectile(SkillBulletSprite* projectile)
         case 44:
             addEffectAt(item->effectId28, at, 100);
             break;
+        case 54: // the bomb item ships as a stationary type-54 row; its owner still gets the bomb back
         case 55:
             if (itemId == kBombItem && projectile->_ownerTank)
                 projectile->_ownerTank->_bombsPlaced = std::max(projectile->_ownerTank->_bombsPlaced - 1, 0);

@@ -285,14 +285,17 @@ TEST_F(BattleTest, AnEndedBombGivesItsOwnerABombBack)
     TankSprite* own = layer()->getOwnTank();
     _item_data_Info* bomb = tables().GetItemDataInfo(500);
     ASSERT_NE(bomb, nullptr);
-    bomb->useType = 55;
-    for (int placed : {2, 0}) {
-        own->_bombsPlaced = placed;
-        SkillBulletSprite* p = addProjectile(layer(), kBattleTagItemProjectile, Vec2(3 * cell(), 3 * cell()));
-        p->_ownerTank = own;
-        p->_actionId = 500;
-        layer()->destroyObject(p);
-        EXPECT_EQ(own->_bombsPlaced, std::max(placed - 1, 0));
+    // The shipped row is a stationary type 54; a type-55 row gives the bomb back as well.
+    for (int type : {54, 55}) {
+        bomb->useType = type;
+        for (int placed : {2, 0}) {
+            own->_bombsPlaced = placed;
+            SkillBulletSprite* p = addProjectile(layer(), kBattleTagItemProjectile, Vec2(3 * cell(), 3 * cell()));
+            p->_ownerTank = own;
+            p->_actionId = 500;
+            layer()->destroyObject(p);
+            EXPECT_EQ(own->_bombsPlaced, std::max(placed - 1, 0)) << "type " << type;
+        }
     }
 }
 
