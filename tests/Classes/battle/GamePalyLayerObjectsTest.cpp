@@ -305,8 +305,12 @@ TEST_F(BattleTest, ProjectilesSortByTheirRowAndFacingUntilTheyEnd)
     const float s = cell();
     SkillBulletSprite* rising = addProjectile(layer(), kBattleTagSkillProjectile, Vec2(3 * s, 4 * s + 5));
     rising->_direction = 4;
+    // The bullet flies over open ground: one that met a block would end in the frame and be
+    // freed with it, and the depth is what this looks at.
+    for (int col : {9, 10})
+        for (int row : {5, 6}) ASSERT_EQ(layer()->findBlock(col, row), nullptr) << col << "," << row;
     BulletSprite* bullet = BulletSprite::create(kWeapon, 5);
-    bullet->setPosition(Vec2(5 * s, 6 * s));
+    bullet->setPosition(Vec2(10 * s, 6 * s));
     bullet->_flightFacing = 5;
     layer()->addChild(bullet, 99);
     bullet->releaseCreatorReference();
