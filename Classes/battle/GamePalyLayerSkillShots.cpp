@@ -601,7 +601,7 @@ void GamePalyLayer::spawnSkillProjectileForTeam(Node* node)
     TankSprite* owner = isLiveTank(p0->_ownerTank) ? p0->_ownerTank : nullptr;
     // An owner destroyed meanwhile leaves its side to the placeholder, which took it over.
     const int team = owner ? owner->getTeam() : p0->getTeam();
-    SkillBulletSprite* p = makeSkillShot(row->followImage, 0, 2, p0->_ownerTank, p0->_actionId, team,
+    SkillBulletSprite* p = makeSkillShot(row->followImage, 0, 2, owner, p0->_actionId, team,
                                          kBattleTagFollowUpProjectile, 2,
                                          _map.mapRows - int(std::floor(s.y / cellSize())));
     if (!p) return;

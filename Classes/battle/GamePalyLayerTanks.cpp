@@ -558,7 +558,8 @@ SkillBulletSprite* GamePalyLayer::placeFollowUp(SkillBulletSprite* ended, const 
 {
     SkillBulletSprite* next = SkillBulletSprite::create(image, 0, bodyKind);
     if (!next) return nullptr;
-    TankSprite* owner = ended->_ownerTank;
+    // The owner may have left while the projectile flew: a gone one is not read nor passed on.
+    TankSprite* owner = liveTank(ended->_ownerTank);
     next->_ownerTank = owner;
     next->setTeam(owner ? owner->getTeam() : ended->getTeam());
     next->setKind(2);
@@ -634,10 +635,12 @@ void GamePalyLayer::destroyItemProjectile(SkillBulletSprite* projectile)
             break;
         case 54: // the bomb item ships as a stationary type-54 row; its owner still gets the bomb back
         case 55:
-            if (itemId == kBombItem && projectile->_ownerTank)
-                projectile->_ownerTank->_bombsPlaced = std::max(projectile->_ownerTank->_bombsPlaced - 1, 0);
-            else if (itemId == kBlastItem)
+            if (itemId == kBombItem) {
+                if (TankSprite* owner = liveTank(projectile->_ownerTank))
+                    owner->_bombsPlaced = std::max(owner->_bombsPlaced - 1, 0);
+            } else if (itemId == kBlastItem) {
                 _blastMap.erase(projectile);
+            }
             break;
         default:
             break;

@@ -299,6 +299,73 @@ TEST_F(BattleTest, AnEndedBombGivesItsOwnerABombBack)
     }
 }
 
+TEST_F(BattleTest, AProjectileWhoseOwnerLeftEndsOnItsOwnSide)
+{
+    // The owner is gone (and freed with the frame) before its projectile ends: the placeholder,
+    // the follow-up after its delay and the bomb count must not reach for it.
+    struct Case {
+        const char* what;
+        int tag, id;
+        bool leavesFollowUp;
+    };
+    const Case cases[] = {
+        {"skill projectile", kBattleTagSkillProjectile, 3001, true},
+        {"item projectile", kBattleTagItemProjectile, 501, true},
+        {"bomb", kBattleTagItemProjectile, 500, false},
+    };
+    for (const Case& c : cases) {
+        // A third seat keeps the battle going when seat 4 leaves.
+        startRoom(2, 1, {{0, kOwnId, kHero, 2, 1}, {4, 6004, 2, 4, 6}, {5, 6005, 3, 6, 8}}, 0, 0);
+        ASSERT_TRUE(tables().GetSkillDataInfo(3001) && tables().GetItemDataInfo(501) && tables().GetItemDataInfo(500));
+        RowPatch<_skill_data_Info> skill(tables().GetSkillDataInfo(3001));
+        RowPatch<_item_data_Info> area(tables().GetItemDataInfo(501));
+        RowPatch<_item_data_Info> bomb(tables().GetItemDataInfo(500));
+        skill->kind = 43;
+        skill->followImage = kProjectileImage;
+        skill->bossPause = 10;
+        skill->effectLife = 100;
+        area->useType = 43;
+        area->followImage = kProjectileImage;
+        area->stationaryLife = 10;
+        area->effectValue21 = 100;
+        bomb->useType = 55;
+        const Vec2 at(10 * cell(), 6 * cell()); // open ground
+        const Vec2 fired(7 * cell(), 7 * cell());
+        TankSprite* other = layer()->findPlayerTankBySeat(4);
+        ASSERT_NE(other, nullptr);
+        const int side = other->getTeam();
+        SkillBulletSprite* p = addProjectile(layer(), c.tag, at);
+        p->_ownerTank = other;
+        p->_actionId = c.id;
+        p->setTeam(side);
+        p->_ownerPoint = fired;
+        layer()->onPlayerLeft(4);
+        harness->step(1);
+        layer()->destroyObject(p);
+        SkillBulletSprite* placeholder = nullptr;
+        for (Node* child : layer()->getChildren()) {
+            if (child->getTag() == kBattleTagFollowUpProjectile) placeholder = static_cast<SkillBulletSprite*>(child);
+        }
+        if (!c.leavesFollowUp) {
+            EXPECT_EQ(placeholder, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(placeholder, nullptr) << c.what;
+        EXPECT_EQ(placeholder->_ownerTank, nullptr) << c.what << ": a gone owner is not passed on";
+        EXPECT_EQ(placeholder->getTeam(), side) << c.what;
+        EXPECT_EQ(placeholder->_ownerPoint, fired) << c.what;
+        harness->step(12);
+        SkillBulletSprite* followUp = nullptr;
+        for (Node* child : layer()->getChildren()) {
+            auto* q = dynamic_cast<SkillBulletSprite*>(child);
+            if (q && q->getTag() == kBattleTagFollowUpProjectile && q->getPosition() == at) followUp = q;
+        }
+        ASSERT_NE(followUp, nullptr) << c.what << ": the follow-up comes where the projectile ended";
+        EXPECT_EQ(followUp->getTeam(), side) << c.what;
+        EXPECT_EQ(followUp->_ownerTank, nullptr) << c.what;
+    }
+}
+
 TEST_F(BattleTest, ProjectilesSortByTheirRowAndFacingUntilTheyEnd)
 {
     startDuel();
