@@ -1,16 +1,20 @@
 // Whole battles through the harness: an offline stage won and lost, an online owner's start
 // with a stream of relayed events, the same battle twice, and two clients of one room fed each
-// other's frames.
+// other's frames, in a plain fight and in an item battle.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 
+#include "BattleItemKit.h"
 #include "BattleTestKit.h"
+#include "battle/InputLayer.h"
 #include "common/ScreenScale.h"
 #include "net/GameGlobals.h"
+#include "net/MessageCommand.h"
 #include "net/PlayerInfo.h"
+#include "net/WordPacking.h"
 #include "result/BattleResultGlobals.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/TablesManager.h"
@@ -182,6 +186,8 @@ bool receiveFrames(int fd, std::vector<PipeFrame>* frames)
 constexpr int32_t kCommandStopAt = -1;  // "x y": the player stops the own tank there
 constexpr int32_t kCommandDamage = -2;  // "seat amount": the owner's client hits that tank
 constexpr int32_t kCommandFinish = -3;  // answer with the tanks' state and end
+constexpr int32_t kCommandUseItem = -4; // "kind item": the player presses that item button
+constexpr int32_t kCommandTurn = -5;    // "facing": the player turns the own tank (map's facing)
 
 // One client in its own process: steps a frame for each batch of frames it is handed and hands
 // back the frames its battle sent in it.
@@ -232,6 +238,8 @@ private:
                 if (f.id == kCommandStopAt && layer->getOwnTank()) layer->getOwnTank()->setPosition(Vec2(a, b));
                 if (f.id == kCommandDamage)
                     if (TankSprite* t = layer->findPlayerTankBySeat(a)) t->applyDamage(b);
+                if (f.id == kCommandUseItem) pressItemButton(layer, a, b);
+                if (f.id == kCommandTurn) turnOwnTank(layer, a);
                 if (f.id > 0) harness.deliver(f.id, f.body);
             }
             harness.step(1);
@@ -239,6 +247,31 @@ private:
             for (const HarnessSentFrame& s : harness.takeSent()) sent.push_back({s.msgId, s.body});
             if (!sendFrames(out, sent)) return;
         }
+    }
+
+    // What an item button sends online: the use with its words, as the command goes out.
+    static void pressItemButton(GamePalyLayer* layer, int kind, int itemId)
+    {
+        TankSprite* own = layer->getOwnTank();
+        if (!own) return;
+        std::vector<int32_t> words;
+        layer->makeActionArguments(kind, itemId, words);
+        MessageCommand::getInstance()->SendUserCtrlEventCommand(
+            kind, layer->getOwnSeat(), toDesignUnits(own->getPositionX(), uiScale),
+            toDesignUnits(own->getPositionY(), uiScale), itemId,
+            InputLayer::directionForTeam(own->getDirection(), layer->getOwnTeam()), own->_speed, words);
+    }
+
+    // What the stick does for a turn: the own tank faces it on this client's screen and the move
+    // goes out in the map's terms, so the other client turns the seat the same way.
+    static void turnOwnTank(GamePalyLayer* layer, int facing)
+    {
+        TankSprite* own = layer->getOwnTank();
+        if (!own) return;
+        own->setDirection(InputLayer::directionForTeam(facing, layer->getOwnTeam()));
+        MessageCommand::getInstance()->SendUserCtrlEventCommand(
+            facing, layer->getOwnSeat(), toDesignUnits(own->getPositionX(), uiScale),
+            toDesignUnits(own->getPositionY(), uiScale), 0, facing, own->_speed, {});
     }
 
     pid_t _pid = -1;
@@ -266,58 +299,48 @@ void relayAsServer(const PipeFrame& f, int from, std::vector<PipeFrame> (&next)[
     }
 }
 
-} // namespace
-
-TEST_F(BattleTest, TwoClientsFedEachOthersFramesEndWithTheSamePositionsAndHitPoints)
+// Seat 0 is the room owner's client, seat 4 the other's; the same room on both.
+std::function<void()> twoSeatRoom(BattleHarness* harness, int64_t self)
 {
-    // Seat 0 is the room owner's client, seat 4 the other's; the same room on both.
-    auto room = [this](int64_t self) {
-        return [this, self] {
-            GameType = kGameTypePvpRoom;
-            roomLevelId = pvpMapId = 1;
-            battleMapId = 1001;
-            battleRoomInfo.setRoomId(77);
-            const int64_t ids[] = {5001, 5004};
-            const int seats[] = {0, 4};
-            for (int i = 0; i < 2; ++i) {
-                _RoomSeatInfo& seat = battleRoomInfo.seats[seats[i]];
-                seat.playerId = ids[i];
-                seat.heroId = 1 + i;
-                seat.seatIndex = seats[i];
-                seat.spawnCell = int32_t((uint32_t(1 + 5 * i) << 16) | uint32_t(2 + 2 * i));
-            }
-            battleRoomInfo.setOwner(0);
-            playerInfo.playerId = self;
-            harness->start();
-        };
+    return [harness, self] {
+        GameType = kGameTypePvpRoom;
+        roomLevelId = pvpMapId = 1;
+        battleMapId = 1001;
+        battleRoomInfo.setRoomId(77);
+        const int64_t ids[] = {5001, 5004};
+        const int seats[] = {0, 4};
+        for (int i = 0; i < 2; ++i) {
+            _RoomSeatInfo& seat = battleRoomInfo.seats[seats[i]];
+            seat.playerId = ids[i];
+            seat.heroId = 1 + i;
+            seat.seatIndex = seats[i];
+            seat.spawnCell = int32_t((uint32_t(1 + 5 * i) << 16) | uint32_t(2 + 2 * i));
+        }
+        battleRoomInfo.setOwner(0);
+        playerInfo.playerId = self;
+        harness->start();
     };
-    ForkedClient owner(room(5001), harness.get());
-    ForkedClient other(room(5004), harness.get());
-    ASSERT_TRUE(owner.ok() && other.ok());
-    ForkedClient* clients[] = {&owner, &other};
+}
 
-    // The players' own commands, by frame: the client that acts and what it does. A stop moves
-    // the own tank at once and goes to the server, which relays it to both.
-    struct Command {
-        int frame, client;
-        int32_t id;
-        std::string text;
-        int seat, x, y;
-    };
-    const int s = int(76 * uiScale);
-    const Command commands[] = {
-        // Stops in open cells: a tank stopped on a block is pushed off it.
-        {200, 1, kCommandStopAt, "", 4, 15 * s / 2, 15 * s / 2},
-        {230, 0, kCommandStopAt, "", 0, 3 * s, 2 * s},
-        {260, 0, kCommandDamage, "4 700", 0, 0, 0},
-        {290, 1, kCommandStopAt, "", 4, 19 * s / 2, 15 * s / 2},
-        {320, 0, kCommandDamage, "0 300", 0, 0, 0},
-    };
+// The players' own commands, by frame: the client that acts and what it does. A stop moves the
+// own tank at once and goes to the server, which relays it to both.
+struct Command {
+    int frame, client;
+    int32_t id;
+    std::string text;
+    int seat, x, y;
+};
+
+// Runs both clients for the frames, the server relaying what they send, and gives back each
+// one's state at the end.
+void playTwoClients(ForkedClient* (&clients)[2], const std::vector<Command>& commands, int frames,
+                    std::string (&state)[2])
+{
     std::vector<PipeFrame> next[2];
-    for (int frame = 1; frame <= 400; ++frame) {
+    for (int frame = 1; frame <= frames; ++frame) {
         for (const Command& c : commands) {
             if (c.frame != frame) continue;
-            if (c.id == kCommandDamage) {
+            if (c.id != kCommandStopAt) {
                 next[c.client].push_back({c.id, c.text});
                 continue;
             }
@@ -335,13 +358,35 @@ TEST_F(BattleTest, TwoClientsFedEachOthersFramesEndWithTheSamePositionsAndHitPoi
             for (const PipeFrame& f : sent) relayAsServer(f, i, next);
         }
     }
-    std::string state[2];
     for (int i = 0; i < 2; ++i) {
         std::vector<PipeFrame> out;
         ASSERT_TRUE(clients[i]->step({{kCommandFinish, ""}}, &out));
         ASSERT_EQ(out.size(), 1u);
         state[i] = out[0].body;
     }
+}
+
+} // namespace
+
+TEST_F(BattleTest, TwoClientsFedEachOthersFramesEndWithTheSamePositionsAndHitPoints)
+{
+    ForkedClient owner(twoSeatRoom(harness.get(), 5001), harness.get());
+    ForkedClient other(twoSeatRoom(harness.get(), 5004), harness.get());
+    ASSERT_TRUE(owner.ok() && other.ok());
+    ForkedClient* clients[] = {&owner, &other};
+
+    const int s = int(76 * uiScale);
+    const std::vector<Command> commands = {
+        // Stops in open cells: a tank stopped on a block is pushed off it.
+        {200, 1, kCommandStopAt, "", 4, 15 * s / 2, 15 * s / 2},
+        {230, 0, kCommandStopAt, "", 0, 3 * s, 2 * s},
+        {260, 0, kCommandDamage, "4 700", 0, 0, 0},
+        {290, 1, kCommandStopAt, "", 4, 19 * s / 2, 15 * s / 2},
+        {320, 0, kCommandDamage, "0 300", 0, 0, 0},
+    };
+    std::string state[2];
+    playTwoClients(clients, commands, 400, state);
+    if (HasFatalFailure()) return;
     const std::string tanks0 = state[0].substr(state[0].find(" p0:"));
     const std::string tanks1 = state[1].substr(state[1].find(" p0:"));
     EXPECT_EQ(tanks0, tanks1) << "owner: " << state[0] << "\nother: " << state[1];
@@ -354,4 +399,47 @@ TEST_F(BattleTest, TwoClientsFedEachOthersFramesEndWithTheSamePositionsAndHitPoi
     EXPECT_NE(tanks1.find("p0:" + std::to_string(3 * s) + ".0," + std::to_string(2 * s) + ".0," + std::to_string(hp0)),
               std::string::npos)
         << tanks1;
+}
+
+TEST_F(BattleTest, TwoClientsOfAnItemBattleEndWithTheSameTanks)
+{
+    // Each seat presses an item button facing the other across open cells: the use goes out,
+    // comes back relayed to both clients and each replays it; the owner's client reports the hits.
+    constexpr int kItemId = 104;
+    RowGuard item(kItemId);
+    item->useType = 0;
+    item->bodyKind = 1;
+    item->effectValue21 = 100;
+    ForkedClient owner(twoSeatRoom(harness.get(), 5001), harness.get());
+    ForkedClient other(twoSeatRoom(harness.get(), 5004), harness.get());
+    ASSERT_TRUE(owner.ok() && other.ok());
+    ForkedClient* clients[] = {&owner, &other};
+
+    const int s = int(76 * uiScale);
+    const std::string use1 = std::to_string(kBattleEventItem1) + " " + std::to_string(kItemId);
+    const std::string use2 = std::to_string(kBattleEventItem2) + " " + std::to_string(kItemId);
+    const std::vector<Command> commands = {
+        // Four open cells apart in one row, facing each other.
+        {200, 0, kCommandStopAt, "", 0, 11 * s / 2, 15 * s / 2},
+        {200, 1, kCommandStopAt, "", 4, 19 * s / 2, 15 * s / 2},
+        {210, 0, kCommandTurn, std::to_string(kBattleEventMoveRight), 0, 0, 0},
+        {210, 1, kCommandTurn, std::to_string(kBattleEventMoveLeft), 0, 0, 0},
+        {212, 0, kCommandStopAt, "", 0, 11 * s / 2, 15 * s / 2},
+        {212, 1, kCommandStopAt, "", 4, 19 * s / 2, 15 * s / 2},
+        {240, 0, kCommandUseItem, use1, 0, 0, 0},
+        {300, 1, kCommandUseItem, use2, 0, 0, 0},
+    };
+    std::string state[2];
+    playTwoClients(clients, commands, 420, state);
+    if (HasFatalFailure()) return;
+    const std::string tanks0 = state[0].substr(state[0].find(" p0:"));
+    const std::string tanks1 = state[1].substr(state[1].find(" p0:"));
+    EXPECT_EQ(tanks0, tanks1) << "owner: " << state[0] << "\nother: " << state[1];
+    // Each use hit the other seat once, on both clients: the replay flew the same way on both
+    // and only the owner's report took the hit points.
+    const std::string hp0 = std::to_string(tables().GetHeroInfo(1)->life - item->projectileValue);
+    const std::string hp4 = std::to_string(tables().GetHeroInfo(2)->life - item->projectileValue);
+    const std::string row = std::to_string(15 * s / 2) + ".0,";
+    EXPECT_NE(tanks1.find("p0:" + std::to_string(11 * s / 2) + ".0," + row + hp0 + ",0,0"), std::string::npos) << tanks1;
+    EXPECT_NE(tanks1.find("p4:" + std::to_string(19 * s / 2) + ".0," + row + hp4 + ",0,0"), std::string::npos) << tanks1;
 }
