@@ -128,7 +128,6 @@ void gameServerThreadMain(uint32_t generation)
     if (openGameServerSocket(&connection) == 0 && setSocketNonBlocking(connection.socket) == 0 &&
         manager->AddConnection(&connection) == 0 &&
         manager->AnnounceConnection(connection, kLocalNetEventGameConnected)) {
-        gameConnected = 1;
         while (netRunning.load() && manager->IsCurrent(generation)) manager->Poll();
     }
     // A connect that finished after a log-off or a reset ends here too, without a word.

@@ -234,7 +234,11 @@ bool SocketManager::AnnounceConnection(SocketConnection& connection, int localEv
         if (slot.connection == connection.id && slot.socket >= 0 && !slot.dead) registered = true;
     if (!registered) return false;
     netRunning.store(1);
-    if (connection.role == ConnectionRole::Game) _gameServerAddress = connection.resolvedAddress;
+    if (connection.role == ConnectionRole::Game) {
+        _gameServerAddress = connection.resolvedAddress;
+        // Up before the event goes out: whoever handles it must find the connection marked.
+        gameConnected = 1;
+    }
     pushLocalNetEvent(localEventId, 0, std::string(), connection.id);
     return true;
 }

@@ -122,8 +122,9 @@ public:
     // Makes the connection's socket the published one for its role (gameSocket,
     // accountSocket, udpSocket). false when the connection is stale.
     bool PublishSocket(SocketConnection& connection);
-    // For a registered, current connection: sets netRunning, remembers the game server's
-    // address, pushes the local event. false when stale or not registered (nothing done).
+    // For a registered, current connection: sets netRunning (and for the game server its
+    // address and gameConnected), pushes the local event. false when stale or not registered
+    // (nothing done).
     bool AnnounceConnection(SocketConnection& connection, int localEventId);
     // Unregisters, unpublishes and closes the connection's socket, exactly once.
     void CloseConnection(SocketConnection& connection);
