@@ -4,6 +4,8 @@
 // log-in, log-off, log-in cycle that the network's reset must survive.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Game.pb.h"
 #include "Login.pb.h"
 #include "LoginTestKit.h"
@@ -40,6 +42,19 @@ protected:
         setNetHostText(accountServerHost, "127.0.0.1");
         accountServerPort = account.port();
         useServerList("1,31,Road Zone,127.0.0.1," + std::to_string(gameServer.port()) + ",,0,\n");
+    }
+    // Waits for the servers' answers with game time held back: a frame runs only when a record
+    // waits to be handled or a scene switch is under way. Stepping all along would let the
+    // screens' own timers (the waiting box, the heartbeat) fire or not depending on how slowly
+    // the network threads are scheduled on a loaded machine.
+    bool answerUntil(const std::function<bool()>& condition)
+    {
+        return waitUntil(condition, std::chrono::seconds(10), [&] {
+            if (recvQueue.count() > 0 || SceneRegistry::runningScreen() < 0 || TransitionLoadingLayer::isSwitchPending())
+                step();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+        });
     }
     void tapNode(Node* node) { tapAt(centreOf(node)); }
     void type(ui::EditBox* box, const std::string& text)
@@ -79,7 +94,7 @@ TEST_F(LoginRoadTest, FromTheLoginScreenToTheTown)
     tapNode(formButton(LoginDialogLayer::kActionLogin));
     EXPECT_NE(s->getWaitingBox(), nullptr) << "the player waits for the account server";
 
-    ASSERT_TRUE(stepUntil([&] { return s->getServerPanel() != nullptr; })) << log.text();
+    ASSERT_TRUE(answerUntil([&] { return s->getServerPanel() != nullptr; })) << log.text();
     auto requests = framesWithId(account, ID_ProtocolServerPlayerLogin_50002);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].roomId, 0);
@@ -96,7 +111,7 @@ TEST_F(LoginRoadTest, FromTheLoginScreenToTheTown)
 
     tapNode(s->getServerPanel()->getChildByTag(UserLoginLayer::kActionEnterGame));
     EXPECT_NE(s->getWaitingBox(), nullptr);
-    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 2000)) << log.text();
+    ASSERT_TRUE(answerUntil([] { return SceneRegistry::runningScreen() == kScreenTown; })) << log.text();
     auto logins1003 = framesWithId(gameServer, ID_ProtocolUserLogin_1003);
     ASSERT_EQ(logins1003.size(), 1u);
     EXPECT_EQ(logins1003[0].roomId, 0);
@@ -133,13 +148,13 @@ TEST_F(LoginRoadTest, LogInLogOffLogInAHundredTimes)
         SCOPED_TRACE("cycle " + std::to_string(cycle));
         ASSERT_TRUE(screen());
         screen()->connectAccountServer();
-        ASSERT_TRUE(stepUntil([] { return screen() && screen()->getServerPanel() != nullptr; })) << log.text();
+        ASSERT_TRUE(answerUntil([] { return screen() && screen()->getServerPanel() != nullptr; })) << log.text();
         EXPECT_EQ(fixedText(openId), "open-" + std::to_string(logins.load()));
         screen()->enterGame();
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 2000)) << log.text();
+        ASSERT_TRUE(answerUntil([] { return SceneRegistry::runningScreen() == kScreenTown; })) << log.text();
         logoutRequested = 1;
         step(1);
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenLogin; }));
+        ASSERT_TRUE(answerUntil([] { return SceneRegistry::runningScreen() == kScreenLogin; }));
         EXPECT_FALSE(gameThreadRunning.load());
         EXPECT_FALSE(accountThreadRunning.load());
         EXPECT_EQ(recvQueue.count(), 0);
