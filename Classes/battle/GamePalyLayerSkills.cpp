@@ -82,10 +82,8 @@ bool GamePalyLayer::isLiveTank(const TankSprite* tank) const
 {
     // A callback's owner may have been destroyed since the cast: only a listed tank is touched.
     if (!tank) return false;
-    auto listed = [tank](const Vector<TankSprite*>& list) {
-        return std::find(list.begin(), list.end(), tank) != list.end();
-    };
-    if (!listed(_playerTanks) && !listed(_computerTanks) && !listed(_summonedTanks) && tank != _ownTank) return false;
+    // liveTank only compares the pointer with the lists' entries.
+    if (!liveTank(const_cast<TankSprite*>(tank)) && tank != _ownTank) return false;
     return !tank->_removed;
 }
 
