@@ -236,4 +236,5 @@ TankSprite::~TankSprite()
     for (EffectSprite* decoration : _decorations)
         if (decoration) decoration->releaseCreatorReference();
     for (auto& cached : _frameCache) CC_SAFE_RELEASE(cached.second);
+    for (auto& cached : _partFrames) CC_SAFE_RELEASE(cached.second);
 }

@@ -330,6 +330,7 @@ private:
     // The frames of the named files under `key` in the cache, loaded on the first call.
     cocos2d::Animation* fileFrames(const std::string& key, const std::vector<std::string>& names, float delay);
     cocos2d::Animation* cachedFrameNames(const std::string& stem, int count, float delay);
+    cocos2d::SpriteFrame* partFrame(const std::string& name);
     cocos2d::Animation* expressionFrames(int kind);
     // The end of a bob step: the part back at its rest place (unless the tank is being removed).
     cocos2d::CallFunc* backToRest(cocos2d::Sprite* part);
@@ -407,4 +408,5 @@ private:
     // clears the lists never pulls an entry from under the walk.
     int _walking = 0;
     std::map<std::string, cocos2d::Animation*> _frameCache; // retained
+    std::map<std::string, cocos2d::SpriteFrame*> _partFrames; // retained; null: no such picture
 };

@@ -160,6 +160,23 @@ Animation* TankSprite::cachedFrameNames(const std::string& stem, int count, floa
     return animation;
 }
 
+SpriteFrame* TankSprite::partFrame(const std::string& name)
+{
+    // A monster turns every few frames: each part picture is looked up and loaded once per tank,
+    // not resolved on disk at every turn.
+    auto found = _partFrames.find(name);
+    if (found != _partFrames.end()) return found->second;
+    SpriteFrame* frame = nullptr;
+    const std::string path = resolveHeroPath(name);
+    if (Texture2D* texture = path.empty() ? nullptr : TextureCache::getInstance()->addImage(path)) {
+        const Size& size = texture->getContentSize();
+        frame = SpriteFrame::createWithTexture(texture, Rect(0, 0, size.width, size.height));
+        frame->retain();
+    }
+    _partFrames[name] = frame;
+    return frame;
+}
+
 Animation* TankSprite::expressionFrames(int kind)
 {
     const std::string stem = partStem(_facing);
@@ -220,16 +237,16 @@ void TankSprite::loadPartImages(int facing)
             if (node) node->setVisible(false);
             continue;
         }
-        const std::string path = resolveHeroPath(partFileName(p.part, facing));
+        SpriteFrame* picture = partFrame(partFileName(p.part, facing));
         if (!node) {
-            node = path.empty() ? nullptr : Sprite::create(path);
+            node = picture ? Sprite::createWithSpriteFrame(picture) : nullptr;
             if (!node) continue;
             placeAtRest(node);
             node->setVisible(true);
             addChild(node, partZ(_appearanceType, p.part));
             continue;
         }
-        if (Sprite* picture = path.empty() ? nullptr : Sprite::create(path)) node->setSpriteFrame(picture->getSpriteFrame());
+        if (picture) node->setSpriteFrame(picture);
         if (!face) continue;
         if (_status.stealthed) {
             // A stealthed hero's face shows faintly to its own side only.

@@ -90,7 +90,7 @@ TEST_F(TankAppearanceTest, PartPicturesByAppearanceTypeAndFacing)
         EXPECT_EQ(pictureOf(t->getPart(TankSprite::kFoot)), c.foot) << what;
         Sprite* face = t->getPart(TankSprite::kFace);
         EXPECT_EQ(face != nullptr && face->isVisible(), *c.face != 0) << what;
-        if (*c.face) EXPECT_EQ(pictureOf(face), c.face) << what;
+        if (*c.face) { EXPECT_EQ(pictureOf(face), c.face) << what; }
         EXPECT_EQ(t->getDirection(), c.facing);
         EXPECT_EQ(t->getBuiltFacing(), c.facing);
     }
@@ -162,6 +162,14 @@ TEST_F(TankAppearanceTest, TurningKeepsOrRebuildsTheFigure)
     EXPECT_EQ(pictureOf(body), "lumo/lumoleftbody.png");
     EXPECT_EQ(u->getDirection(), TankSprite::kFacingLeft);
     EXPECT_EQ(foot->getNumberOfRunningActions(), 1);
+    // Turning back and forth shows each facing's own pictures again.
+    for (int facing : {TankSprite::kFacingDown, TankSprite::kFacingUp, TankSprite::kFacingLeft}) {
+        u->setDirection(facing);
+        const char* word = facing == TankSprite::kFacingDown ? "down" : facing == TankSprite::kFacingUp ? "back" : "left";
+        EXPECT_EQ(pictureOf(body), std::string("lumo/lumo") + word + "body.png") << word;
+        EXPECT_EQ(pictureOf(foot), std::string("lumo/lumo") + word + "foot.png") << word;
+        EXPECT_EQ(u->getPart(TankSprite::kFace)->isVisible(), facing != TankSprite::kFacingUp) << word;
+    }
 }
 
 TEST_F(TankAppearanceTest, OnlyTheFacingsDecorationShowsAndNoneWhileInvisible)
@@ -410,7 +418,7 @@ TEST_F(TankAppearanceTest, HidingAndShowingTheWholeFigure)
         t->hideAllParts();
         EXPECT_EQ(t->isInvisible(), 1);
         for (int p = 0; p < TankSprite::kPartCount; ++p)
-            if (Sprite* part = t->getPart(Part(p))) EXPECT_FALSE(part->isVisible()) << hero << " part " << p;
+            if (Sprite* part = t->getPart(Part(p))) { EXPECT_FALSE(part->isVisible()) << hero << " part " << p; }
         EXPECT_FALSE(t->getHpBar()->isVisible());
         EXPECT_FALSE(t->getChildByTag(TankSprite::kTeamMarkTag)->isVisible());
         t->showAllParts();
@@ -419,7 +427,7 @@ TEST_F(TankAppearanceTest, HidingAndShowingTheWholeFigure)
         EXPECT_TRUE(t->getChildByTag(TankSprite::kTeamMarkTag)->isVisible());
         // A boss's bar stays off the figure, and no face shows from behind.
         EXPECT_EQ(t->getHpBar()->isVisible(), hero == kHeroLumo) << hero;
-        if (Sprite* face = t->getPart(TankSprite::kFace)) EXPECT_FALSE(face->isVisible()) << hero;
+        if (Sprite* face = t->getPart(TankSprite::kFace)) { EXPECT_FALSE(face->isVisible()) << hero; }
     }
 }
 
