@@ -125,7 +125,7 @@ TEST(WebViewAddress, OnlyHttpAndHttpsAddressesAreOpenable)
     for (const UrlCase& c : cases) {
         EXPECT_EQ(WebView::isOpenableURL(c.url), c.openable) << c.url;
         // Refused addresses never reach a process.
-        if (!c.openable) EXPECT_FALSE(WebView::openWithDesktop(c.url)) << c.url;
+        if (!c.openable) { EXPECT_FALSE(WebView::openWithDesktop(c.url)) << c.url; }
     }
 }
 

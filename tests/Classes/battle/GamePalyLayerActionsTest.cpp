@@ -175,8 +175,9 @@ TEST_F(ActionsTest, AnUnreadyOrDisabledTankNeitherMovesNorRollsNorLosesItsStatus
         EXPECT_EQ(other->getPosition(), home) << what;
         EXPECT_EQ(other->getLastIdleTime(), 0) << what << ": no idle roll";
         EXPECT_EQ(other->_status.reversedControls, 1) << what << ": statuses kept";
-        if (readiness == TankSprite::kReadinessFull)
+        if (readiness == TankSprite::kReadinessFull) {
             EXPECT_EQ(battleRoomInfo.seats[4].motionKind, 1) << what << ": a disabled tank's seat stops";
+        }
     }
     // Ready again: the roll after more than 5 s, one draw.
     other->_status = TankSprite::StatusFlags();

@@ -125,7 +125,7 @@ TEST_F(BombTest, ABombLiesAtTheCentreOfTheTanksCellRecordsItAndBurnsItsFuse)
     TankSprite* other = layer()->findPlayerTankBySeat(4);
     layer()->placeBomb(other, centre(12, 12));
     for (const auto& entry : layer()->getBombMap()) {
-        if (entry.first != bomb) EXPECT_FLOAT_EQ(entry.first->getRotation(), 180);
+        if (entry.first != bomb) { EXPECT_FLOAT_EQ(entry.first->getRotation(), 180); }
     }
 
     // Item 500's fuse: 200 hundredths.

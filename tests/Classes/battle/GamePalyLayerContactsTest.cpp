@@ -239,11 +239,12 @@ TEST_F(BattleItemTest, ItemProjectileHitsOffline)
         p->_flightDirection = TankSprite::kFacingRight;
         EXPECT_EQ(layer()->handleContact(p, monster, Vec2::ZERO), c.result) << "type " << c.type;
         EXPECT_EQ(monster->_maxHp - monster->getHp(), c.hpLoss) << "type " << c.type;
-        if (c.type == 9) EXPECT_TRUE(monster->_status.sheepForm);
-        if (c.type == 39 || c.type == 40) EXPECT_TRUE(monster->_status.stunned) << "pushed, type " << c.type;
+        if (c.type == 9) { EXPECT_TRUE(monster->_status.sheepForm); }
+        if (c.type == 39 || c.type == 40) { EXPECT_TRUE(monster->_status.stunned) << "pushed, type " << c.type; }
         p->setTeam(TankSprite::kTeamMonsters);
-        if (c.type != 43 && c.type != 44)
+        if (c.type != 43 && c.type != 44) {
             EXPECT_EQ(layer()->handleContact(p, monster, Vec2::ZERO), 0) << "its own team passes, type " << c.type;
+        }
         p->removeFromParent();
     }
     // A hit that kills destroys the tank and lets the projectile fly on.

@@ -62,7 +62,7 @@ TEST_F(BattleTest, TheLevelListQueuesEachBlockCountInBlockOrderAndRefusesWhatThe
             EXPECT_EQ(list[0].attackInterval, row->attackInterval) << "the copies carry the level's interval";
         }
         EXPECT_EQ(log.contains("are refused"), c.expected == 0);
-        if (c.expected == 0) EXPECT_EQ(layer()->getMaxAliveMonsters(), 0);
+        if (c.expected == 0) { EXPECT_EQ(layer()->getMaxAliveMonsters(), 0); }
     }
 }
 

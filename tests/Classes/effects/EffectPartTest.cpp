@@ -85,7 +85,7 @@ TEST_F(EffectPart, PlacedByAnchorAtTheEntrysZOrOneAndTurnedOrMirroredByFacing)
         EXPECT_EQ(part->getPosition(), c.position);
         EXPECT_EQ(part->getLocalZOrder(), c.wantZ);
         EXPECT_FLOAT_EQ(part->getRotation(), c.rotation);
-        if (Sprite* sprite = asSprite(part)) EXPECT_EQ(sprite->isFlippedX(), c.flipped);
+        if (Sprite* sprite = asSprite(part)) { EXPECT_EQ(sprite->isFlippedX(), c.flipped); }
         effect->removeFromParent();
     }
 }

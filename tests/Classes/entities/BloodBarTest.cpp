@@ -67,7 +67,7 @@ TEST_F(BloodBar, ARingIsBuiltOnlyForAHeroThatExists)
         }
         ASSERT_NE(ring->getHead(), nullptr);
         EXPECT_EQ(ring->getHead()->getLocalZOrder(), 4);
-        if (*c.headFile) EXPECT_EQ(ring->getHead()->getTexture(), textureOf(c.headFile));
+        if (*c.headFile) { EXPECT_EQ(ring->getHead()->getTexture(), textureOf(c.headFile)); }
     }
     EXPECT_TRUE(log.contains("refused resource name \"../../effectbk.png\""));
 }
@@ -119,7 +119,7 @@ TEST_F(BloodBar, TheBossBarShrinksToTheLeftAndWarnsOnceAtAQuarter)
     for (int percent : {100, 60, 26, 25, 60, 10, 30, 0}) {
         boss->setPercent(percent);
         EXPECT_EQ(bar->getPercentage(), percent);
-        if (percent > 25 && !warning) EXPECT_EQ(boss->getWarning(), nullptr) << percent;
+        if (percent > 25 && !warning) { EXPECT_EQ(boss->getWarning(), nullptr) << percent; }
         if (!warning) warning = boss->getWarning();
     }
     ASSERT_NE(warning, nullptr);

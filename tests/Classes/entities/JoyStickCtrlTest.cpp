@@ -68,7 +68,7 @@ TEST_F(JoyStick, TheFingersDirectionGivesTheVectorAndTheArrow)
         EXPECT_NEAR(pad->getVector().y, c.vector.y, 1e-3);
         EXPECT_EQ(pad->getCurrentHighlight(), c.arrow);
         EXPECT_EQ(shownHighlights(pad), c.arrow ? 1 : 0);
-        if (c.arrow) EXPECT_TRUE(pad->getHighlight(c.arrow)->isVisible());
+        if (c.arrow) { EXPECT_TRUE(pad->getHighlight(c.arrow)->isVisible()); }
         pad->releaseCreatorReference();
     }
 }

@@ -96,7 +96,7 @@ TEST_F(Building, ATapOnABuildingPressesItAndOpensItsFeatureWhereItEnds)
             EXPECT_NEAR(c.pressed->getScale(), 0.55f, 1e-4);
         }
         for (QZSprite* b : town)
-            if (b != c.pressed) EXPECT_FALSE(b->isPressed());
+            if (b != c.pressed) { EXPECT_FALSE(b->isPressed()); }
         EXPECT_EQ(QZSprite::releaseAt(town, c.ended), c.opened);
         step(8);
         for (QZSprite* b : town) {

@@ -202,7 +202,7 @@ TEST_F(StageChoiceTest, TheListMarksPassedCurrentAndLockedStages)
         EXPECT_EQ(hasPicture(box, "box_close"), c.lock) << "stage " << c.stage;
         MenuItem* fight = menuItem(box, "pve_ui_fight");
         EXPECT_EQ(fight != nullptr, c.fight) << "stage " << c.stage;
-        if (fight) EXPECT_EQ(fight->getTag(), c.stage);
+        if (fight) { EXPECT_EQ(fight->getTag(), c.stage); }
         EXPECT_EQ(menuItem(box, "editBtn") != nullptr, c.edit) << "stage " << c.stage;
     }
 

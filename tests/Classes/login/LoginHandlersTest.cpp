@@ -171,7 +171,7 @@ TEST_F(LoginHandlersTest, TheOtherGameLoginResults)
         if (c.loginScreenShown) {
             EXPECT_EQ(screen()->getWaitingBox() == nullptr, c.ackflag == 2 || c.ackflag == 3);
             EXPECT_EQ(screen()->getVersionPrompt() != nullptr, c.prompt);
-            if (c.prompt) EXPECT_EQ(screen()->getUpdateAddress(), "https://example.invalid/new-client");
+            if (c.prompt) { EXPECT_EQ(screen()->getUpdateAddress(), "https://example.invalid/new-client"); }
             EXPECT_EQ(shownMessage(), c.messageKey ? getLocalizedText(c.messageKey) : "");
         }
         EXPECT_EQ(netRunning.load() == 0, c.closesConnections);
@@ -273,10 +273,11 @@ TEST_F(LoginHandlersTest, RegistrationRepliesByResult)
         deliver(c.message, body);
         EXPECT_EQ(shownMessage(), c.messageKey ? getLocalizedText(c.messageKey) : "");
         EXPECT_EQ(screen()->getWaitingBox() != nullptr, c.waitingAfter);
-        if (c.result != 0) EXPECT_EQ(screen()->getWaitingBox() == waiting, c.waitingAfter) << "the old box";
+        if (c.result != 0) { EXPECT_EQ(screen()->getWaitingBox() == waiting, c.waitingAfter) << "the old box"; }
         EXPECT_EQ(accountLoginMode.load(), c.loginMode);
-        if (c.message == ID_ProtocolServerPlayerRegisterAck_50001 && c.result == 0)
+        if (c.message == ID_ProtocolServerPlayerRegisterAck_50001 && c.result == 0) {
             EXPECT_EQ(screen()->getRegisterPanel(), nullptr);
+        }
         resetNetwork();
     }
 }

@@ -72,7 +72,7 @@ TEST_F(TankNBodyTest, PartPicturesByModelTypeAndDirection)
         EXPECT_EQ(pictureOf(f->getPart(TankNBodySprite::kFoot)), c.foot) << what;
         Sprite* eyes = f->getPart(TankNBodySprite::kEyes);
         EXPECT_EQ(eyes != nullptr && eyes->isVisible(), *c.eyes != 0) << what;
-        if (*c.eyes) EXPECT_EQ(pictureOf(eyes), c.eyes) << what;
+        if (*c.eyes) { EXPECT_EQ(pictureOf(eyes), c.eyes) << what; }
         EXPECT_EQ(pictureOf(f->getPart(TankNBodySprite::kTrousers)), c.trousers) << what;
         for (Part part : {TankNBodySprite::kBody, TankNBodySprite::kHead, TankNBodySprite::kWeapon, TankNBodySprite::kFoot})
             ASSERT_NE(f->getPart(part), nullptr) << what << " part " << part;

@@ -99,15 +99,15 @@ protected:
     }
     void expectSound(int id, const std::string& where)
     {
-        if (id != 0) EXPECT_NE(tm().GetSoundDataInfo(id), nullptr) << where << ": sound " << id;
+        if (id != 0) { EXPECT_NE(tm().GetSoundDataInfo(id), nullptr) << where << ": sound " << id; }
     }
     void expectItem(int id, const std::string& where)
     {
-        if (id != 0) EXPECT_NE(tm().GetItemDataInfo(id), nullptr) << where << ": item " << id;
+        if (id != 0) { EXPECT_NE(tm().GetItemDataInfo(id), nullptr) << where << ": item " << id; }
     }
     void expectDropSet(int id, const std::string& where)
     {
-        if (id != 0) EXPECT_NE(tm().GetGameItemInfo(id), nullptr) << where << ": drop set " << id;
+        if (id != 0) { EXPECT_NE(tm().GetGameItemInfo(id), nullptr) << where << ": drop set " << id; }
     }
     void expectMap(int id, const std::string& where)
     {
@@ -134,9 +134,9 @@ protected:
             EXPECT_NE(tm().GetHeroInfo(b.heroId), nullptr) << where << ": hero " << b.heroId;
             for (const auto& it : b.items) expectItem(it.itemId, where);
             for (int s : b.skillIds)
-                if (s) EXPECT_NE(tm().GetSkillDataInfo(s), nullptr) << where << ": skill " << s;
+                if (s) { EXPECT_NE(tm().GetSkillDataInfo(s), nullptr) << where << ": skill " << s; }
             for (int w : b.weaponIds)
-                if (w) EXPECT_NE(tm().GetWeaponDataInfo(w), nullptr) << where << ": weapon " << w;
+                if (w) { EXPECT_NE(tm().GetWeaponDataInfo(w), nullptr) << where << ": weapon " << w; }
         }
         return monsters;
     }
@@ -367,7 +367,7 @@ TEST_F(SampleData, ShopRewardsTasksAndTheGuideNameRowsThatExist)
     for (int i = 0; _task_data_info* k = t.GetTaskDataInfoByIndex(i); ++i) EXPECT_NE(t.GetPveDataInfo(k->stageId), nullptr);
     for (int i = 0; _daytask_data_info* k = t.GetDayTaskDataInfoByIndex(i); ++i) expectReward(k->rewardId, "daily task");
     for (int id = 1; _guide_info* g = t.GetGuideInfo(id); ++id) {
-        if (g->dialogId) EXPECT_NE(t.GetTalkInfo(g->dialogId), nullptr) << "guide " << id;
+        if (g->dialogId) { EXPECT_NE(t.GetTalkInfo(g->dialogId), nullptr) << "guide " << id; }
     }
     for (int id = 1; _prompt_info* p = t.GetPromptInfo(id); ++id) expectTimedEffect(p->badgeEffectId, "prompt");
     for (int level = 1; level <= 50; ++level) EXPECT_NE(t.GetGameLevel(level), nullptr) << level;
@@ -400,13 +400,13 @@ TEST_F(SampleData, MapFilesFitTheGridAndUseKnownTiles)
                 ++n;
                 int tile = std::atoi(f.c_str());
                 EXPECT_EQ(f.size(), 3u) << path;
-                if (tile) EXPECT_NE(t.GetPyItemInfo(tile), nullptr) << path << " tile " << tile;
+                if (tile) { EXPECT_NE(t.GetPyItemInfo(tile), nullptr) << path << " tile " << tile; }
                 if (tile && t.GetPyItemInfo(tile)) spawn |= t.GetPyItemInfo(tile)->blockType == 5;
             }
             EXPECT_EQ(n, cols) << path;
         }
         EXPECT_EQ(lines, rows) << path;
-        if (id >= 1101 && id != 1401) EXPECT_TRUE(spawn) << path << " has no monster spawn point";
+        if (id >= 1101 && id != 1401) { EXPECT_TRUE(spawn) << path << " has no monster spawn point"; }
     }
 }
 

@@ -397,6 +397,6 @@ TEST_F(TownOverlayTest, TheNoticeLineNeedsMoreThanFiveBytes)
         systemNotice = c.text;
         ext->showNotice();
         EXPECT_EQ(ext->getNoticeLabel() != nullptr, c.shown) << c.text;
-        if (c.shown) EXPECT_EQ(ext->getNoticeLabel()->getString(), c.text);
+        if (c.shown) { EXPECT_EQ(ext->getNoticeLabel()->getString(), c.text); }
     }
 }
