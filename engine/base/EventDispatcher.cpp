@@ -223,15 +223,14 @@ void EventDispatcher::walkSceneGraph()
 void EventDispatcher::sortIfNeeded(ListenerList& list)
 {
     if (list.dispatching > 0) return;
-    bool hasSceneGraph = false;
+    // The drawing order only ranks scene-graph listeners among themselves: a list with one of
+    // them (a physics contact listener, typically) needs no walk when the scene graph changes.
+    int sceneGraphListeners = 0;
     for (EventListener* l : list.all)
-        if (l->_node) {
-            hasSceneGraph = true;
-            break;
-        }
+        if (l->_node && ++sceneGraphListeners > 1) break;
     const uint64_t revision = Node::getSceneGraphRevision();
-    if (!list.dirty && (!hasSceneGraph || list.sortedRevision == revision)) return;
-    if (hasSceneGraph) walkSceneGraph();
+    if (!list.dirty && (sceneGraphListeners == 0 || list.sortedRevision == revision)) return;
+    if (sceneGraphListeners > 1) walkSceneGraph();
 
     std::vector<EventListener*> before, graph, after;
     for (EventListener* l : list.all) {
