@@ -130,9 +130,9 @@ public:
     // The way back of a start that does not come: leaves the room for the room list.
     void leaveUnstartedBattle();
 
-    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
-    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event);
-    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
+    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
     BattleRandom& random() { return _random; }
     int randomBelow(int bound) override { return _random.below(bound); }

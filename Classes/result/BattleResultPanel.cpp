@@ -25,7 +25,6 @@ const char* const kPointsBarImage = "comm/pvp_end/pvp_end_honor.png";
 const char* const kTrainingDigits = "comm/lilian_number";
 const char* const kVipBadgePrefix = "SandUI/sandbox_hero_vip";
 
-constexpr int kBackgroundZ = 0;
 constexpr int kBarZ = 10;
 constexpr int kRewardIconZ = 10;
 constexpr int kRewardCountZ = 15;

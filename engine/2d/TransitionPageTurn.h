@@ -8,6 +8,7 @@ namespace cocos2d {
 class TransitionPageTurn : public TransitionScene {
 public:
     static TransitionPageTurn* create(float duration, Scene* scene, bool backwards);
+    using TransitionScene::initWithDuration;
     bool initWithDuration(float duration, Scene* scene, bool backwards);
     bool isBackwards() const { return _back; }
 

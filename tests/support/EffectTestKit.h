@@ -42,7 +42,7 @@ private:
 struct PartRow {
     int id = 0;
     int type = 0;
-    std::string res;
+    std::string res{};
     int frames = 0;
     int sound = 0;
     int soundLoop = 0;
@@ -70,7 +70,7 @@ struct Entry {
 struct TimelineRow {
     int id = 0;
     int lifetime = 0;
-    std::vector<Entry> entries; // up to ten; the rest stay empty
+    std::vector<Entry> entries{}; // up to ten; the rest stay empty
     std::string csv() const;
 };
 

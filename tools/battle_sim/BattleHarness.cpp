@@ -146,7 +146,7 @@ void RecordingHud::addBossBloodBar(BossBloodSprite* bar)
 // ---- BattleHarness ------------------------------------------------------------------------
 
 BattleHarness::BattleHarness(uint32_t seed, int64_t startMicros)
-    : _start(startMicros), _now(startMicros), _seed(seed)
+    : _start(startMicros), _now(startMicros)
 {
     const Clock frames = clock();
     GamePalyLayer::setClock(frames);

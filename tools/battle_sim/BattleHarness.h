@@ -153,7 +153,6 @@ private:
     int64_t _start;
     int64_t _now;
     int _frame = 0;
-    uint32_t _seed;
     std::vector<HarnessSentFrame> _sent;
     std::vector<HarnessSentFrame> _frameSent; // this frame's, for its trace line
     std::vector<std::string> _trace;
