@@ -87,14 +87,30 @@ class GamePalyLayer : public cocos2d::Layer,
                       public BattleEventTarget,
                       public BattleRewardSource {
 public:
-    // Obstacle block types the battle reads.
-    enum BlockKind : int { kBlockSpawnPoint = 5, kBlockExit = 6, kBlockBase = 7 };
+    // Obstacle block types (obstacle.csv column 6) the battle tells apart.
+    enum BlockKind : int {
+        kBlockPlain = 0,
+        kBlockDestructible = 1,
+        kBlockHard = 2,
+        kBlockHiding = 3,
+        kBlockDestructible4 = 4,
+        kBlockSpawnPoint = 5,
+        kBlockExit = 6,
+        kBlockBase = 7,
+        kBlockInvisible = 8,
+    };
     // The frame loop starts this long after init; the loading view shows meanwhile.
     static constexpr float kStartDelaySeconds = 2.0f;
     static constexpr int kFrameCounterWrap = 400;
     // The room keep-alive of a PvP room, seconds.
     static constexpr int kRoomHeartbeatSeconds = 16;
     static constexpr float kCellDesignSize = 76.0f;
+    // Items the battle rules name: the bomb and its two blasts.
+    static constexpr int kBombItem = 500;
+    static constexpr int kBlastItem = 501;
+    static constexpr int kBlastItem2 = 502;
+    // The appearance type whose tanks hurt what they touch.
+    static constexpr int kContactDamageAppearance = 5;
 
     // ---- life cycle (GamePalyLayer.cpp) ----
     static cocos2d::Scene* createScene();

@@ -16,7 +16,6 @@ USING_NS_CC;
 
 namespace {
 
-constexpr int kStopped = 1;
 constexpr int kUseKindTileWord = 10;
 // The tile word names one of the first this many occupied cells.
 constexpr int kTileDraw = 20;
@@ -226,7 +225,7 @@ void GamePalyLayer::stepBySeat(TankSprite* tank, int k, float s)
     }
     tank->setMoving(1);
     if (const _RoomSeatInfo* own = battleRoomInfo.seatAt(tank->getSeatIndex()))
-        tank->playBobAnimation(own->motionKind == kStopped ? 0.2f : 0.1f);
+        tank->playBobAnimation(own->motionKind == kBattleEventStop ? 0.2f : 0.1f);
     tank->setPosition(p);
 }
 

@@ -24,8 +24,6 @@ USING_NS_CC;
 
 namespace {
 
-constexpr int kBombItem = 500;
-constexpr int kBlastItem = 501;
 constexpr int kArmHeadEffect = 1125;
 constexpr int kBlastZ = -3;
 constexpr int kArmZ = -4;

@@ -44,29 +44,12 @@ constexpr int kFollowUp = kBattleTagFollowUpProjectile;
 constexpr int kTower = kBattleTagTowerBullet;
 constexpr int kMapItem = kBattleTagMapItem;
 
-constexpr int kBombItem = 500;
-constexpr int kBlastItem = 501;
-constexpr int kBlastItem2 = 502;
-constexpr int kContactDamageAppearance = 5;
 constexpr int kContactDamageSkill = 2000;
 constexpr int kCounterSkillKind = 34;
 constexpr int kHidingBlockSound = 9125;
 constexpr int kCaughtTeamMate = 13;
 constexpr int kCaughtOtherTeam = 14;
 constexpr int kCounterReport = 10;
-
-// Block types (obstacle.csv column 6) the contacts tell apart.
-enum BlockType : int {
-    kBlockPlain = 0,
-    kBlockDestructible = 1,
-    kBlockHard = 2,
-    kBlockHiding = 3,
-    kBlockDestructible4 = 4,
-    kBlockSpawn = 5,
-    kBlockExitPoint = 6,
-    kBlockBase = 7,
-    kBlockInvisible = 8,
-};
 
 // Pairs whose answer is fixed, whatever the objects hold.
 struct FixedPair {
@@ -388,8 +371,8 @@ int GamePalyLayer::bulletHitsBlock(BulletSprite* bullet, Sprite* node, const Vec
     const int destroyed = piercing ? kContactDestroySecond : kContactDestroyBoth;
     switch (block->_kind) {
     case kBlockHiding:
-    case kBlockSpawn:
-    case kBlockExitPoint:
+    case kBlockSpawnPoint:
+    case kBlockExit:
     case kBlockInvisible: return kContactPass;
     case kBlockDestructible:
     case kBlockDestructible4:
@@ -471,7 +454,7 @@ int GamePalyLayer::tankMeetsBlock(TankSprite* tank, Sprite* node)
     auto* block = dynamic_cast<BlockSprite*>(node);
     if (!block) return kContactCollide;
     switch (block->_kind) {
-    case kBlockSpawn:
+    case kBlockSpawnPoint:
     case kBlockInvisible: return kContactPass;
     case kBlockHiding:
         return tank->_status.stealthed || tank->_insideHidingBlock ? kContactPass : kContactCollide;
@@ -529,7 +512,7 @@ int GamePalyLayer::tankInsideBlock(TankSprite* tank, Sprite* node)
         }
         return kContactPass;
     }
-    if (block->_kind == kBlockExitPoint) {
+    if (block->_kind == kBlockExit) {
         if (GameType != kGameTypeTraining || !levelCleared() || !within(tank->getPosition(), block->getPosition(), int(c / 2)))
             return kContactCollide;
         if (tank != _ownTank || _leavingLevel) return kContactPass;
@@ -560,8 +543,8 @@ int GamePalyLayer::handleContactSeparate(Node* first, Node* second)
             if (!tank->_status.stealthed) tank->setVisible(true);
             tank->_insideHidingBlock = 0;
             return 1;
-        case kBlockSpawn:
-        case kBlockExitPoint:
+        case kBlockSpawnPoint:
+        case kBlockExit:
         case kBlockInvisible: return 0;
         default: return 1;
         }

@@ -45,7 +45,6 @@ constexpr int kDisplaceItem = 119;
 constexpr int kItem118 = 118;
 constexpr int kItem113 = 113;
 constexpr int kBeamSkill = 1001;
-constexpr int kBlastItem = 501;
 constexpr int kBombCountItem = 504;
 constexpr int kBombLengthItem = 503;
 constexpr int kPickSound = 9254;

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kBullet = 0;
 constexpr int kBeam = 1;
-constexpr int kStopped = 1;
 constexpr int kTransformedItem = 400;
 // A bullet leaves this far in front of its tank's centre.
 constexpr float kBulletStartOffset = 30.0f;
@@ -66,7 +65,7 @@ void GamePalyLayer::fireBeam(TankSprite* tank, const _weapon_data_Info& weapon, 
     // The tank stands while its beam charges.
     tank->_readiness = 0;
     if (_RoomSeatInfo* seat = battleRoomInfo.seatAt(battleRoomInfo.seatOfPlayer(tank->_playerId)))
-        seat->motionKind = kStopped;
+        seat->motionKind = kBattleEventStop;
 
     BulletSprite* pending = BulletSprite::create(weapon.id, facing);
     if (!pending) return;

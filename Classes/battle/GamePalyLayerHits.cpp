@@ -35,9 +35,6 @@ constexpr int kPushWord = 119;
 constexpr int kEncaseWord = 118;
 constexpr int kReverseWord = 113;
 
-constexpr int kBombItem = 500;
-constexpr int kBlastItem = 501;
-constexpr int kBlastItem2 = 502;
 constexpr int kSheepSound = 9047;
 constexpr float kPushSecondsPerCell = 0.3f;
 constexpr int kStationaryReachMargin = 10;

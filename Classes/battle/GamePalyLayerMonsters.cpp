@@ -26,8 +26,7 @@ namespace battlemsg = com::Qandorix::protocol::game;
 namespace {
 
 constexpr int kMaxDropSetPairs = 5;
-// A block of this type may carry a drop; 29 in 100 of them do.
-constexpr int kDropBlockType = 1;
+// A destructible block may carry a drop; 29 in 100 of them do.
 constexpr int kDropChance = 30;
 constexpr int kSpawnGlowEffect = 923;
 constexpr int kSpawnMarkEffect = 942;
@@ -115,7 +114,7 @@ void GamePalyLayer::setupDropItems(int dropSetId)
     int next = 0;
     for (const auto& cell : _blockMap) {
         BlockSprite* block = dynamic_cast<BlockSprite*>(cell.second);
-        if (!block || block->_kind != kDropBlockType) continue;
+        if (!block || block->_kind != kBlockDestructible) continue;
         if (_random.below(100) + 1 >= kDropChance) continue;
         if (next >= _dropPoolSize) break;
         // The block's drop is its index into the pool; the item comes out of the pool when the

@@ -15,6 +15,7 @@
 #include "entities/TankSprite.h"
 #include "net/GameGlobals.h"
 #include "net/PlayerInfo.h"
+#include "net/WordPacking.h"
 #include "result/BattleResultGlobals.h"
 #include "sound/SoundPlayback.h"
 #include "tables/BattleRoomInfo.h"
@@ -24,7 +25,6 @@ USING_NS_CC;
 
 namespace {
 
-constexpr int kStopped = 1;
 constexpr int kMonsterDeathEffect = 774;
 constexpr int kBossDeathEffect = 818;
 constexpr int kPlayerDeathEffect = 720;
@@ -32,10 +32,7 @@ constexpr int kBlockDestroyedEffect = 601;
 constexpr int kMonsterDeathSound = 9066;
 constexpr int kPlayerDeathSound = 9065;
 constexpr int kPlayerDeathSound2 = 9051;
-constexpr int kContactDamageAppearance = 5;
 constexpr float kMapItemLifeSeconds = 7.0f;
-constexpr int kBombItem = 500;
-constexpr int kBlastItem = 501;
 
 // The seat of a room record, or null for an index outside 0..7.
 _RoomSeatInfo* seatOfTank(const TankSprite* tank)
@@ -296,7 +293,7 @@ bool GamePalyLayer::checkTankDisabled(TankSprite* tank)
     const bool disabled = tank->_status.encased || tank->_status.immobilized;
     if (!disabled && !tank->_trapped) return true;
     if (_RoomSeatInfo* seat = seatOfTank(tank)) {
-        seat->motionKind = kStopped;
+        seat->motionKind = kBattleEventStop;
         if (seat->playerId == _ownPlayerId) {
             if (BattleHud* hud = BattleHud::running()) hud->resetLastMoveCommand();
             setOwnTankMovePending(false);
@@ -679,7 +676,7 @@ void GamePalyLayer::destroyBlock(int column, int row, int dropValue)
     // from the block's own index into the drop pool.
     block->_dropValue = dropValue;
     const int kind = block->_kind;
-    if ((kind != 1 && kind != 4 && kind != kBlockBase) || block->_destroyed || block->_removalScheduled) return;
+    if ((kind != kBlockDestructible && kind != kBlockDestructible4 && kind != kBlockBase) || block->_destroyed || block->_removalScheduled) return;
     block->_removalScheduled = true;
     block->stopAllActions();
     destroyObject(block);

@@ -19,7 +19,6 @@
 USING_NS_CC;
 
 namespace {
-constexpr int kStopped = 1;
 
 bool isMove(int kind)
 {
@@ -177,8 +176,8 @@ void InputLayer::runOnline(BattleLayerInterface* battle, int kind, int value, co
     if (!passesStatusChecks(hero, kind, value)) return;
     if (hero->_status.chargeBeam && isAction(kind)) return;
     if (isHeroDisabled(hero)) {
-        _lastMoveKind = kStopped;
-        if (_RoomSeatInfo* seat = battleRoomInfo.seatAt(hero->getSeatIndex())) seat->motionKind = kStopped;
+        _lastMoveKind = kBattleEventStop;
+        if (_RoomSeatInfo* seat = battleRoomInfo.seatAt(hero->getSeatIndex())) seat->motionKind = kBattleEventStop;
         return;
     }
     if (hero->_status.disarmed && isSkillOrItem(kind)) return;
@@ -202,13 +201,13 @@ void InputLayer::runOnline(BattleLayerInterface* battle, int kind, int value, co
     if (_RoomSeatInfo* seat = battleRoomInfo.seatAt(seatIndex)) {
         const int current = seat->motionKind;
         const bool moving = isMove(current);
-        if (isMoveOrStop(kind) && (current == 0 || current == kStopped)) {
+        if (isMoveOrStop(kind) && (current == 0 || current == kBattleEventStop)) {
             seat->motionKind = static_cast<uint8_t>(kind);
         } else if (kind == kBattleEventStop && moving) {
-            seat->motionKind = kStopped;
+            seat->motionKind = kBattleEventStop;
         } else if (isMove(kind) && moving) {
             scheduleMoveRepeat(battle, hero, kind);
-            seat->motionKind = kStopped;
+            seat->motionKind = kBattleEventStop;
             kind = kBattleEventStop;
         }
     }

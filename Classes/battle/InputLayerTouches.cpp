@@ -20,7 +20,6 @@
 USING_NS_CC;
 
 namespace {
-constexpr int kStopped = 1;
 constexpr int kJustMoving = 0;
 constexpr GLubyte kStickIdleOpacity = 150;
 } // namespace
@@ -65,7 +64,7 @@ void InputLayer::update(float)
     if (!hero || hero->_status.encased) return;
     if (hero->_readiness < kReadinessForAction) {
         // Sent again once the hero may move: the held stick then differs from "stopped".
-        _lastMoveKind = kStopped;
+        _lastMoveKind = kBattleEventStop;
         return;
     }
 
@@ -88,7 +87,7 @@ void InputLayer::update(float)
         _joystickMoving = false;
         sendControlCommand(kBattleEventStop, 0, nullptr);
         battle->snapOwnTankToCell();
-        _lastMoveKind = kStopped;
+        _lastMoveKind = kBattleEventStop;
     }
 }
 
@@ -166,11 +165,11 @@ void InputLayer::releaseJoystick()
     _joystick->resetVector();
     const int seat = battleRoomInfo.seatOfPlayer(playerInfo.playerId);
     if (seat >= 0) {
-        battleRoomInfo.seats[seat].motionKind = kStopped;
-        _lastMoveKind = kStopped;
+        battleRoomInfo.seats[seat].motionKind = kBattleEventStop;
+        _lastMoveKind = kBattleEventStop;
     }
     // A repeat still waiting sends a stop instead of the move.
-    _pendingMoveKind = kStopped;
+    _pendingMoveKind = kBattleEventStop;
 }
 
 void InputLayer::onTouchEnded(Touch* touch, Event*)
