@@ -31,8 +31,6 @@ constexpr float kBlastSeconds = 0.7f;
 constexpr float kBlockRemovalDelay = 0.5f;
 // Enough to destroy any block.
 constexpr int kBlockRemovalDamage = 5000000;
-constexpr int kBlockDestructible = 1;
-constexpr int kBlockIndestructible = 2;
 
 // The arms in their order, as unit directions with their bar angles.
 struct Arm {
@@ -157,7 +155,7 @@ void GamePalyLayer::growArm(SkillBulletSprite* blast, int index, ActionProcessSp
     const Vec2 ahead = start + along * float(reach);
     int cells = int(float(reach) / d);
     if (auto* block = dynamic_cast<BlockSprite*>(findBlock(int(ahead.x / d), int(ahead.y / d)))) {
-        if (block->_kind == kBlockDestructible || block->_kind == kBlockIndestructible) {
+        if (block->_kind == kBlockDestructible || block->_kind == kBlockHard) {
             arm->setPercent(cells * 100 / L);
             arm->setStopped(true);
             if (block->_kind == kBlockDestructible && cells < length) scheduleBlockRemoval(block);
