@@ -1,6 +1,7 @@
 #include "battle/BattleHud.h"
 
 #include "common/ScreenId.h"
+#include "shell/ScreenLookup.h"
 
 USING_NS_CC;
 
@@ -14,8 +15,7 @@ BattleHud::Factory& hudFactory()
 
 BattleHud* BattleHud::running()
 {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    return scene ? dynamic_cast<BattleHud*>(scene->getChildByTag(kTagBattleInput)) : nullptr;
+    return findOnScreen<BattleHud>(kTagBattleInput);
 }
 
 void BattleHud::setFactory(Factory factory)

@@ -17,6 +17,7 @@
 #include "net/GameGlobals.h"
 #include "net/MessageCommand.h"
 #include "net/PlayerInfo.h"
+#include "shell/ScreenLookup.h"
 #include "shell/TankNBodySprite.h"
 #include "sound/SoundPlayback.h"
 #include "tables/BattleRoomInfo.h"
@@ -104,8 +105,7 @@ void turnAround(Node* node)
 
 Node* hudNode()
 {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    return scene ? scene->getChildByTag(kHudTag) : nullptr;
+    return findNodeOnScreen(kHudTag);
 }
 
 // Every flying type's z before launch and whether step 6 sets it again afterwards.

@@ -2,13 +2,13 @@
 
 #include "common/ScreenId.h"
 #include "entities/TankSprite.h"
+#include "shell/ScreenLookup.h"
 
 USING_NS_CC;
 
 BattleLayerInterface* BattleLayerInterface::running()
 {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    return scene ? dynamic_cast<BattleLayerInterface*>(scene->getChildByTag(kScreenBattle)) : nullptr;
+    return findOnScreen<BattleLayerInterface>(kScreenBattle);
 }
 
 int BattleLayerInterface::getOwnSeat() const

@@ -1,11 +1,11 @@
 #include "entities/InputLayerInterface.h"
 
 #include "common/ScreenId.h"
+#include "shell/ScreenLookup.h"
 
 USING_NS_CC;
 
 InputLayerInterface* InputLayerInterface::running()
 {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    return scene ? dynamic_cast<InputLayerInterface*>(scene->getChildByTag(kTagBattleInput)) : nullptr;
+    return findOnScreen<InputLayerInterface>(kTagBattleInput);
 }

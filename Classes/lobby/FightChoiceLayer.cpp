@@ -8,6 +8,7 @@
 #include "net/GameGlobals.h"
 #include "net/NetGlobals.h"
 #include "net/PlayerInfo.h"
+#include "shell/GuideGlobals.h"
 #include "shell/MenuButtonSprite.h"
 #include "shell/TransitionLoadingLayer.h"
 #include "sound/SoundPlayback.h"

@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "shell/LocalizedText.h"
 #include "shell/ScreenFanOut.h"
+#include "shell/ScreenLookup.h"
 #include "shell/TransitionLoadingLayer.h"
 #include "tables/TablesManager.h"
 
@@ -25,8 +26,7 @@ namespace login = com::Qandorix::protocol::login;
 namespace {
 UserLoginLayer* loginScreen()
 {
-    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
-    return scene ? dynamic_cast<UserLoginLayer*>(scene->getChildByTag(kScreenLogin)) : nullptr;
+    return findOnScreen<UserLoginLayer>(kScreenLogin);
 }
 
 void showKey(const char* key)
@@ -226,11 +226,9 @@ void onUserRegisterAck(const game::ProtocolUserRegisterAck_1002& ack)
         fillPlayerRecord(ack);
         TransitionLoadingLayer::switchTo(kScreenTown);
         break;
-    case 1: {
-        cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
-        if (scene && scene->getChildByTag(kScreenRoleCreation)) showKey("TheUsersExisted");
+    case 1:
+        if (findNodeOnScreen(kScreenRoleCreation)) showKey("TheUsersExisted");
         break;
-    }
     default:
         break;
     }

@@ -14,6 +14,7 @@
 #include "result/BattleRewardSource.h"
 #include "shell/ButtonSprite.h"
 #include "shell/NumberSprite.h"
+#include "shell/ScreenLookup.h"
 #include "tables/BattleRoomInfo.h"
 
 USING_NS_CC;
@@ -231,8 +232,7 @@ void BattleResultLayer::buildRewards()
 {
     const int lists = BattleResultModel::rewardListCount(GameType, battleResultCode);
     if (lists == 0) return;
-    Scene* scene = Director::getInstance()->getRunningScene();
-    const auto* battle = scene ? dynamic_cast<const BattleRewardSource*>(scene->getChildByTag(kScreenBattle)) : nullptr;
+    const auto* battle = findOnScreen<const BattleRewardSource>(kScreenBattle);
     if (!battle) return;
     const std::vector<ResultReward> rewards = BattleResultModel::rewards(battle->getRewardId());
     for (int k = 0; k < lists; ++k) {

@@ -4,6 +4,7 @@
 #include "shell/ButtonSprite.h"
 #include "shell/MessageDialogLayer.h"
 #include "common/ScreenScale.h"
+#include "shell/ScreenLookup.h"
 
 USING_NS_CC;
 
@@ -51,9 +52,7 @@ void BaseLayer::closeMessageDialog()
 
 void BaseLayer::closeTownPopups()
 {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (auto* overlay = scene ? dynamic_cast<BaseLayer*>(scene->getChildByTag(kTagTownOverlay)) : nullptr)
-        overlay->closeAllPopups();
+    if (auto* overlay = findOnScreen<BaseLayer>(kTagTownOverlay)) overlay->closeAllPopups();
 }
 
 ButtonSprite* BaseLayer::addWindowFrame(const std::string& background, const std::string& closeImage,

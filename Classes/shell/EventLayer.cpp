@@ -13,6 +13,7 @@
 #include "shell/BattleEventTarget.h"
 #include "shell/GuidePlacement.h"
 #include "shell/MessageDispatcher.h"
+#include "shell/ScreenLookup.h"
 #include "shell/StoreAccount.h"
 #include "shell/TransitionLoadingLayer.h"
 #include "tables/GameSwitches.h"
@@ -107,8 +108,7 @@ void EventLayer::dispatchMessage(_NetPacketInfo* record)
 void EventLayer::applyUdpEvents()
 {
     UdpBattleSink sink;
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (auto* battle = scene ? dynamic_cast<BattleEventTarget*>(scene->getChildByTag(kScreenBattle)) : nullptr)
+    if (auto* battle = findOnScreen<BattleEventTarget>(kScreenBattle))
         sink = [battle](const UdpBattleEvent& event) { battle->queueBattleEvent(event); };
     SocketManager::GetInstance()->ApplyUdpEvents(sink, uiScale);
 }

@@ -8,15 +8,21 @@ int guidePrevStepId = 0;
 unsigned char guideStepArmed = 0;
 int guideClosed = 0;
 
+bool advanceGuideStep()
+{
+    if (!guideStepArmed) return false;
+    guidePrevStepId = guideStepId;
+    guideStepId = guideNextStepId;
+    guideStepArmed = 0;
+    return true;
+}
+
 bool advanceGuide(int targetKind)
 {
     if (!guideStepArmed) return false;
     const _guide_info* row = TablesManager::getInstance()->GetGuideInfo(guideStepId);
     if (!row || row->stepType != targetKind) return false;
-    guidePrevStepId = guideStepId;
-    guideStepId = guideNextStepId;
-    guideStepArmed = 0;
-    return true;
+    return advanceGuideStep();
 }
 
 void resetGuideState()

@@ -18,9 +18,13 @@ enum GuideTargetKind : int {
     kGuideTargetPanel = 2,     // a control inside a scrolled panel
 };
 
-// The advance a guided control's handler performs when it is touched: while a step is armed
-// and the current row's target kind is `targetKind`, the current step becomes the completed
-// one and the next step the current one, and the step is disarmed. True when it advanced.
+// The one step change: while a step is armed, the current step becomes the completed one and
+// the next step the current one, and the step is disarmed. True when it advanced. The controls
+// that complete whatever step is armed (town buildings, the stage choice's buttons) call it
+// directly.
+bool advanceGuideStep();
+// The advance a guided control's handler performs when it is touched: advanceGuideStep, only
+// while the current row's target kind is `targetKind`. True when it advanced.
 bool advanceGuide(int targetKind);
 
 // The values above and guideStepId back to their start values (a fresh process; tests).

@@ -6,6 +6,7 @@
 #include "net/PlayerInfo.h"
 #include "shell/GuideGlobals.h"
 #include "shell/GuideLayer.h"
+#include "shell/ScreenLookup.h"
 #include "tables/GameSwitches.h"
 #include "tables/TablesManager.h"
 
@@ -52,15 +53,14 @@ Vec2 guideTargetPoint(const _guide_info& row, const Size& window, float scale)
 int placeGuideStep()
 {
     if (guideClosed == 1) return -1;
-    Scene* scene = Director::getInstance()->getRunningScene();
-    auto* guide = scene ? dynamic_cast<GuideLayer*>(scene->getChildByTag(kTagGuideLayer)) : nullptr;
+    auto* guide = findOnScreen<GuideLayer>(kTagGuideLayer);
     const _guide_info* row = TablesManager::getInstance()->GetGuideInfo(guideStepId);
     if (!row) {
         if (guide) guide->removeSpotlight();
         guideClosed = 1;
         return -1;
     }
-    if (row->screenId != currentSceneId.load() || !guide || !scene->getChildByTag(row->screenId)) return -1;
+    if (row->screenId != currentSceneId.load() || !guide || !findNodeOnScreen(row->screenId)) return -1;
     if (row->screenId == kScreenBattle && !(battleResultCheck() && battleResultCheck()())) return -1;
     // The column names anchors 0 to 5; any other value hides the step.
     if (!isShownGuideAnchor(row->anchor)) {

@@ -3,6 +3,7 @@
 #include "common/ScreenId.h"
 #include "shell/BaseLayer.h"
 #include "shell/ButtonSprite.h"
+#include "shell/ScreenLookup.h"
 
 USING_NS_CC;
 
@@ -83,12 +84,10 @@ void MessageDialogLayer::onCloseTouched(Touch* touch, Event*)
         onButton = onButton || button->containsPoint(point);
     }
     if (!onButton) return;
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) return;
     // A screen may remove the box (this layer) while it is asked; stay alive until the walk ends.
     retain();
     for (int tag : kClosingScreens) {
-        if (auto* screen = dynamic_cast<BaseLayer*>(scene->getChildByTag(tag))) screen->closeMessageDialog();
+        if (auto* screen = findOnScreen<BaseLayer>(tag)) screen->closeMessageDialog();
     }
     release();
 }

@@ -2,6 +2,7 @@
 
 #include "common/ScreenId.h"
 #include "shell/BaseLayer.h"
+#include "shell/ScreenLookup.h"
 
 USING_NS_CC;
 
@@ -14,8 +15,7 @@ const int kWaitingScreens[] = {kTagTownOverlay, kScreenPvpRoom, kScreenStageChoi
 
 BaseLayer* presentScreen(int tag)
 {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    return scene ? dynamic_cast<BaseLayer*>(scene->getChildByTag(tag)) : nullptr;
+    return findOnScreen<BaseLayer>(tag);
 }
 } // namespace
 

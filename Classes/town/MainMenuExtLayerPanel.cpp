@@ -43,13 +43,8 @@ const SideButton kSideButtons[] = {
 // The guide step the bar toggle completes, with its run-time mark.
 void completeBarGuideStep(int step)
 {
-    if (!guideStepArmed || guideStepId != step) return;
-    _guide_info* row = TablesManager::getInstance()->GetGuideInfo(step);
-    if (!row || row->stepType != kGuideTargetControl) return;
-    guidePrevStepId = step;
-    guideStepId = guideNextStepId;
-    guideStepArmed = 0;
-    row->shown = 1;
+    if (guideStepId != step || !advanceGuide(kGuideTargetControl)) return;
+    if (_guide_info* row = TablesManager::getInstance()->GetGuideInfo(step)) row->shown = 1;
 }
 
 Label* panelLabel(const std::string& text, float fontSize, const Color4B& colour, const Vec2& anchor)

@@ -10,6 +10,7 @@
 #include "net/PlayerInfo.h"
 #include "net/WordPacking.h"
 #include "result/BattleResultGlobals.h"
+#include "shell/GuideGlobals.h"
 #include "shell/GuideLayer.h"
 #include "sound/SoundPlayback.h"
 #include "tables/BattleRoomInfo.h"
@@ -271,7 +272,7 @@ void MainMenuLayer::onTouchEnded(Touch* touch, Event*)
     if (ext && ext->isBusy()) return;
     QZSprite* tapped = QZSprite::releaseAt(_touchable, point);
     if (!tapped) return;
-    WindowLayer::advanceGuideStep();
+    advanceGuideStep();
     if (ext) ext->openFeature(tapped->getFeatureTag());
 }
 

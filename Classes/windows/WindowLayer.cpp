@@ -122,14 +122,6 @@ void WindowLayer::onTouchEnded(Touch* touch, Event*)
     onButton(hit->getActionId());
 }
 
-void WindowLayer::advanceGuideStep()
-{
-    if (!guideStepArmed) return;
-    guidePrevStepId = guideStepId;
-    guideStepId = guideNextStepId;
-    guideStepArmed = 0;
-}
-
 // --- waiting box -----------------------------------------------------------------------------
 
 void WindowLayer::showWaiting()

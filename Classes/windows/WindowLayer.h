@@ -6,7 +6,8 @@
 //     window that borrows its host's box;
 //   - the message box (showMessage), whose texts wait their turn instead of being lost;
 //   - popup hosting: windows over the host with their pop-in, closePopups, the open windows
-//     by tag for the dispatcher, and the scale handed to a window's lists;
+//     by tag, the open window of a class whichever host holds it (findOpenWindow, for the
+//     dispatcher's reply handlers), and the scale handed to a window's lists;
 //   - the chat preview refilled from the recent chat lines.
 // Positions are the window size's (read in initWindow); everything runs on the main thread.
 #pragma once
@@ -18,6 +19,7 @@
 #include "cocos2d.h"
 #include "shell/BaseLayer.h"
 #include "shell/ButtonSprite.h"
+#include "shell/ScreenLookup.h"
 
 class CellListCtronller;
 class ChatBoardLayer;
@@ -88,10 +90,33 @@ public:
     {
         return dynamic_cast<T*>(getPopup(tag));
     }
-    bool hasPopups() const { return !_popups.empty(); }
     // A window other than the one of the tag is open.
     bool hasPopupOtherThan(int tag) const;
     bool isPopupOpen() const { return _popupOpen != 0; }
+    // The first window of class T this host holds; null when none.
+    template <class T>
+    T* getPopupOfClass() const
+    {
+        for (const HostedPopup& p : _popups) {
+            if (p.window->getParent() != this) continue;
+            if (T* window = dynamic_cast<T*>(p.window)) return window;
+        }
+        return nullptr;
+    }
+    // The open window of class T whichever host of the running scene holds it (the town
+    // overlay, a room, the room list, any window screen), or the screen itself when T is one;
+    // null when none is open. A reply handler reaches its window with this one call.
+    template <class T>
+    static T* findOpenWindow()
+    {
+        for (cocos2d::Node* screen : screensOnScene()) {
+            if (T* window = dynamic_cast<T*>(screen)) return window;
+            if (auto* host = dynamic_cast<WindowLayer*>(screen)) {
+                if (T* window = host->getPopupOfClass<T>()) return window;
+            }
+        }
+        return nullptr;
+    }
 
     // The scale the window is shown at; its lists take their touches by it.
     virtual void setPopupScale(float scale);
@@ -103,18 +128,6 @@ public:
     void refreshChatBoard();
     ChatBoardLayer* getChatBoard() const { return _chatBoard; }
     cocos2d::Sprite* getDimmer() const { return _dimmer; }
-
-    // The running scene's screen of the tag as T, or null when absent or of another class.
-    template <class T>
-    static T* findOnScreen(int tag)
-    {
-        cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
-        return scene ? dynamic_cast<T*>(scene->getChildByTag(tag)) : nullptr;
-    }
-
-    // The guide hook of the controls that complete whatever step is armed (town buildings, the
-    // stage choice's buttons): the armed step becomes the completed one and the next one current.
-    static void advanceGuideStep();
 
     const cocos2d::Vector<ButtonSprite*>& getButtons() const { return _buttons; }
     ButtonSprite* getButton(int actionId) const;

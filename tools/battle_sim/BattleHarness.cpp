@@ -21,6 +21,7 @@
 #include "shell/EventLayer.h"
 #include "shell/MessageDispatcher.h"
 #include "shell/SceneRegistry.h"
+#include "shell/ScreenLookup.h"
 #include "shell/TransitionLoadingLayer.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/TablesManager.h"
@@ -209,8 +210,7 @@ GamePalyLayer* BattleHarness::layer() const
 
 RecordingHud* BattleHarness::hud() const
 {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    return scene ? dynamic_cast<RecordingHud*>(scene->getChildByTag(kTagBattleInput)) : nullptr;
+    return findOnScreen<RecordingHud>(kTagBattleInput);
 }
 
 void BattleHarness::step(int frames)

@@ -1,6 +1,7 @@
 // The window family once: hosting windows with their pop-in and closing them all, the waiting
 // box and its time-out, the message box's queue, the button touch pattern with its guide hook,
-// the host lookup of a borrowed waiting box, and the chat preview board.
+// the host lookup of a borrowed waiting box, the open window of a class whichever host holds it,
+// and the chat preview board.
 #include <gtest/gtest.h>
 
 #include "ScreenTest.h"
@@ -51,6 +52,16 @@ public:
         return true;
     }
     bool host(Node* window, int tag) { return hostPopup(window, tag, 100); }
+};
+
+// Two feature windows of their own classes, as a shop and a mail window would be.
+class ShopProbe : public ProbeWindow {
+public:
+    CREATE_FUNC(ShopProbe);
+};
+class MailProbe : public ProbeWindow {
+public:
+    CREATE_FUNC(MailProbe);
 };
 
 class WindowFamilyTest : public ScreenTest {
@@ -163,6 +174,45 @@ TEST_F(WindowFamilyTest, AWindowBorrowsTheWaitingBoxOfWhicheverHostIsPresent)
     hostLayer->setTag(kScreenMail); // not a host of borrowed boxes
     WindowLayer::showHostWaiting();
     EXPECT_EQ(hostLayer->getWaitingBox(), nullptr);
+}
+
+TEST_F(WindowFamilyTest, AReplyFindsItsOpenWindowWhicheverHostHoldsIt)
+{
+    // The town overlay, a room and the room list in one scene; the shop opens in each in turn,
+    // the mail window in another host beside it.
+    const int kHosts[] = {kTagTownOverlay, kScreenPvpRoom, kScreenArenaRoomList};
+    for (int shopHost = 0; shopHost < 3; ++shopHost) {
+        Scene* rooms = Scene::create();
+        ProbeHost* hosts[3];
+        for (int h = 0; h < 3; ++h) {
+            hosts[h] = ProbeHost::create();
+            rooms->addChild(hosts[h], 3 + h, kHosts[h]);
+        }
+        HeadlessDirector::runScene(rooms);
+        EXPECT_EQ(WindowLayer::findOpenWindow<ShopProbe>(), nullptr) << "nothing open yet";
+
+        ShopProbe* shop = ShopProbe::create();
+        MailProbe* mail = MailProbe::create();
+        ASSERT_TRUE(hosts[shopHost]->host(shop, kScreenShop));
+        ASSERT_TRUE(hosts[(shopHost + 1) % 3]->host(mail, kScreenMail));
+        EXPECT_EQ(WindowLayer::findOpenWindow<ShopProbe>(), shop) << "host " << kHosts[shopHost];
+        EXPECT_EQ(WindowLayer::findOpenWindow<MailProbe>(), mail) << "host " << kHosts[shopHost];
+
+        // Closed, or taken out of its host by the window itself: no longer open.
+        hosts[shopHost]->closePopups();
+        HeadlessDirector::step(14);
+        EXPECT_EQ(WindowLayer::findOpenWindow<ShopProbe>(), nullptr) << "host " << kHosts[shopHost];
+        mail->removeFromParent();
+        EXPECT_EQ(WindowLayer::findOpenWindow<MailProbe>(), nullptr) << "host " << kHosts[shopHost];
+    }
+
+    // A window that is a screen of its own is found as the screen.
+    Scene* own = Scene::create();
+    ShopProbe* shopScreen = ShopProbe::create();
+    own->addChild(shopScreen, 2, kScreenShop);
+    HeadlessDirector::runScene(own);
+    EXPECT_EQ(WindowLayer::findOpenWindow<ShopProbe>(), shopScreen);
+    EXPECT_EQ(WindowLayer::findOpenWindow<MailProbe>(), nullptr);
 }
 
 TEST_F(WindowFamilyTest, AMessageThatComesWhileABoxIsUpIsShownAfterIt)
