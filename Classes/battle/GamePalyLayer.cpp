@@ -17,6 +17,7 @@
 #include "shell/ButtonSprite.h"
 #include "shell/GuideLayer.h"
 #include "shell/LocalizedText.h"
+#include "shell/ScreenLookup.h"
 #include "shell/TransitionLoadingLayer.h"
 #include "sound/SoundPlayback.h"
 #include "tables/BattleRoomInfo.h"
@@ -108,8 +109,7 @@ Scene* GamePalyLayer::createScene()
 
 GamePalyLayer* GamePalyLayer::running()
 {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    return scene ? dynamic_cast<GamePalyLayer*>(scene->getChildByTag(kScreenBattle)) : nullptr;
+    return findOnScreen<GamePalyLayer>(kScreenBattle);
 }
 
 GamePalyLayer::GamePalyLayer()
@@ -409,7 +409,6 @@ void GamePalyLayer::startMatch()
     _isRunning = 1;
     startBattle();
     _isLoading = 0;
-    _startTime = nowSeconds();
     removeLoadingView();
     if (BattleHud* hud = BattleHud::running()) hud->buildHud();
     startHud();

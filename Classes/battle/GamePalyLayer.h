@@ -3,19 +3,26 @@
 // runs the battle frame by frame.
 //
 // One class over several files, one chapter each:
-//   GamePalyLayer.cpp          life cycle: the scene, the loading view and preload, the start
-//                              handshake, the match start per game type, the frame loop, exit
-//   GamePalyLayerMap.cpp       the map file and its blocks, physics edges, depths, the camera
-//   GamePalyLayerTanks.cpp     tanks and seats, charges, removal of every object (destroyObject)
-//   GamePalyLayerEvents.cpp    the received event list, its replay and the position syncs
-//   GamePalyLayerEnd.cpp       the end tests, the report and its answer, radar and chat
-//   GamePalyLayerActions.cpp   player actions (moves, fire, remote actions)
-//   GamePalyLayerItems.cpp     battle items: their use, follow-ups and the pick-up of map items
-//   GamePalyLayerContacts.cpp  physics contacts, by the pair of body tags, with their damage
-//   GamePalyLayerHits.cpp      projectiles of items and skills hitting tanks
-//   GamePalyLayerMonsters.cpp  the level monsters, spawning, AI and the hosted monster control
-//   GamePalyLayerSkills.cpp    skill casting: heals, effects, summons, strikes around a point
+//   GamePalyLayer.cpp           life cycle: the scene, the loading view and preload, the start
+//                               handshake, the match start per game type, the frame loop, exit
+//   GamePalyLayerMap.cpp        the map file and its blocks, physics edges, depths, the camera
+//   GamePalyLayerTanks.cpp      tanks and seats, charges, removal of every object (destroyObject)
+//   GamePalyLayerEvents.cpp     the received event list, its replay and the position syncs
+//   GamePalyLayerEnd.cpp        the end tests, the report and its answer, radar and chat
+//   GamePalyLayerActions.cpp    player actions (moves, fire, skill and item commands, their
+//                               random words)
+//   GamePalyLayerFire.cpp       weapon fire: bullets and beams, a transformed tank's throw
+//   GamePalyLayerBombs.cpp      bomb mode: bombs, their fuses and the cross-shaped blasts
+//   GamePalyLayerTowers.cpp     tower blocks: the two-second pass and the towers' fire patterns
+//   GamePalyLayerItems.cpp      battle items: their use, follow-ups and the pick-up of map items
+//   GamePalyLayerContacts.cpp   physics contacts, by the pair of body tags, with their damage
+//   GamePalyLayerHits.cpp       projectiles of items and skills hitting tanks
+//   GamePalyLayerMonsters.cpp   the level monsters: the queue, drops, spawning up to the limit
+//   GamePalyLayerSkills.cpp     skill casting: heals, effects, summons, strikes around a point
 //   GamePalyLayerSkillShots.cpp the skill projectiles and their delayed follow-ups
+//   GamePalyLayerAttacks.cpp    the computer tanks' shots, boss patterns among them
+//   GamePalyLayerAi.cpp         the computer tanks' decisions: fire, items, chase, wander
+//   GamePalyLayerHosted.cpp     the room owner's monster control online (2500 out, 2501 back)
 //
 // Time and chance: the layer reads seconds from its Clock (setClock) and draws every random
 // number from its BattleRandom, seeded once per battle (setSeed fixes the seed of the battles
@@ -104,7 +111,6 @@ public:
     static constexpr int kFrameCounterWrap = 400;
     // The room keep-alive of a PvP room, seconds.
     static constexpr int kRoomHeartbeatSeconds = 16;
-    static constexpr float kCellDesignSize = 76.0f;
     // Items the battle rules name: the bomb and its two blasts.
     static constexpr int kBombItem = 500;
     static constexpr int kBlastItem = 501;
@@ -159,7 +165,6 @@ public:
     void createMapBackground();
     void createBlock(int id, int column, int row);
     BlockSprite* findBlock(int column, int row) const;
-    void removeBlockFromMap(int column, int row);
     void setupPhysics();
     int getDepthForPosition(const cocos2d::Vec2& position) const;
     int getProjectileDepth(const cocos2d::Vec2& position, int direction) const;
@@ -172,7 +177,7 @@ public:
     void followOwnTank();
     void rotateForTeam();
     void addEffectAt(int effectId, const cocos2d::Vec2& position, int z);
-    // One map cell in layer units: 76 x uiScale.
+    // One map cell in layer units: kMapCellSize x uiScale.
     float cellSize() const;
     float mapWidth() const { return _map.mapCols * cellSize(); }
     float mapHeight() const { return _map.mapRows * cellSize(); }
@@ -185,15 +190,12 @@ public:
     TankSprite* getOwnTank() const override { return _ownTank; }
     TankSprite* getWatchedTank() const override { return _watchedTank; }
     int getOwnTeam() const override { return _ownTeam != 0 ? 1 : 0; }
-    int getOwnTankDirection() const;
-    int isOwnTankFacingHeld() const;
     void clearMovingFlags();
     TankSprite* findPlayerTankBySeat(int seat) const;
     TankSprite* findMonster(int monsterIndex) const;
     void tickChargeCounters();
     int getAttackChargePercent() const override;
     int getSkillChargePercent() const override;
-    int getThirdChargePercent() const;
     bool isAttackReady(int64_t playerId) const override;
     bool isSkillReady(int64_t playerId) const override;
     void resetAttackCharge(int64_t playerId) override;
@@ -338,7 +340,6 @@ public:
     void onSpawnEffectDone(TankSprite* tank);
     int getDropPoolSize() const { return _dropPoolSize; }
     int getSpawnCursor() const { return _spawnCursor; }
-    int getSpawnPointCursor() const { return _spawnPointCursor; }
     int getPendingSpawnCount() const { return _pendingSpawnCount; }
     int getMaxAliveMonsters() const { return _maxAliveMonsters; }
     void updateHudAndSpawns();
@@ -422,13 +423,10 @@ public:
     bool hasStartBeenSent() const { return _startSent != 0; }
     bool isStartAcked() const { return _startAcked != 0; }
     bool hasBattleEnded() const { return _battleEnded != 0; }
-    bool isEndReported() const { return _endReported != 0; }
     int getResult() const { return _result; }
-    int getOwnerSeat() const { return _ownerSeat; }
     int getOwnSeatIndex() const { return _ownSeatIndex; }
     int getMusicId() const { return _musicId; }
     int getPreloadTotal() const { return _preloadTotal; }
-    const EffectFileList& getPreloadList() const { return _preloadList; }
     const BattleMapGrid& getMap() const { return _map; }
     const cocos2d::Vec2& getCameraPosition() const { return _cameraPosition; }
     const cocos2d::Vector<TankSprite*>& getPlayerTanks() const { return _playerTanks; }
@@ -438,7 +436,6 @@ public:
     const cocos2d::Vector<BulletSprite*>& getBullets() const { return _bullets; }
     const cocos2d::Vector<SkillBulletSprite*>& getSkillProjectiles() const { return _skillProjectiles; }
     const cocos2d::Vector<BulletSprite*>& getMapItems() const { return _mapItems; }
-    const std::map<int, BlockSprite*>& getBlockMap() const { return _blockMap; }
     const std::vector<_monster_show_postion>& getSpawnPoints() const { return _spawnPoints; }
     const std::vector<_monster_show_postion>& getExitPoints() const { return _exitPoints; }
     const std::vector<_monster_show_postion>& getKind7Points() const { return _kind7Points; }
@@ -447,7 +444,6 @@ public:
     ButtonSprite* getWayBackButton() const { return _wayBackButton; }
     cocos2d::Label* getLoadingLabel() const { return _loadingLabel; }
     cocos2d::Label* getTipLabel() const { return _tipLabel; }
-    cocos2d::Sprite* getLoadingBackground() const { return _loadingBackground; }
     ActionProcessSprite* getProgressBar() const { return _progressBar; }
 
     ~GamePalyLayer() override;
@@ -643,7 +639,6 @@ private:
     uint8_t _inputEnabled = 0;
     cocos2d::Label* _tipLabel = nullptr;
     int _ownerSeat = 0;
-    int _startTime = 0;
     int _awaitingSince = -1;      // when the start packet went out; -1 before
     ButtonSprite* _wayBackButton = nullptr;
     BattleRandom _random;
@@ -656,7 +651,6 @@ private:
     std::vector<_monster_show_postion> _exitPoints;
     cocos2d::Vector<BlockSprite*> _blocks;
     BattleMapGrid _map;
-    std::vector<cocos2d::Node*> _edges;
 
     // ---- tank members ----
     TankSprite* _watchedTank = nullptr;

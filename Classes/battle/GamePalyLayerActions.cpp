@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "battle/GamePalyLayer.h"
+#include "common/MapCell.h"
 #include "entities/ProjectileFlight.h"
 #include "entities/TankSprite.h"
 #include "net/WordPacking.h"
@@ -259,14 +260,15 @@ void GamePalyLayer::makeActionArguments(int kind, int id, std::vector<int32_t>& 
     // A downloaded count is bounded by the words an event carries.
     const int count = std::min(skill->count, _Event_Data_Info::kArgCount);
     const int n = skill->reach;
-    const int range = 152 * n;
+    const int cell = int(kMapCellSize);
+    const int range = 2 * cell * n; // n cells either side
     for (int i = 0; i < count; ++i) {
         // Both draws happen whatever the reach, so the draws that follow stay where they were;
         // a reach of 0 or less gives no range to draw in and lands on the spot.
         const int drawX = _random.next();
         const int drawY = _random.next();
-        const int dx = range > 0 ? drawX % range - 76 * n : 0;
-        const int dy = range > 0 ? drawY % range - 76 * n : 0;
+        const int dx = range > 0 ? drawX % range - cell * n : 0;
+        const int dy = range > 0 ? drawY % range - cell * n : 0;
         arguments.push_back(int32_t((uint32_t(dy) << 16) | (uint32_t(dx) & 0xFFFFu)));
     }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "battle/GamePalyLayer.h"
+#include "common/MapCell.h"
 #include "common/ScreenScale.h"
 #include "entities/BattlePhysics.h"
 #include "entities/BlockSprite.h"
@@ -42,7 +43,7 @@ const Arm kArms[4] = {{Vec2(0, 1), -90}, {Vec2(0, -1), 90}, {Vec2(-1, 0), 180}, 
 // What an arm grows a frame, in percent of its full length: 15 at scale 1.
 int armStep()
 {
-    return int(GamePalyLayer::kCellDesignSize * uiScale * 6 / 30);
+    return int(kMapCellSize * uiScale * 6 / 30);
 }
 
 // The percentages divide by it: a switch below 1 counts as 1.

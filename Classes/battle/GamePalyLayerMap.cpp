@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/GamePalyLayer.h"
+#include "common/MapCell.h"
 #include "common/RegularFile.h"
 #include "common/ResourcePath.h"
 #include "common/ScreenId.h"
@@ -75,7 +76,7 @@ constexpr int kEdgeContactTest = 27;
 
 float GamePalyLayer::cellSize() const
 {
-    return kCellDesignSize * uiScale;
+    return kMapCellSize * uiScale;
 }
 
 void GamePalyLayer::loadMapFile(int mapId)
@@ -176,11 +177,6 @@ BlockSprite* GamePalyLayer::findBlock(int column, int row) const
     return it == _blockMap.end() ? nullptr : it->second;
 }
 
-void GamePalyLayer::removeBlockFromMap(int column, int row)
-{
-    _blockMap.erase(BattleMapGrid::cellKey(column, row));
-}
-
 void GamePalyLayer::setupPhysics()
 {
     const float s = uiScale;
@@ -203,7 +199,6 @@ void GamePalyLayer::setupPhysics()
         edge->setTag(kEdgeTag);
         edge->setPhysicsBody(body);
         addChild(edge);
-        _edges.push_back(edge);
     }
     auto* listener = EventListenerPhysicsContact::create();
     listener->onContactBegin = CC_CALLBACK_1(GamePalyLayer::onContactBegin, this);

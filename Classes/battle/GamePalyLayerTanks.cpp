@@ -192,16 +192,6 @@ TankSprite* GamePalyLayer::firstPlayerTankByPlayerId(int64_t playerId) const
     return nullptr;
 }
 
-int GamePalyLayer::getOwnTankDirection() const
-{
-    return _ownTank ? _ownTank->getDirection() : int(TankSprite::kFacingLeft);
-}
-
-int GamePalyLayer::isOwnTankFacingHeld() const
-{
-    return _ownTank ? _ownTank->isFacingHeld() : 0;
-}
-
 void GamePalyLayer::clearMovingFlags()
 {
     if (_ownTank) _ownTank->setMoving(0);
@@ -252,12 +242,6 @@ int GamePalyLayer::getSkillChargePercent() const
 {
     const _RoomSeatInfo* seat = _ownTank ? seatOfPlayerId(_ownTank->_playerId) : nullptr;
     return seat ? chargePercent(seat->skillCharge, seat->skillChargeMax) : 0;
-}
-
-int GamePalyLayer::getThirdChargePercent() const
-{
-    const _RoomSeatInfo* seat = _ownTank ? seatOfPlayerId(_ownTank->_playerId) : nullptr;
-    return seat ? chargePercent(seat->thirdCharge, seat->thirdChargeMax) : 0;
 }
 
 bool GamePalyLayer::isAttackReady(int64_t playerId) const

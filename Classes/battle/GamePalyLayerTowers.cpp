@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "battle/GamePalyLayer.h"
+#include "common/MapCell.h"
 #include "common/ScreenScale.h"
 #include "effects/EffectSprite.h"
 #include "entities/BattlePhysics.h"
@@ -89,7 +90,7 @@ void GamePalyLayer::fireTower(BlockSprite* tower, const _pyItemInfo& row)
     const Vec2 p = tower->getPosition();
     switch (row.towerPattern) {
     case kFourBullets: {
-        const float u = uiScale, R = row.towerRange * kCellDesignSize * u, c = kCellDesignSize * u;
+        const float u = uiScale, R = row.towerRange * kMapCellSize * u, c = kMapCellSize * u;
         for (int d = kTowerLeft; d <= kTowerDown; ++d) {
             BlockAttackBullet* bullet = BlockAttackBullet::create(row.towerBulletImage, d);
             if (!bullet) continue;
@@ -242,7 +243,7 @@ void GamePalyLayer::fireTowerArc(BlockSprite* tower, const _pyItemInfo& row)
 {
     const Vec2 p = tower->getPosition();
     const Vec2 o(p.x, p.y + kArcRise);
-    const double range = row.towerRange * kCellDesignSize * uiScale;
+    const double range = row.towerRange * kMapCellSize * uiScale;
     auto firstInRange = [&](const Vector<TankSprite*>& tanks) -> TankSprite* {
         for (TankSprite* tank : tanks) {
             if (!tank->_dead && !tank->_removed && wholeDistance(tank->getPosition(), o) < range) return tank;

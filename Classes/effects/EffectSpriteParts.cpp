@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/ResourcePath.h"
+#include "common/MapCell.h"
 #include "common/ScreenScale.h"
 #include "common/StringHelpers.h"
 #include "effects/EffectMissingLog.h"
@@ -16,8 +17,6 @@ USING_NS_CC;
 
 
 namespace {
-
-const float kMapCell = 76.0f;
 
 std::function<int()>& randomSource()
 {
@@ -229,7 +228,7 @@ Node* EffectSprite::makeImagePart(const _overlay_effect_part& entry, const _effe
     part->runAction(repeated(cycle, row.repeat));
     if (type == 18) {
         // Once, beside the fade: one map cell in a random direction over two cycles.
-        const float cell = kMapCell * uiScale;
+        const float cell = kMapCellSize * uiScale;
         static const Vec2 kSteps[] = {Vec2(-1, 0), Vec2(1, 0), Vec2(0, 1), Vec2(0, -1)};
         int r = nextRandom() % 4;
         if (r < 0) r += 4;

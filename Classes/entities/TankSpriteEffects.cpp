@@ -9,6 +9,7 @@
 
 #include "entities/TankSprite.h"
 
+#include "common/MapCell.h"
 #include "common/ScreenScale.h"
 #include "entities/BattleLayerInterface.h"
 #include "entities/InputLayerInterface.h"
@@ -27,7 +28,6 @@ constexpr int kFramesPerSecond = 60;
 constexpr int kVolleyInterval = 10;
 constexpr int kSkeletonPulse = 60;
 constexpr float kSkeletonShowSeconds = 0.6f;
-constexpr float kCellPoints = 76;
 constexpr int kOrbitCells = 3;
 constexpr float kOrbitStep = 10;
 constexpr int kLiftedZ = 100;
@@ -344,7 +344,7 @@ bool TankSprite::runSkillActive(_skill_attack_data_info& e)
         if (e.attached) {
             e.orbitAngle += kOrbitStep;
             if (e.orbitAngle >= 360) e.orbitAngle = 0;
-            const float radius = kOrbitCells * kCellPoints * uiScale;
+            const float radius = kOrbitCells * kMapCellSize * uiScale;
             const float radians = CC_DEGREES_TO_RADIANS(e.orbitAngle);
             e.attached->setPosition(getPosition() + Vec2(std::cos(radians), std::sin(radians)) * radius);
         }
