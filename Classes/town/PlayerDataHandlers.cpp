@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "Game.pb.h"
+#include "battle/BattleHud.h"
 #include "common/ScreenId.h"
 #include "net/MaskedSlotSync.h"
 #include "net/NetGlobals.h"
 #include "net/PlayerInfo.h"
 #include "shell/LocalizedText.h"
 #include "shell/ScreenFanOut.h"
+#include "shell/ScreenLookup.h"
 #include "town/MainMenuExtLayer.h"
 #include "town/MainMenuLayer.h"
 
@@ -22,7 +24,7 @@ void showKey(const char* key)
 
 MainMenuExtLayer* townOverlay()
 {
-    return WindowLayer::findOnScreen<MainMenuExtLayer>(kTagTownOverlay);
+    return findOnScreen<MainMenuExtLayer>(kTagTownOverlay);
 }
 
 _PlayerMailInfo mailFrom(const game::ProtocolPlayerMailDataInfo& e)
@@ -61,6 +63,8 @@ void onPlayerBaseAttrSync(const game::ProtocolPlayerBaseAttrSyncPacket_1043& syn
     if (currentSceneId == kScreenTown) {
         if (MainMenuExtLayer* overlay = townOverlay()) overlay->refreshPlayerPanel();
     }
+    // The item slots are values too: in an online battle the server's counts reach the buttons.
+    if (BattleHud* hud = BattleHud::running()) hud->refreshItemButtons();
 }
 
 void onPlayerMailDataSync(const game::ProtocolPlayerMailDataSyncPacket_1044& sync)
@@ -70,7 +74,7 @@ void onPlayerMailDataSync(const game::ProtocolPlayerMailDataSyncPacket_1044& syn
         playerInfo.storeMail(slot, mailFrom(e));
         cocos2d::log("ID_ProtocolPlayerMailDataSyncPacket_1044:%s", playerInfo.mails[slot].getSender().c_str());
     });
-    if (MainMenuLayer* town = WindowLayer::findOnScreen<MainMenuLayer>(kScreenTown)) town->refreshBuildingBadges();
+    if (MainMenuLayer* town = findOnScreen<MainMenuLayer>(kScreenTown)) town->refreshBuildingBadges();
 }
 
 void onPlayerProductDataSync(const game::ProtocolPlayerProductDataSyncPacket_1045& sync)

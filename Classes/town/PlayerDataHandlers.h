@@ -1,7 +1,7 @@
 // The dispatcher's handlers of the player record's syncs and the item and hero replies
 // (Classes/DispatchTable.cpp lists them). The syncs carry only changed slots and go through the
-// one masked slot walk (net/MaskedSlotSync.h); each handler then refreshes the town screens that
-// show what changed, when they are present.
+// one masked slot walk (net/MaskedSlotSync.h); each handler then refreshes the screens that
+// show what changed (the town's, the battle's item buttons), when they are present.
 #pragma once
 
 namespace com {
@@ -23,7 +23,7 @@ class ProtocolHeroRecruitAck_2005;
 } // namespace com
 
 // Syncs of the record.
-void onPlayerBaseAttrSync(const com::Qandorix::protocol::game::ProtocolPlayerBaseAttrSyncPacket_1043& sync); // player values; the panel
+void onPlayerBaseAttrSync(const com::Qandorix::protocol::game::ProtocolPlayerBaseAttrSyncPacket_1043& sync); // player values; the panel, the battle's items
 void onPlayerMailDataSync(const com::Qandorix::protocol::game::ProtocolPlayerMailDataSyncPacket_1044& sync); // mail slots; the mail badge
 void onPlayerProductDataSync(const com::Qandorix::protocol::game::ProtocolPlayerProductDataSyncPacket_1045& sync); // goods slots
 void onPlayerHeroDataSync(const com::Qandorix::protocol::game::ProtocolPlayerHeroDataSyncPacket_1077& sync); // owned heroes

@@ -1,10 +1,14 @@
 // The battle input layer's HUD: the rings of the own half, the chat button and the quick chat,
-// the score, the end banners, the result scheduled once, leaving by the pause button, and a
-// snapshot of the whole HUD.
+// the score, the end banners, the result scheduled once, leaving by the pause button, the item
+// buttons following the server's value sync, and a snapshot of the whole HUD.
 #include <gtest/gtest.h>
 
+#include "DispatchTable.h"
+#include "Game.pb.h"
 #include "HeadlessRenderer.h"
 #include "InputTestKit.h"
+#include "ProtocolCodec.h"
+#include "ProtocolMessageId.h"
 #include "SnapshotCompare.h"
 #include "common/ScreenId.h"
 #include "effects/EffectSprite.h"
@@ -14,6 +18,7 @@
 #include "entities/RadarSprite.h"
 #include "net/GameGlobals.h"
 #include "net/PlayerInfo.h"
+#include "net/_NetPacketInfo.h"
 #include "result/BattleResultLayer.h"
 #include "shell/ButtonSprite.h"
 #include "shell/CellListCtronller.h"
@@ -287,6 +292,35 @@ TEST_F(InputTest, TheRadarOpensOnlineOnlyInAPvpRoomWithTheFlag)
 
 // The whole HUD of a PvP battle drawn: stick, attack, skill and item buttons, rings of the own
 // half, the chat button, the radar and the pause button.
+TEST_F(InputTest, AValueSyncDuringAnOnlineBattleReachesTheItemButtons)
+{
+    playerInfo.values[_PlayerInfo::kValueItemSlot1] = slotWord(101, 3);
+    playerInfo.values[_PlayerInfo::kValueItemSlot3] = slotWord(101, 1);
+    startBattle(kGameTypePvpRoom);
+    PlayButtonSprite* buttons[3] = {input->getItemButton(0), input->getItemButton(1), input->getItemButton(2)};
+    for (PlayButtonSprite* b : buttons) ASSERT_NE(b, nullptr);
+    ASSERT_EQ(buttons[0]->getQuantityLabel()->getString(), "3");
+    ASSERT_EQ(buttons[1]->getQuantityLabel()->getString(), "");
+
+    // The server's counts for the three item slots (values 20 to 22), through the game's table.
+    game::ProtocolPlayerBaseAttrSyncPacket_1043 sync;
+    sync.set_field1(0);
+    sync.add_field2(1 << _PlayerInfo::kValueItemSlot1 | 1 << _PlayerInfo::kValueItemSlot2 |
+                    1 << _PlayerInfo::kValueItemSlot3);
+    sync.add_field3(slotWord(101, 1));
+    sync.add_field3(slotWord(500, 2));
+    sync.add_field3(0);
+    _NetPacketInfo record;
+    record.msgId = ID_ProtocolPlayerBaseAttrSyncPacket_1043;
+    ASSERT_TRUE(ProtocolCodec::Serialize(sync, &record.body));
+    gameDispatchTable().dispatch(record);
+
+    EXPECT_EQ(buttons[0]->getQuantityLabel()->getString(), "1") << "a count down";
+    EXPECT_EQ(buttons[1]->getQuantityLabel()->getString(), "2") << "a slot filled";
+    EXPECT_NE(buttons[1]->getIcon(), nullptr);
+    EXPECT_EQ(buttons[2]->getQuantityLabel()->getString(), "") << "a slot emptied";
+}
+
 TEST_F(InputTest, HudSnapshot)
 {
     HeadlessRenderer renderer(1136, 640);
