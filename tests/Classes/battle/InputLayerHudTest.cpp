@@ -23,6 +23,7 @@
 #include "shell/ButtonSprite.h"
 #include "shell/CellListCtronller.h"
 #include "shell/DialogLayer.h"
+#include "shell/MessageDispatcher.h"
 #include "shell/TransitionLoadingLayer.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/GameSwitches.h"
@@ -30,6 +31,7 @@
 #include <SDL.h>
 
 USING_NS_CC;
+namespace game = com::Qandorix::protocol::game;
 
 namespace {
 
