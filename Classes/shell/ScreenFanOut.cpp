@@ -12,17 +12,12 @@ const int kMessageOrder[] = {kTagTownOverlay, kScreenStageChoice, kScreenPvpRoom
 const int kTextScreens[] = {kTagTownOverlay, kScreenLogin, kScreenRoleCreation};
 const int kWaitingScreens[] = {kTagTownOverlay, kScreenPvpRoom, kScreenStageChoice, kScreenArenaRoomList,
                                kScreenRoleCreation};
-
-BaseLayer* presentScreen(int tag)
-{
-    return findOnScreen<BaseLayer>(tag);
-}
 } // namespace
 
 void showMessageOnScreen(const std::string& text)
 {
     for (int tag : kMessageOrder) {
-        if (BaseLayer* screen = presentScreen(tag)) {
+        if (BaseLayer* screen = findOnScreen<BaseLayer>(tag)) {
             screen->showMessage(text);
             return;
         }
@@ -33,13 +28,13 @@ void showTextOnScreens(const char* text)
 {
     const std::string message = text ? text : "";
     for (int tag : kTextScreens) {
-        if (BaseLayer* screen = presentScreen(tag)) screen->showMessage(message);
+        if (BaseLayer* screen = findOnScreen<BaseLayer>(tag)) screen->showMessage(message);
     }
 }
 
 void hideWaitingOnAllScreens()
 {
     for (int tag : kWaitingScreens) {
-        if (BaseLayer* screen = presentScreen(tag)) screen->hideWaiting();
+        if (BaseLayer* screen = findOnScreen<BaseLayer>(tag)) screen->hideWaiting();
     }
 }
