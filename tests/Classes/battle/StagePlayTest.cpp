@@ -5,6 +5,10 @@
 #include "net/GameGlobals.h"
 #include "net/PlayerInfo.h"
 #include "result/BattleResultGlobals.h"
+#include "battle/BattleScenes.h"
+#include "battle/InputLayer.h"
+#include "common/ScreenId.h"
+#include "entities/PlayButtonSprite.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/TablesManager.h"
 
@@ -139,5 +143,47 @@ TEST_F(StagePlayTest, EverySampleStageMonsterCanFireAndNoStageMapHoldsABaseBlock
             EXPECT_TRUE(fires) << where << ": hero " << block.heroId;
             EXPECT_GT(block.hp, 0) << where;
         }
+    }
+}
+
+TEST_F(StagePlayTest, TheNewPlayersKitMakesTheHudsButtonsActFromTheFirstBattle)
+{
+    // A role as the play server starts it, and one as it used to start: nothing equipped.
+    struct Case {
+        const char* what;
+        int weapon, skill;
+        int32_t item;
+        bool acts;
+    };
+    const Case cases[] = {
+        {"the kit", kStartWeapon, 3001, int32_t(101 << 16 | 3), true},
+        {"nothing equipped", 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        restartHarness();
+        playerInfo.values[_PlayerInfo::kValueWeaponId] = c.weapon;
+        playerInfo.values[_PlayerInfo::kValueSkillId] = c.skill;
+        playerInfo.values[_PlayerInfo::kValueItemSlot1] = c.item;
+        GameType = kGameTypePveStage;
+        pveStageId = 1;
+        battleMapId = 1101;
+        registerBattleScenes();
+        ASSERT_TRUE(TransitionLoadingLayer::switchTo(kScreenBattle));
+        harness->stepUntilRunning();
+        harness->step(4 * 60 + 2);
+        auto* input = dynamic_cast<InputLayer*>(runningScene()->getChildByTag(kTagBattleInput));
+        ASSERT_NE(input, nullptr) << c.what;
+        ASSERT_TRUE(layer()->isInputEnabled()) << c.what;
+
+        const size_t bullets = layer()->getBullets().size();
+        tapAt(centreOf(input->getAttackButton()));
+        harness->step();
+        EXPECT_EQ(layer()->getBullets().size() > bullets, c.acts) << c.what << ": the fire button";
+
+        tapAt(centreOf(input->getItemButton(0)));
+        harness->step();
+        EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueItemSlot1], c.acts ? int32_t(101 << 16 | 2) : 0)
+            << c.what << ": the first item button";
+        EXPECT_EQ(input->getSkillButton()->getIcon() != nullptr, c.acts) << c.what << ": the skill button's icon";
     }
 }
