@@ -187,3 +187,18 @@ TEST_F(StagePlayTest, TheNewPlayersKitMakesTheHudsButtonsActFromTheFirstBattle)
         EXPECT_EQ(input->getSkillButton()->getIcon() != nullptr, c.acts) << c.what << ": the skill button's icon";
     }
 }
+
+TEST_F(StagePlayTest, OnTheBattleScreenAHeroWhoStandsStillDiesAndTheResultScreenComesUp)
+{
+    registerBattleScenes();
+    GameType = kGameTypePveStage;
+    pveStageId = 1;
+    battleMapId = 1101;
+    ASSERT_TRUE(TransitionLoadingLayer::switchTo(kScreenBattle));
+    harness->stepUntilRunning();
+    ASSERT_TRUE(harness->stepUntil([] { return GamePalyLayer::isResultScreenUp(); }, kStageFrames))
+        << "the monsters' shots end the stage";
+    EXPECT_EQ(layer()->getResult(), kBattleResultLost);
+    EXPECT_EQ(battleRoomInfo.team1Dead, 1);
+    EXPECT_EQ(sentCount(kReport), 1);
+}
