@@ -1,29 +1,35 @@
-// The part of the road tests spent inside a stage battle. The monster chapter does not spawn
-// yet, so the level's monsters are placed with the battle harness's test access and destroyed
-// through the battle's own removal; what follows (the end test, the report and its answer, the
-// result screen) is the game's own.
+// The part of the road tests spent on the battle screen: the scripted player plays it by touch,
+// as a person does, until the result screen is up. The battle gets the road's clock and a fixed
+// seed, so a road plays the same battle every run.
 #pragma once
-#include "BattleHarness.h"
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "ScriptedPlayer.h"
 #include "battle/GamePalyLayer.h"
 #include "cocos2d.h"
+#include "common/Clock.h"
 #include "common/ScreenId.h"
+#include "entities/TankSprite.h"
 #include "result/BattleResultLayer.h"
-#include "tables/BattleRoomInfo.h"
 
-// Every level monster placed and killed; false when the level has none or one cannot be placed.
-inline bool killTheLevelsMonsters(GamePalyLayer* battle)
+// The battles of a road read this clock and seed; put back with putBackBattleSources.
+inline void useBattleSources(const Clock& clock, int64_t seed)
 {
-    const int count = battleRoomInfo.levelMonsterCount;
-    if (!battle || count <= 0) return false;
-    for (int i = 0; i < count; ++i)
-        if (!BattleHarness::placeMonster(battle, i, 3 + i % 6, 5 + i / 6)) return false;
-    for (int i = 0; i < count; ++i) battle->destroyMonster(i);
-    return true;
+    GamePalyLayer::setClock(clock);
+    GamePalyLayer::setSeed(seed);
+    TankSprite::setClock(clock);
 }
 
-inline bool battleMatchRunning()
+inline void putBackBattleSources()
 {
-    return GamePalyLayer::running() && GamePalyLayer::running()->isMatchRunning();
+    GamePalyLayer::setClock(Clock());
+    GamePalyLayer::setSeed(-1);
+    TankSprite::setClock(Clock());
 }
 
 // The result screen the battle's input layer holds, or null.
@@ -32,4 +38,24 @@ inline BattleResultLayer* runningBattleResult()
     cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
     cocos2d::Node* hud = scene ? scene->getChildByTag(kTagBattleInput) : nullptr;
     return hud ? dynamic_cast<BattleResultLayer*>(hud->getChildByTag(kTagBattleResult)) : nullptr;
+}
+
+// Frames of the battle screen, the player looking and touching before each, until the result
+// screen is up; false when maxFrames pass first. stepOne runs one frame with the road's clock.
+// Each frame leaves the network threads a moment: the result waits for the server's answer to
+// the battle's report.
+inline bool playUntilResult(ScriptedPlayer& player, const std::function<void()>& stepOne, int maxFrames)
+{
+    for (int i = 0; i < maxFrames; ++i) {
+        if (runningBattleResult()) {
+            player.letGo();
+            return true;
+        }
+        player.act();
+        if (std::getenv("QZ_TRACE_PLAYER") && i % 60 == 0) std::fprintf(stderr, "TRACE %s\n", player.describe().c_str());
+        stepOne();
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    player.letGo();
+    return runningBattleResult() != nullptr;
 }
