@@ -108,8 +108,14 @@ void ScriptedPlayer::look()
     // The map's walls stand one cell apart: the nearest two blocks of one row give the cell.
     float cell = std::numeric_limits<float>::max();
     std::vector<Vec2> blocks;
+    Rect walls;
     for (Node* child : field->getChildren())
-        if (child->getTag() == kBattleTagBlock && drawn(child)) blocks.push_back(onScreen(child));
+        if (child->getTag() == kBattleTagBlock && drawn(child)) {
+            blocks.push_back(onScreen(child));
+            walls = blocks.size() == 1 ? Rect(blocks.back().x, blocks.back().y, 0, 0)
+                                        : walls.unionWithRect(Rect(blocks.back().x, blocks.back().y, 0, 0));
+        }
+    _fieldMiddle = Vec2(walls.getMidX(), walls.getMidY());
     for (size_t i = 0; i < blocks.size(); ++i)
         for (size_t j = i + 1; j < blocks.size(); ++j) {
             const float dx = std::fabs(blocks[i].x - blocks[j].x);
@@ -126,6 +132,8 @@ void ScriptedPlayer::look()
         if (!tank || !drawn(tank)) continue;
         const Vec2 at = onScreen(tank);
         if (tank->getTeam() == TankSprite::kTeamMonsters) {
+            // Only what the screen shows.
+            if (at.x < 0 || at.y < 0 || at.x > win.width || at.y > win.height) continue;
             _view.monsters.push_back(at);
         } else if (at.distance(middle) < heroDistance) {
             heroDistance = at.distance(middle);
@@ -175,14 +183,14 @@ void ScriptedPlayer::act()
     if (_cooldown > 0) --_cooldown;
 
     if (_view.monsters.empty()) {
-        // Nothing in sight: toward the middle of the field, where the spawn points look over.
-        Node* field = Director::getInstance()->getRunningScene()->getChildByTag(kScreenBattle);
-        const Size map = field->getContentSize();
-        Vec2 middle = field->convertToWorldSpace(Vec2(map.width / 2, map.height / 2));
-        if (map.width <= 0 || map.height <= 0) middle = _view.hero + Vec2(0, _view.cell * 3);
+        // Nothing in sight: toward the middle of the field (its walls' middle), from where the
+        // screen shows most of it.
         _presses = 0;
         _targetHp = -1;
-        steer(middle, false);
+        if (_fieldMiddle.distance(_view.hero) < _view.cell)
+            release();
+        else
+            steer(_fieldMiddle, false);
         return;
     }
     const Vec2 target = nearestMonster();

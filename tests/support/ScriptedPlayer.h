@@ -82,6 +82,7 @@ private:
     View _view;
     InputLayer* _hud = nullptr;      // looked up each frame; never kept across frames
     cocos2d::Vec2 _mapOrigin;        // the map's corner on the screen: the hero's travel reads from it
+    cocos2d::Vec2 _fieldMiddle;      // the middle of the map's walls on the screen
 
     Dir _held = kNone;               // the stick direction the finger pushes now
     Dir _facing = kNone;             // the direction last pushed: the hero looks that way
