@@ -42,7 +42,7 @@ protected:
         registerBattleScenes();
         server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
         ASSERT_TRUE(server->started()) << server->error();
-        useBattleSources(frames.clock(), 5);
+        useBattleSources(5);
         UpdateSettings settings;
         settings.port = server->port(ServiceKind::Update);
         StratGameLayer::setUpdateSettings(settings);

@@ -17,9 +17,20 @@
 #include "entities/TankSprite.h"
 #include "result/BattleResultLayer.h"
 
-// The battles of a road read this clock and seed; put back with putBackBattleSources.
-inline void useBattleSources(const Clock& clock, int64_t seed)
+// The battles of a road read a clock of their own that moves only while the player plays
+// (playUntilResult), from the same start every run, and a fixed seed: how many frames the road
+// spent waiting for the network before the battle does not change the battle. Put back with
+// putBackBattleSources.
+inline int64_t& battleClockMicros()
 {
+    static int64_t micros = 0;
+    return micros;
+}
+
+inline void useBattleSources(int64_t seed)
+{
+    battleClockMicros() = 1700000000LL * 1000000;
+    const Clock clock([] { return battleClockMicros(); });
     GamePalyLayer::setClock(clock);
     GamePalyLayer::setSeed(seed);
     TankSprite::setClock(clock);
@@ -41,7 +52,8 @@ inline BattleResultLayer* runningBattleResult()
 }
 
 // Frames of the battle screen, the player looking and touching before each, until the result
-// screen is up; false when maxFrames pass first. stepOne runs one frame with the road's clock.
+// screen is up; false when maxFrames pass first. stepOne runs one frame with the road's clock;
+// the battle's clock moves with it.
 // Each frame leaves the network threads a moment: the result waits for the server's answer to
 // the battle's report.
 inline bool playUntilResult(ScriptedPlayer& player, const std::function<void()>& stepOne, int maxFrames)
@@ -53,6 +65,7 @@ inline bool playUntilResult(ScriptedPlayer& player, const std::function<void()>&
         }
         player.act();
         if (std::getenv("QZ_TRACE_PLAYER") && i % 60 == 0) std::fprintf(stderr, "TRACE %s\n", player.describe().c_str());
+        battleClockMicros() += 1000000 / 60;
         stepOne();
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }

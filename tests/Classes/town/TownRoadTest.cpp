@@ -74,7 +74,7 @@ protected:
         useServerList("1,31,Road Zone,127.0.0.1," + std::to_string(gameServer.port()) + ",,0,\n");
         tables().SetGameSaveValue("UserName", "road-user");
         tables().SetGameSaveValue("UserPass", "road-pw-1");
-        useBattleSources(frames.clock(), 11);
+        useBattleSources(11);
     }
     void TearDown() override
     {
