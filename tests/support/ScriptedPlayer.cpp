@@ -28,6 +28,8 @@ constexpr int kCloseInFrames = 45;
 constexpr int kStuckFrames = 12;
 constexpr float kStuckTravel = 2.0f;
 constexpr int kNudgeFrames = 2;
+// Items are kept for trouble: the hero's HP bar under this.
+constexpr float kItemHp = 70.0f;
 
 // Where a node is drawn on the screen (scene points).
 Vec2 onScreen(const Node* node)
@@ -139,6 +141,7 @@ void ScriptedPlayer::look()
             heroDistance = at.distance(middle);
             _view.hero = at;
             _view.heroSeen = true;
+            _view.heroHp = tank->getHpBar() ? tank->getHpBar()->getPercentage() : -1;
             if (cell == std::numeric_limits<float>::max()) cell = tank->getBoundingBox().size.width;
         }
     }
@@ -254,8 +257,8 @@ void ScriptedPlayer::fight(const Vec2& target)
         _random() % 4 == 0) {
         press(skill);
         ++_skillPresses;
-    } else if (distance < _view.cell * 3 && _random() % 6 == 0) {
-        pressUsableItem(distance);
+    } else if (_view.heroHp >= 0 && _view.heroHp < kItemHp && _random() % 3 == 0) {
+        pressUsableItem();
     } else {
         press(_hud->getAttackButton());
         ++_firePresses;
@@ -264,7 +267,7 @@ void ScriptedPlayer::fight(const Vec2& target)
     _cooldown = kPressGap;
 }
 
-void ScriptedPlayer::pressUsableItem(float)
+void ScriptedPlayer::pressUsableItem()
 {
     // An item button is worth a tap when its count shows one left.
     for (int slot = 0; slot < 3; ++slot) {
@@ -364,9 +367,9 @@ std::string ScriptedPlayer::describe() const
 {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "player after %d frames: hud %d, hero %s(%.0f, %.0f), %zu monsters in sight, cell %.0f; "
+                  "player after %d frames: hud %d, hero %s(%.0f, %.0f) HP %.0f%%, %zu monsters in sight, cell %.0f; "
                   "%d stick gestures, %d fire, %d skill, %d item presses",
-                  _frames, _view.hud ? 1 : 0, _view.heroSeen ? "" : "unseen ", _view.hero.x, _view.hero.y,
+                  _frames, _view.hud ? 1 : 0, _view.heroSeen ? "" : "unseen ", _view.hero.x, _view.hero.y, _view.heroHp,
                   _view.monsters.size(), _view.cell, _stickGestures, _firePresses, _skillPresses, _itemPresses);
     return line;
 }

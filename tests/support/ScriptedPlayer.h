@@ -2,8 +2,8 @@
 // does (where its hero, the monsters, the stick and the buttons are drawn, which way it last
 // pushed the stick, the monsters' HP bars and the items' counts) and touches it: it drags the
 // stick to line up with the nearest monster in a row or column, nudges the stick to face it,
-// and presses fire, the skill and the items. It reads positions and what is drawn; it calls
-// nothing in the battle. Its only chance is its own seeded source, so a road is the same every
+// and presses fire and, near it, the skill; an item when its hero's HP bar runs low. It reads
+// positions and what is drawn; it calls nothing in the battle. Its only chance is its own seeded source, so a road is the same every
 // run.
 #pragma once
 #include <cstdint>
@@ -29,6 +29,7 @@ public:
         bool heroSeen = false;
         bool resultShown = false;  // the result screen covers the battle
         cocos2d::Vec2 hero;        // on the screen (scene points, origin bottom-left)
+        float heroHp = -1;         // its HP bar, percent; -1 without a bar
         std::vector<cocos2d::Vec2> monsters;
         float cell = 0;            // one map cell on the screen
     };
@@ -65,7 +66,7 @@ private:
     void push(Dir d);
     void release();
     void press(cocos2d::Node* button);
-    void pressUsableItem(float distance);
+    void pressUsableItem();
     // Moves toward target along the axis that lines the hero up with it, with a side step
     // around what stops it.
     void steer(const cocos2d::Vec2& target, bool lineUp);
