@@ -1,5 +1,6 @@
 #include "GameService.h"
 
+#include "NewPlayerKit.h"
 #include "PasswordHasher.h"
 #include "PlayDatabase.h"
 #include "PlayServer.h"
@@ -146,6 +147,7 @@ void GameService::onUserRegister(ServerConnection& connection, const game::Proto
     }
     PlayerRecord record =
         PlayerRecord::newRole(connection.accountId, connection.serverId, request.field3(), hero, sex, _rules.firstTask());
+    NewPlayerKit::fromTables(_server.settings().bundleFolder + "/data/csv").equip(record);
     switch (_database.addPlayer(&record)) {
     case PlayDatabase::Insert::Exists:
         reply.set_field1(kRoleNameTaken);

@@ -298,7 +298,12 @@ int GamePalyLayer::scanMove(TankSprite* tank, int direction, int limit, bool cha
     for (; k < limit && cellInBounds(direction, col, row, chaseBounds); ++k, stepCell(direction, col, row)) {
         const BlockSprite* block = blockAt(col, row);
         if (!block) continue;
-        if (isWall(block)) break;
+        if (isWall(block)) {
+            // Not the own cell: a tank that passes blocks (the contact-damage model) ends a move in
+            // the wall that stopped it, and would never move again.
+            if (k == 0) continue;
+            break;
+        }
         if (targets == ScanTargets::Shoot && isTargetBlock(block)) {
             if (findTargetInLine(tank) != 0) {
                 const int w = tank->takeReadyItem();

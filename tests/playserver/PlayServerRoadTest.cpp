@@ -154,6 +154,9 @@ TEST_F(PlayServerRoad, RegisterLogInCreateARoleReportAStageWonAndKeepItAfterARes
     EXPECT_EQ(role.field13(0), 1) << "level";
     EXPECT_EQ(role.field13(27), 20) << "backpack";
     EXPECT_EQ(role.field13(39), 1) << "the first task";
+    EXPECT_EQ(role.field13(15), 2) << "the hero's own weapon, so the fire button fires";
+    EXPECT_EQ(role.field13(17), 3001) << "the new player's skill";
+    EXPECT_EQ(role.field13(20), 101 << 16 | 3) << "the first battle item slot";
     EXPECT_EQ(role.field23(), 0) << "no battle datagrams";
 
     heartbeatSeq = 7;
@@ -223,6 +226,7 @@ TEST_F(PlayServerRoad, RegisterLogInCreateARoleReportAStageWonAndKeepItAfterARes
     ASSERT_EQ(record.field13_size(), 51);
     EXPECT_EQ(record.field13(3), 100) << "experience kept";
     EXPECT_EQ(record.field13(39), 2) << "task progress kept";
+    EXPECT_EQ(record.field13(15), 2) << "the weapon kept";
     auto backpack = nextWithId(ID_ProtocolPlayerProductDataSyncPacket_1045);
     ASSERT_TRUE(backpack);
     EXPECT_EQ(parsed<game::ProtocolPlayerProductDataSyncPacket_1045>(*backpack).field3_size(), productSync.field3_size())

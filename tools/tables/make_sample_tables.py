@@ -268,10 +268,10 @@ def pvp_map(mid, fname, scene, cols, rows, picture, title, extra):
     make_map(mid, fname, scene, cols, rows, cells, picture, title)
 
 
-def pve_map(mid, fname, scene, cols, rows, picture, title, tower=4):
+def pve_map(mid, fname, scene, cols, rows, picture, title, tower=4, chest=7):
     cells = border_cells(cols, rows, 1)
     scatter(cells, cols, rows, 2, 8, 2)
-    scatter(cells, cols, rows, 7, 17, 5)
+    scatter(cells, cols, rows, chest, 17, 5)
     for c in (3, cols // 2, cols - 4):
         cells[(c, rows - 2)] = 5
     cells[(cols - 2, 1)] = 6
@@ -291,9 +291,11 @@ for r in range(1, 10):
         if (c, r) not in bomb and (c + r) % 3 == 0 and not (c < 3 and r < 3) and not (c > 9 and r > 7):
             bomb[(c, r)] = 11
 make_map(1003, "frost_bomb.txt", 5, 13, 11, bomb, "map_frost_bomb", "雪原爆破")
-pve_map(1101, "meadow_stage.txt", 1, 14, 12, "map_meadow_stage", "草原关卡")
-pve_map(1102, "canyon_stage.txt", 3, 16, 12, "map_canyon_stage", "峡谷关卡", tower=9)
-pve_map(1103, "frost_stage.txt", 5, 16, 14, "map_frost_stage", "雪原关卡", tower=12)
+# A stage ends when a base block (type 7) of either half falls, so its maps hold none: their
+# chests are crates that break and may leave a drop, and only the monsters and the hero decide.
+pve_map(1101, "meadow_stage.txt", 1, 14, 12, "map_meadow_stage", "草原关卡", chest=2)
+pve_map(1102, "canyon_stage.txt", 3, 16, 12, "map_canyon_stage", "峡谷关卡", tower=9, chest=2)
+pve_map(1103, "frost_stage.txt", 5, 16, 14, "map_frost_stage", "雪原关卡", tower=12, chest=2)
 pve_map(1201, "coop_ruins.txt", 3, 18, 14, "map_coop_ruins", "合作遗迹")
 pve_map(1301, "union_fort.txt", 1, 18, 14, "map_union_fort", "联盟要塞")
 pvp_map(1401, "union_field.txt", 1, 16, 12, "map_union_field", "联盟战场", {(8, 6): 8})
@@ -370,6 +372,7 @@ hero(201, "守卫巨像", "warden", 3, 6000, 13, 60, 80, ai=90, scan=8, mark=150
 hero(202, "冰霜魔像", "colossus", 4, 8000, 13, 55, 90, ai=90, scan=8, mark=160,
      desc="沉睡在雪原深处的魔像。")
 HERO_IDS = {h[0] for h in HEROES}
+HERO_WEAPONS = {h[0]: h[1][7] for h in HEROES}
 
 # ---------------------------------------------------------------------------------------
 # Weapons
@@ -505,6 +508,9 @@ DROPS = [(1, row(1, 101, 2, 5, 3, 103, 4, 3, 5, 104, 6, 3)),
 def block(cols, first, hero_id, hp, count, ai=60, items=(), skills=(), weapons=(), reach=5,
           flight=60, speed=40, item_chance=20):
     b = {0: hero_id, 1: hp, 2: ai, 3: count, 10: item_chance, 22: reach, 23: flight, 24: speed}
+    # A monster fires what its block names; without a weapon it would never fire, so a block that
+    # names none carries its hero's own weapon (hero.csv column 7).
+    weapons = weapons or (HERO_WEAPONS[hero_id],)
     for i, (iid, amount) in enumerate(items):
         b[4 + 2 * i], b[5 + 2 * i] = iid, amount
     for i, s in enumerate(skills):
@@ -694,7 +700,10 @@ DEFINE = [("GameCode", "on"), ("bbs", "http://127.0.0.1:8080/bbs.html"),
           ("MaxLevelValue", "100"), ("WaittingTime", "15"), ("MatchTime", "15"),
           ("HeartBeatSeconds", "15"), ("nMaxBombModeBombLength", "6"),
           ("MaxBombModeBombCount", "6"), ("BombModeHeroDeaDeley", "8"), ("GongCeVer", "0"),
-          ("ClientSerivce", "http://127.0.0.1:8080/service.html")]
+          ("ClientSerivce", "http://127.0.0.1:8080/service.html"),
+          # What the play server gives a new role beside its hero's own weapon: the skill and the
+          # three battle item slots ("item:count" split by ";").
+          ("NewPlayerSkill", "3001"), ("NewPlayerItems", "101:3;104:5;103:2")]
 
 LANGUAGE = [
     ("BackpackFull", "背包已满"), ("BurstMode", "爆破模式"), ("Checked", "今天已经签到过了"),

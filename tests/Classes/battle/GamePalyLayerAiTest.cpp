@@ -92,6 +92,7 @@ TEST_F(ComputerTankTest, AChaseMovesAlongTheLongerAxisUpToTheTargetOrAWall)
     const Case cases[] = {
         {"three columns left over free cells", 5, 5, -1, TankSprite::kFacingLeft, 3},
         {"a wall two cells to the left", 5, 5, 6, TankSprite::kFacingLeft, 2},
+        {"standing in a wall, as a tank that passes blocks may, it walks out", 5, 5, 8, TankSprite::kFacingLeft, 3},
         {"equal distances go vertically", 5, 2, -1, TankSprite::kFacingDown, 3},
         {"already in its column: it turns and stays", 8, 5, -1, TankSprite::kFacingUp, 0},
     };
