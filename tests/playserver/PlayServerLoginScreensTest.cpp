@@ -153,9 +153,6 @@ protected:
 
 namespace {
 // Backpack slots holding an item (kind 3).
-// Frames a stage may take before the road fails: 90 s of play.
-constexpr int kBattleFrames = 90 * 60;
-
 int itemSlots()
 {
     int n = 0;
@@ -179,7 +176,7 @@ TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheTownAndAStageWonToAPl
     // The battle played by touch. Task 1 names stage 1: the win is reported and the server's
     // answer decides.
     ScriptedPlayer player(3);
-    ASSERT_TRUE(playUntilResult(player, [this] { step(); }, kBattleFrames)) << player.describe();
+    ASSERT_TRUE(playUntilResult(player, [this] { step(); }, kRoadBattleFrames)) << player.describe();
     EXPECT_GT(player.firePresses(), 0);
     ASSERT_TRUE(GamePalyLayer::running());
     EXPECT_EQ(GamePalyLayer::running()->getResult(), kBattleResultWon);
@@ -220,7 +217,7 @@ TEST_F(PlayServerLoginScreens, AStageLostByAPlayerWhoNeverShootsShowsItsResultAn
 
     // The player walks up to the monsters and presses nothing until its hero falls.
     ScriptedPlayer player(4, ScriptedPlayer::Style::Careless);
-    ASSERT_TRUE(playUntilResult(player, [this] { step(); }, kBattleFrames)) << player.describe();
+    ASSERT_TRUE(playUntilResult(player, [this] { step(); }, kRoadBattleFrames)) << player.describe();
     EXPECT_EQ(player.firePresses(), 0);
     EXPECT_GT(player.stickGestures(), 0);
     ASSERT_TRUE(GamePalyLayer::running());

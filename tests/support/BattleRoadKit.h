@@ -4,8 +4,6 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -16,6 +14,10 @@
 #include "common/ScreenId.h"
 #include "entities/TankSprite.h"
 #include "result/BattleResultLayer.h"
+
+// Frames a stage may take before a road fails: six minutes of play (a hero who stands in the
+// monsters' lines of the first stage falls in about three).
+constexpr int kRoadBattleFrames = 6 * 60 * 60;
 
 // The battles of a road read a clock of their own that moves only while the player plays
 // (playUntilResult), from the same start every run, and a fixed seed: how many frames the road
@@ -64,7 +66,6 @@ inline bool playUntilResult(ScriptedPlayer& player, const std::function<void()>&
             return true;
         }
         player.act();
-        if (std::getenv("QZ_TRACE_PLAYER") && i % 60 == 0) std::fprintf(stderr, "TRACE %s\n", player.describe().c_str());
         battleClockMicros() += 1000000 / 60;
         stepOne();
         std::this_thread::sleep_for(std::chrono::microseconds(50));

@@ -205,11 +205,13 @@ void ScriptedPlayer::act()
 
 void ScriptedPlayer::approach(const Vec2& target)
 {
-    if (target.distance(_view.hero) < _view.cell * 0.9f) {
+    // Into the monster's row or column, and there it stands.
+    const float line = _view.cell * 0.3f;
+    if (std::fabs(target.y - _view.hero.y) < line || std::fabs(target.x - _view.hero.x) < line) {
         release();
         return;
     }
-    steer(target, false);
+    steer(target, true);
 }
 
 void ScriptedPlayer::fight(const Vec2& target)

@@ -134,9 +134,6 @@ TEST_F(TownRoadTest, FromTheLoginScreenThroughTheTownToTheFightOfAStage)
 }
 
 namespace {
-// Frames a stage may take before the road fails: 90 s of play.
-constexpr int kBattleFrames = 90 * 60;
-
 // The game server's answer to a stage's report: success, seat 0 not lost, the level and the
 // points after the battle.
 std::string stageReportAnswer()
@@ -197,7 +194,7 @@ TEST_F(TownRoadTest, AStageBattleWonShowsItsResultAndLeadsBackToTheTown)
     // The battle scene itself, no stand-in, played by touch: the stick, fire, skill and items.
     // The task's stage is reported; the answer decides and the result screen follows.
     ScriptedPlayer player(7);
-    ASSERT_TRUE(playUntilResult(player, [this] { step(); }, kBattleFrames)) << player.describe();
+    ASSERT_TRUE(playUntilResult(player, [this] { step(); }, kRoadBattleFrames)) << player.describe();
     EXPECT_GT(player.firePresses(), 0);
     ASSERT_TRUE(GamePalyLayer::running());
     EXPECT_EQ(GamePalyLayer::running()->getResult(), kBattleResultWon);
