@@ -99,7 +99,7 @@ TEST_F(StagePlayTest, MonstersOfTheSampleStageShootTheHeroThatStandsStillUntilTh
 
 TEST_F(StagePlayTest, AHeroThatLinesUpAndFiresClearsEachSampleStageAndTheWinIsReported)
 {
-    for (int stage : {1, 2, 3}) {
+    for (int stage = 1; TablesManager::getInstance()->GetPveDataInfo(stage); ++stage) {
         restartHarness();
         playerInfo.values[_PlayerInfo::kValueMainTask] = stage;
         startOffline(kGameTypePveStage, stage);
