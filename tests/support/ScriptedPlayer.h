@@ -20,7 +20,7 @@ class ScriptedPlayer {
 public:
     enum class Style {
         Fight,    // lines up with monsters and shoots them
-        Careless, // walks up to the nearest monster and never presses a button
+        Careless, // steps into the nearest monster's row or column, stands there, presses no button
     };
 
     // What it saw in its last look.
