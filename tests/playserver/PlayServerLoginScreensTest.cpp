@@ -1,10 +1,11 @@
 // The road into the game through the client's own screens and dispatcher against the real play
-// server over loopback: the update-server choice and the resource update from the server's
-// bundle, one-key registration on the login form, the account login it leads to, the server
-// panel, the game login (no role yet), the role screen's request, the town, and from it the PvE
-// world map and the fight of the first stage; the stage won, its report and the reward the
-// server stores, the result screen and the way back to the town; then the server restarted and
-// a second log-in that finds the progress kept.
+// server over loopback, by touch: the update-server choice and the resource update from the
+// server's bundle, one-key registration on the login form, the account login it leads to, the
+// server panel, the game login (no role yet), the role screen's request, the town, and from it
+// the PvE world map and the fight of the first stage. The scripted player plays the battle: won,
+// its report and the reward the server stores, the result screen and the way back to the town,
+// then the server restarted and a second log-in that finds the progress kept; or lost, and
+// nothing stored.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -41,6 +42,7 @@ protected:
         registerBattleScenes();
         server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
         ASSERT_TRUE(server->started()) << server->error();
+        useBattleSources(5);
         UpdateSettings settings;
         settings.port = server->port(ServiceKind::Update);
         StratGameLayer::setUpdateSettings(settings);
@@ -49,6 +51,7 @@ protected:
     }
     void TearDown() override
     {
+        putBackBattleSources();
         resetNetwork();
         server.reset();
         FeatureWindowRegistry::getInstance().clear();
@@ -58,6 +61,89 @@ protected:
     void useThisGameServer()
     {
         useServerList("1,1,Local,127.0.0.1," + std::to_string(server->port(ServiceKind::Game)) + ",,0,\n");
+    }
+
+    // From the first screen to the town of a new role of this name: the update, one-key
+    // registration, the server panel and the role screen.
+    void registerANewPlayer(const std::string& name)
+    {
+        HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(kScreenServerSelection));
+        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenLogin; }, 3000)) << log.text();
+        EXPECT_TRUE(updatetest::exists(writable + "data/csv/hero.csv")) << "the bundle's tables came from the server";
+        EXPECT_TRUE(updatetest::exists(writable + "data/time.csv"));
+        EXPECT_EQ(accountServerPort.load(), server->port(ServiceKind::Account)) << "the update row's account server";
+        useThisGameServer();
+
+        UserLoginLayer* s = screen();
+        ASSERT_TRUE(s);
+        tapAt(centreOf(s->getEnterButton()));
+        ASSERT_TRUE(s->getLoginDialog());
+        ButtonSprite* oneKey = nullptr;
+        for (ButtonSprite* b : s->getLoginDialog()->getButtons())
+            if (b->getActionId() == LoginDialogLayer::kActionOneKey) oneKey = b;
+        ASSERT_TRUE(oneKey);
+        tapAt(centreOf(oneKey));
+
+        ASSERT_TRUE(stepUntil([&] { return s->getServerPanel() != nullptr; }, 3000)) << log.text();
+        const std::string issued = tables().GetGameSaveValue("UserName");
+        EXPECT_EQ(issued.size(), 10u);
+        EXPECT_EQ(issued[0], 'p');
+        EXPECT_EQ(tables().GetGameSaveValue("UserPass").size(), 10u);
+        EXPECT_EQ(accountLoggedIn.load(), 1);
+        EXPECT_GE(std::strlen(openId), 32u);
+
+        ASSERT_TRUE(enterGameByTouch());
+        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenRoleCreation; }, 3000))
+            << log.text();
+        auto* role = screenByTag<CreateRoleLayer>(kScreenRoleCreation);
+        ASSERT_TRUE(role);
+        role->getNameBox()->setText(name.c_str());
+        tapAt(centreOf(role->getButton(CreateRoleLayer::kActionFemale)));
+        tapAt(centreOf(role->getButton(CreateRoleLayer::kActionEnter)));
+        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 3000)) << log.text();
+        EXPECT_EQ(playerInfo.getName(), name);
+        EXPECT_GT(playerInfo.playerId, 0);
+        EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 1);
+        EXPECT_EQ(playerInfo.heroId, 100001);
+        EXPECT_FALSE(log.contains(tables().GetGameSaveValue("UserPass")));
+    }
+
+    // From the town: the Rocket to the map, the first terrain to its stages, and the first
+    // stage's fight button to its battle.
+    void enterTheFirstStage()
+    {
+        auto* town = screenByTag<MainMenuLayer>(kScreenTown);
+        ASSERT_TRUE(town);
+        tapAt(centreOf(town->getBuilding(kScreenStageChoice)));
+        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; })) << log.text();
+        auto* map = screenByTag<FightChoiceLayer>(kScreenStageChoice);
+        ASSERT_TRUE(map);
+        tapAt(centreOf(map->getButton(1)));
+        step(20);
+        auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
+        ASSERT_TRUE(list);
+        MenuItem* fight = nullptr;
+        for (Node* child : list->getList()->getItem(0)->node->getChildren())
+            if (auto* menu = dynamic_cast<Menu*>(child))
+                for (Node* item : menu->getChildren())
+                    if (item->getTag() == 1) fight = dynamic_cast<MenuItem*>(item);
+        ASSERT_TRUE(fight);
+        tapAt(centreOf(fight));
+        EXPECT_EQ(pveStageId, 1);
+        EXPECT_EQ(GameType, kGameTypePveStage);
+        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();
+    }
+
+    // The result screen's return button to the map, and the map's back button to the town.
+    void backToTheTown()
+    {
+        BattleResultLayer* result = runningBattleResult();
+        ASSERT_TRUE(result && !result->getButtons().empty());
+        tapAt(centreOf(result->getButtons().at(0)));
+        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; }, 300))
+            << log.text();
+        tapAt(centreOf(screenByTag<FightChoiceLayer>(kScreenStageChoice)->getButton(FightChoiceLayer::kBackAction)));
+        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 300)) << log.text();
     }
 
     TempFolder data;
@@ -77,93 +163,32 @@ int itemSlots()
 
 TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheTownAndAStageWonToAPlayerKeptOverARestart)
 {
-    HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(kScreenServerSelection));
-    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenLogin; }, 3000)) << log.text();
-    EXPECT_TRUE(updatetest::exists(writable + "data/csv/hero.csv")) << "the bundle's tables came from the server";
-    EXPECT_TRUE(updatetest::exists(writable + "data/time.csv"));
-    EXPECT_EQ(accountServerPort.load(), server->port(ServiceKind::Account)) << "the update row's account server";
-    useThisGameServer();
-
-    UserLoginLayer* s = screen();
-    ASSERT_TRUE(s);
-    tapAt(centreOf(s->getEnterButton()));
-    ASSERT_TRUE(s->getLoginDialog());
-    ButtonSprite* oneKey = nullptr;
-    for (ButtonSprite* b : s->getLoginDialog()->getButtons())
-        if (b->getActionId() == LoginDialogLayer::kActionOneKey) oneKey = b;
-    ASSERT_TRUE(oneKey);
-    tapAt(centreOf(oneKey));
-
-    ASSERT_TRUE(stepUntil([&] { return s->getServerPanel() != nullptr; }, 3000)) << log.text();
-    const std::string issued = tables().GetGameSaveValue("UserName");
-    EXPECT_EQ(issued.size(), 10u);
-    EXPECT_EQ(issued[0], 'p');
-    EXPECT_EQ(tables().GetGameSaveValue("UserPass").size(), 10u);
-    EXPECT_EQ(accountLoggedIn.load(), 1);
-    EXPECT_GE(std::strlen(openId), 32u);
-
-    tapAt(centreOf(s->getServerPanel()->getChildByTag(UserLoginLayer::kActionEnterGame)));
-    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenRoleCreation; }, 3000)) << log.text();
-
-    auto* role = screenByTag<CreateRoleLayer>(kScreenRoleCreation);
-    ASSERT_TRUE(role);
-    role->getNameBox()->setText("Scout");
-    tapAt(centreOf(role->getButton(CreateRoleLayer::kActionFemale)));
-    tapAt(centreOf(role->getButton(CreateRoleLayer::kActionEnter)));
-    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 3000)) << log.text();
-    EXPECT_EQ(playerInfo.getName(), "Scout");
-    EXPECT_GT(playerInfo.playerId, 0);
-    EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 1);
-    EXPECT_EQ(playerInfo.heroId, 100001);
-    EXPECT_FALSE(log.contains(tables().GetGameSaveValue("UserPass")));
-
-    // The town shows the new player; the Rocket leads to the map, the first terrain to its
-    // stages, and the first stage's fight button to a stage battle.
-    auto* town = screenByTag<MainMenuLayer>(kScreenTown);
+    registerANewPlayer("Scout");
+    if (HasFatalFailure()) return;
     auto* overlay = screenByTag<MainMenuExtLayer>(kTagTownOverlay);
-    ASSERT_TRUE(town && overlay);
+    ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->getNameLabel()->getString(), "Scout");
     EXPECT_EQ(overlay->getLevelLabel()->getString(), "1");
-    tapAt(centreOf(town->getBuilding(kScreenStageChoice)));
-    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; })) << log.text();
-    auto* map = screenByTag<FightChoiceLayer>(kScreenStageChoice);
-    ASSERT_TRUE(map);
-    tapAt(centreOf(map->getButton(1)));
-    step(20);
-    auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
-    ASSERT_TRUE(list);
-    MenuItem* fight = nullptr;
-    for (Node* child : list->getList()->getItem(0)->node->getChildren())
-        if (auto* menu = dynamic_cast<Menu*>(child))
-            for (Node* item : menu->getChildren())
-                if (item->getTag() == 1) fight = dynamic_cast<MenuItem*>(item);
-    ASSERT_TRUE(fight);
-    tapAt(centreOf(fight));
-    EXPECT_EQ(pveStageId, 1);
-    EXPECT_EQ(GameType, kGameTypePveStage);
-    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();
+    const int carried = itemSlots();
+    enterTheFirstStage();
+    if (HasFatalFailure()) return;
 
-    // The battle won (BattleRoadKit.h says how). Task 1 names stage 1: the win is reported and
-    // the server's answer decides.
-    ASSERT_TRUE(stepUntil(battleMatchRunning, 900)) << log.text();
-    ASSERT_TRUE(killTheLevelsMonsters(GamePalyLayer::running()));
-    ASSERT_TRUE(stepUntil([] { return GamePalyLayer::running()->getResult() == kBattleResultWon; }, 3000))
-        << log.text();
+    // The battle played by touch. Task 1 names stage 1: the win is reported and the server's
+    // answer decides.
+    ScriptedPlayer player(3);
+    ASSERT_TRUE(playUntilResult(player, [this] { step(); }, kRoadBattleFrames)) << player.describe();
+    EXPECT_GT(player.firePresses(), 0);
+    ASSERT_TRUE(GamePalyLayer::running());
+    EXPECT_EQ(GamePalyLayer::running()->getResult(), kBattleResultWon);
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 2) << "the stage's experience";
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueMainTask], 2) << "the next task";
     const int rewarded = itemSlots();
-    EXPECT_GE(rewarded, 1) << "the stage's reward in the backpack";
-
-    ASSERT_TRUE(stepUntil([] { return GamePalyLayer::isResultScreenUp(); }, 300)) << log.text();
-    BattleResultLayer* result = runningBattleResult();
-    ASSERT_TRUE(result && !result->getButtons().empty());
-    tapAt(centreOf(result->getButtons().at(0)));
-    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; }, 300)) << log.text();
-    tapAt(centreOf(screenByTag<FightChoiceLayer>(kScreenStageChoice)->getButton(FightChoiceLayer::kBackAction)));
-    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 300)) << log.text();
+    EXPECT_GT(rewarded, carried) << "the stage's reward in the backpack";
+    backToTheTown();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(screenByTag<MainMenuExtLayer>(kTagTownOverlay)->getLevelLabel()->getString(), "2");
 
-    // The server restarts; the saved account logs in again and finds its progress.
+    // The server restarts; the saved account logs in again, by touch, and finds its progress.
     resetNetwork();
     server.reset();
     server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
@@ -171,14 +196,35 @@ TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheTownAndAStageWonToAPl
     accountServerPort = server->port(ServiceKind::Account);
     useThisGameServer();
     playerInfo = _PlayerInfo();
-    UserLoginLayer* again = openLoginScreen();
-    ASSERT_TRUE(again);
-    again->connectAccountServer();
+    ASSERT_TRUE(openLoginScreen());
+    ASSERT_TRUE(logInByTouch());
     ASSERT_TRUE(stepUntil([] { return screen() && screen()->getServerPanel() != nullptr; }, 3000)) << log.text();
-    screen()->enterGame();
+    ASSERT_TRUE(enterGameByTouch());
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 3000)) << log.text();
     ASSERT_TRUE(stepUntil([&] { return itemSlots() == rewarded; }, 300)) << "the reward kept";
     EXPECT_EQ(playerInfo.getName(), "Scout");
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 2);
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueMainTask], 2);
+}
+
+TEST_F(PlayServerLoginScreens, AStageLostByAPlayerWhoNeverShootsShowsItsResultAndStoresNoProgress)
+{
+    registerANewPlayer("Dreamer");
+    if (HasFatalFailure()) return;
+    const int carried = itemSlots();
+    enterTheFirstStage();
+    if (HasFatalFailure()) return;
+
+    // The player steps into the monsters' lines and presses nothing until its hero falls.
+    ScriptedPlayer player(4, ScriptedPlayer::Style::Careless);
+    ASSERT_TRUE(playUntilResult(player, [this] { step(); }, kRoadBattleFrames)) << player.describe();
+    EXPECT_GT(player.stickGestures(), 0);
+    ASSERT_TRUE(GamePalyLayer::running());
+    EXPECT_EQ(GamePalyLayer::running()->getResult(), kBattleResultLost);
+    backToTheTown();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(screenByTag<MainMenuExtLayer>(kTagTownOverlay)->getLevelLabel()->getString(), "1");
+    EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 1);
+    EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueMainTask], 1) << "the stage is still to be won";
+    EXPECT_EQ(itemSlots(), carried) << "no reward";
 }

@@ -1,5 +1,7 @@
 // The client's own network code (threads, socket manager, request senders, the account reply
-// handler) against the real play server over loopback: the road a new player takes.
+// handler) against the real play server over loopback: the requests a new player's client sends,
+// a stage's report among them (the screens' road, the battle played by touch, is
+// PlayServerLoginScreensTest's).
 #include <gtest/gtest.h>
 
 #include "Game.pb.h"
@@ -114,7 +116,7 @@ protected:
     int keptServerId = 0;
 };
 
-TEST_F(PlayServerRoad, RegisterLogInCreateARolePlayAStageAndKeepItAfterARestart)
+TEST_F(PlayServerRoad, RegisterLogInCreateARoleReportAStageWonAndKeepItAfterARestart)
 {
     LogCapture log;
     server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));

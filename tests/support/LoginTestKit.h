@@ -24,6 +24,8 @@
 #include "net/SafeQueue.h"
 #include "net/SocketConnection.h"
 #include "net/_NetPacketInfo.h"
+#include "shell/ButtonSprite.h"
+#include "shell/DialogLayer.h"
 #include "shell/EventLayer.h"
 #include "shell/SceneRegistry.h"
 #include "shell/StoreAccount.h"
@@ -96,6 +98,32 @@ protected:
         return screen();
     }
     static UserLoginLayer* screen() { return screenByTag<UserLoginLayer>(kScreenLogin); }
+    // The account login by touch with the saved name and password: the title's enter button,
+    // then the login button of the form it opens. False when one is not on screen.
+    static bool logInByTouch()
+    {
+        UserLoginLayer* s = screen();
+        if (!s || !s->getEnterButton()) return false;
+        tapAt(centreOf(s->getEnterButton()));
+        if (!s->getLoginDialog()) return false;
+        for (ButtonSprite* b : s->getLoginDialog()->getButtons())
+            if (b->getActionId() == LoginDialogLayer::kActionLogin) {
+                tapAt(centreOf(b));
+                return true;
+            }
+        return false;
+    }
+    // The server panel's enter button. False without the panel.
+    static bool enterGameByTouch()
+    {
+        UserLoginLayer* s = screen();
+        cocos2d::Node* enter = s && s->getServerPanel()
+                                   ? s->getServerPanel()->getChildByTag(UserLoginLayer::kActionEnterGame)
+                                   : nullptr;
+        if (!enter) return false;
+        tapAt(centreOf(enter));
+        return true;
+    }
     static EventLayer* eventLayer() { return screenByTag<EventLayer>(kTagEventLayer); }
 
     // A record as a network thread (local false) or the client itself (local true) makes it,

@@ -1,8 +1,8 @@
 // The road from the login screen into a stage, headless against the scripted account and game
 // servers over loopback: the account and game logins, the town with the player's record and the
 // server's syncs, the Rocket to the PvE world map, a terrain, its stage list and the fight
-// button, which leaves for the battle of the chosen stage; then the battle won, its report and
-// answer, the result screen and the way back to the town.
+// button, which leaves for the battle of the chosen stage; then the battle won by the scripted
+// player's touches, its report and answer, the result screen and the way back to the town.
 #include <gtest/gtest.h>
 
 #include "BattleRoadKit.h"
@@ -35,6 +35,16 @@ namespace game = com::Qandorix::protocol::game;
 namespace {
 class TownRoadTest : public LoginTest {
 protected:
+    static int32_t equipped(int value)
+    {
+        switch (value) {
+        case _PlayerInfo::kValueWeaponId: return 1;
+        case _PlayerInfo::kValueSkillId: return 3001;
+        case _PlayerInfo::kValueItemSlot1: return 101 << 16 | 3;
+        default: return 0;
+        }
+    }
+
     // What the server sends after the login: the level, the points and the current main task.
     static std::string valuesSync()
     {
@@ -54,19 +64,21 @@ protected:
                    {ScriptedFrameServer::Action::send(ID_ProtocolServerPlayerLoginAck_50003,
                                                       accountLoginAccepted("open-road")),
                     ScriptedFrameServer::Action::close()});
-        // Value 46 at 0, a guide step without a row: no guide over the town.
+        // Value 46 at 0, a guide step without a row: no guide over the town. The hero carries
+        // the first weapon, the three-shot skill and three first-aid kits in its first slot.
         gameServer.on(ID_ProtocolUserLogin_1003,
-                      {ScriptedFrameServer::Action::send(ID_ProtocolUserLoginAck_1004,
-                                                         gameLoginAccepted([](int) { return 0; })),
+                      {ScriptedFrameServer::Action::send(ID_ProtocolUserLoginAck_1004, gameLoginAccepted(equipped)),
                        ScriptedFrameServer::Action::send(ID_ProtocolPlayerBaseAttrSyncPacket_1043, valuesSync())});
         setNetHostText(accountServerHost, "127.0.0.1");
         accountServerPort = account.port();
         useServerList("1,31,Road Zone,127.0.0.1," + std::to_string(gameServer.port()) + ",,0,\n");
         tables().SetGameSaveValue("UserName", "road-user");
         tables().SetGameSaveValue("UserPass", "road-pw-1");
+        useBattleSources(11);
     }
     void TearDown() override
     {
+        putBackBattleSources();
         FeatureWindowRegistry::getInstance().clear();
         LoginTest::TearDown();
     }
@@ -79,9 +91,9 @@ protected:
 TEST_F(TownRoadTest, FromTheLoginScreenThroughTheTownToTheFightOfAStage)
 {
     openLoginScreen();
-    screen()->connectAccountServer();
+    ASSERT_TRUE(logInByTouch());
     ASSERT_TRUE(stepUntil([] { return screen() && screen()->getServerPanel() != nullptr; })) << log.text();
-    screen()->enterGame();
+    ASSERT_TRUE(enterGameByTouch());
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 2000)) << log.text();
 
     // The town, and the sync that followed the login on screen once the event layer took it.
@@ -157,9 +169,9 @@ TEST_F(TownRoadTest, AStageBattleWonShowsItsResultAndLeadsBackToTheTown)
     gameServer.on(ID_ProtocolBattleReport_2524,
                   {ScriptedFrameServer::Action::send(ID_ProtocolBattleReportAck_2525, stageReportAnswer())});
     openLoginScreen();
-    screen()->connectAccountServer();
+    ASSERT_TRUE(logInByTouch());
     ASSERT_TRUE(stepUntil([] { return screen() && screen()->getServerPanel() != nullptr; })) << log.text();
-    screen()->enterGame();
+    ASSERT_TRUE(enterGameByTouch());
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 2000)) << log.text();
     ASSERT_TRUE(stepUntil([] { return playerInfo.values[_PlayerInfo::kValueMainTask] == 2; })) << log.text();
 
@@ -179,15 +191,14 @@ TEST_F(TownRoadTest, AStageBattleWonShowsItsResultAndLeadsBackToTheTown)
     ASSERT_TRUE(fight);
     tapAt(centreOf(fight));
 
-    // The battle scene itself, no stand-in: its loading, then the match.
-    ASSERT_TRUE(stepUntil(battleMatchRunning, 900)) << log.text();
-    ASSERT_TRUE(killTheLevelsMonsters(GamePalyLayer::running()));
-
+    // The battle scene itself, no stand-in, played by touch: the stick, fire, skill and items.
     // The task's stage is reported; the answer decides and the result screen follows.
-    ASSERT_TRUE(stepUntil([] { return GamePalyLayer::running()->getResult() == kBattleResultWon; }, 300))
-        << log.text();
+    ScriptedPlayer player(7);
+    ASSERT_TRUE(playUntilResult(player, [this] { step(); }, kRoadBattleFrames)) << player.describe();
+    EXPECT_GT(player.firePresses(), 0);
+    ASSERT_TRUE(GamePalyLayer::running());
+    EXPECT_EQ(GamePalyLayer::running()->getResult(), kBattleResultWon);
     EXPECT_EQ(battleRoomInfo.seats[0].reportValue3, 12);
-    ASSERT_TRUE(stepUntil([] { return GamePalyLayer::isResultScreenUp(); }, 300)) << log.text();
     BattleResultLayer* result = runningBattleResult();
     ASSERT_TRUE(result && !result->getButtons().empty());
 
