@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "HttpLimits.h"
+
 struct PlayServerSettings {
     std::string bindAddress = "127.0.0.1";
     int accountPort = 7100;
@@ -24,6 +26,8 @@ struct PlayServerSettings {
     double requestsPerSecond = 200;         // sustained frames or HTTP requests per connection
     double requestBurst = 400;
     int idleSeconds = 90; // no complete request for this long closes the connection
+    // The update port's own limits; maxConnections above counts the account and game ports.
+    HttpLimits http;
 
     // libsodium's password hashing cost; tests and the load benchmark choose the minimum.
     unsigned long long hashOpsLimit = 0; // 0: crypto_pwhash_OPSLIMIT_INTERACTIVE
