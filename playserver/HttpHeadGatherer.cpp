@@ -107,6 +107,16 @@ void HttpHeadGatherer::giveBack(int fd, std::string received, int answered)
     release(fd);
 }
 
+bool HttpHeadGatherer::adopt(int fd)
+{
+    if (++_open > _limits.maxConnections) {
+        release(fd);
+        return false;
+    }
+    giveBack(fd, std::string(), 0);
+    return true;
+}
+
 void HttpHeadGatherer::release(int fd)
 {
     ::close(fd);

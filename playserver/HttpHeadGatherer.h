@@ -38,6 +38,9 @@ public:
     int port() const { return _port; }
     int listenFd() const { return _listenFd; }
 
+    // From any thread: takes a connected socket as if it had been accepted (fuzzing). False
+    // when the budget is spent (the socket is closed).
+    bool adopt(int fd);
     // From any thread: the connection waits for its next head, starting from the bytes given.
     void giveBack(int fd, std::string received, int answered);
     // From any thread: the connection is done; its place in the budget frees.

@@ -40,6 +40,8 @@ public:
     void stop();
     int port() const { return _gatherer.port(); }
     int openConnections() const { return _gatherer.openConnections(); }
+    // Takes a connected socket as if it had been accepted (fuzzing); false past the budget.
+    bool adoptConnection(int fd) { return _gatherer.adopt(fd); }
 
     const UpdateBundle& bundle() const { return _bundle; }
 
