@@ -92,7 +92,8 @@ bool PlayServer::start(std::string* error)
     _accounts = std::make_unique<AccountService>(
         *this, *_database, PasswordHasher(_settings.hashOpsLimit, _settings.hashMemLimit));
     _game = std::make_unique<GameService>(*this, *_database, std::move(rules), _settings.stageWinExperience);
-    _update = std::make_unique<UpdateHttpService>(std::move(bundle));
+    _update = std::make_unique<UpdateHttpService>(std::move(bundle), _settings.http, _clock);
+    if (!_update->loadPages(_settings.bundleFolder + "/web", error)) return false;
 
     _epoll = ::epoll_create1(EPOLL_CLOEXEC);
     _wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -108,7 +109,7 @@ bool PlayServer::start(std::string* error)
     if (!openListener(ServiceKind::Account, _settings.accountPort, error)) return false;
     for (int port : _settings.gamePorts)
         if (!openListener(ServiceKind::Game, port, error)) return false;
-    if (!openListener(ServiceKind::Update, _settings.updatePort, error)) return false;
+    if (!_update->start(_settings.bindAddress, _settings.updatePort, error)) return false;
     _lastSweepMs = _clock.steadyMillis();
     return true;
 }
@@ -145,6 +146,7 @@ bool PlayServer::openListener(ServiceKind kind, int port, std::string* error)
 
 int PlayServer::boundPort(ServiceKind kind, size_t index) const
 {
+    if (kind == ServiceKind::Update) return _update ? _update->port() : 0;
     for (const Listener& l : _listeners) {
         if (l.kind != kind) continue;
         if (index == 0) return l.port;
@@ -205,6 +207,11 @@ void PlayServer::acceptAll(const Listener& listener)
 
 bool PlayServer::adoptConnection(int fd, ServiceKind kind)
 {
+    if (kind == ServiceKind::Update) {
+        // The update port is answered on its own threads, not by this loop.
+        ::close(fd);
+        return false;
+    }
     const size_t before = _connections.size();
     addConnection(fd, kind);
     return _connections.size() > before;
@@ -258,11 +265,6 @@ void PlayServer::onReadable(ServerConnection& c)
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         // Whatever arrived before the end is still handled; then the connection goes.
-        if (c.service == ServiceKind::Update) {
-            c.closing = true;
-            _dropped.push_back(c.id);
-            return;
-        }
         handleFrames(c);
         if (!c.closing) {
             c.closing = true;
@@ -270,24 +272,7 @@ void PlayServer::onReadable(ServerConnection& c)
         }
         return;
     }
-    if (c.service != ServiceKind::Update) {
-        handleFrames(c);
-    } else {
-        std::string response;
-        while (!c.closing && !c.closeWhenFlushed && UpdateHttpService::hasRequest(c)) {
-            if (!takeRequestToken(c)) return;
-            _update->answer(c, &response);
-            sendBytes(c, response);
-        }
-        if (!c.closing && !c.closeWhenFlushed && c.input.size() > UpdateHttpService::kMaxHeadBytes) {
-            cocos2d::log("client %llu (update): request head over %zu bytes: closing", clientId(c),
-                         UpdateHttpService::kMaxHeadBytes);
-            c.input.clear();
-            c.closeWhenFlushed = true;
-            sendBytes(c, UpdateHttpService::headTooLarge());
-        }
-        if (c.closeWhenFlushed) c.input.clear();
-    }
+    handleFrames(c);
     if (!c.closing) flush(c);
 }
 

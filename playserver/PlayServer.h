@@ -1,5 +1,6 @@
 // The local play server: account server, game server and resource update server in one
-// process, on one thread, around one epoll loop. No thread per client: every socket is
+// process. The account and game servers run on one thread, around one epoll loop; the update
+// server's HTTP answers on threads of its own (UpdateHttpService), from files built before. No thread per client: every socket is
 // non-blocking, every client has its own buffers and limits, and a client that breaks the
 // protocol or a limit is logged and dropped without the others noticing.
 //
@@ -66,6 +67,7 @@ public:
     ServerConnection* findConnection(uint64_t id);
 
     AccountService& accounts() { return *_accounts; }
+    UpdateHttpService& update() { return *_update; }
     GameService& game() { return *_game; }
 
 private:

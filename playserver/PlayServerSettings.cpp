@@ -18,7 +18,8 @@ const char* PlayServerSettings::usage()
 {
     return "usage: qandorix_playserver [--bundle DIR] [--data DIR] [--bind ADDRESS]\n"
            "         [--account-port N] [--game-port N]... [--update-port N]\n"
-           "         [--max-connections N] [--idle-seconds N] [--requests-per-second N]\n";
+           "         [--max-connections N] [--idle-seconds N] [--requests-per-second N]\n"
+           "         [--http-max-connections N] [--http-head-seconds N]\n";
 }
 
 bool PlayServerSettings::parseArguments(int argc, const char* const* argv, std::string* error)
@@ -63,6 +64,12 @@ bool PlayServerSettings::parseArguments(int argc, const char* const* argv, std::
         } else if (opt == "--max-connections") {
             ok = toInt(value, 1, 1000000, &n);
             maxConnections = static_cast<int>(n);
+        } else if (opt == "--http-max-connections") {
+            ok = toInt(value, 1, 1000000, &n);
+            http.maxConnections = static_cast<int>(n);
+        } else if (opt == "--http-head-seconds") {
+            ok = toInt(value, 1, 3600, &n);
+            http.headSeconds = static_cast<int>(n);
         } else if (opt == "--idle-seconds") {
             ok = toInt(value, 1, 86400, &n);
             idleSeconds = static_cast<int>(n);

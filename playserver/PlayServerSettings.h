@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "HttpLimits.h"
+
 struct PlayServerSettings {
     std::string bindAddress = "127.0.0.1";
     int accountPort = 7100;
@@ -19,11 +21,13 @@ struct PlayServerSettings {
 
     // Limits against clients that misbehave.
     int maxConnections = 4096;
-    int maxBodyBytes = 64 * 1024;           // a larger frame or HTTP head disconnects
+    int maxBodyBytes = 64 * 1024;           // a larger frame disconnects
     size_t maxPendingOutputBytes = 1 << 20; // a client that stops reading is dropped past this
-    double requestsPerSecond = 200;         // sustained frames or HTTP requests per connection
+    double requestsPerSecond = 200;         // sustained frames per connection
     double requestBurst = 400;
     int idleSeconds = 90; // no complete request for this long closes the connection
+    // The update port's own limits; maxConnections above counts the account and game ports.
+    HttpLimits http;
 
     // libsodium's password hashing cost; tests and the load benchmark choose the minimum.
     unsigned long long hashOpsLimit = 0; // 0: crypto_pwhash_OPSLIMIT_INTERACTIVE

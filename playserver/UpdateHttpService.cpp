@@ -1,95 +1,141 @@
 #include "UpdateHttpService.h"
 
+#include <algorithm>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
-#include "ServerConnection.h"
+#include "HttpSocketStream.h"
 #include "base/Log.h"
 
 namespace {
-const char kHeadEnd[] = "\r\n\r\n";
+// A file goes out in pieces of this size, each as the socket takes it.
+constexpr size_t kPieceBytes = 64 * 1024;
 
-std::string status(int code, const char* reason, bool close)
+bool endsWith(const std::string& s, const char* suffix)
 {
-    std::string body = std::to_string(code) + " " + reason + "\n";
-    return "HTTP/1.1 " + std::to_string(code) + " " + reason +
-           "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
-           (close ? "\r\nConnection: close" : "") + "\r\n\r\n" + body;
+    const size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
-bool equalsNoCase(const std::string& a, const char* b)
+void setBody(httplib::Response& response, const std::string* body, const char* type)
 {
-    return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
-}
-
-// True when a header line of the head names "Connection: close".
-bool asksToClose(const std::string& head)
-{
-    size_t pos = head.find("\r\n");
-    while (pos != std::string::npos && pos + 2 < head.size()) {
-        size_t end = head.find("\r\n", pos + 2);
-        const std::string line = head.substr(pos + 2, end == std::string::npos ? std::string::npos : end - pos - 2);
-        const size_t colon = line.find(':');
-        if (colon != std::string::npos && equalsNoCase(line.substr(0, colon), "connection")) {
-            std::string value = line.substr(colon + 1);
-            value.erase(0, value.find_first_not_of(" \t"));
-            value.erase(value.find_last_not_of(" \t") + 1);
-            if (equalsNoCase(value, "close")) return true;
-        }
-        pos = end;
+    if (body->empty()) {
+        response.set_content(std::string(), type);
+        return;
     }
-    return false;
+    response.set_content_provider(body->size(), type,
+                                  [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      return sink.write(body->data() + offset, std::min(length, kPieceBytes));
+                                  });
 }
 } // namespace
 
-UpdateHttpService::UpdateHttpService(UpdateBundle bundle)
+UpdateHttpService::UpdateHttpService(UpdateBundle bundle, const HttpLimits& limits, Clock clock)
     : _bundle(std::move(bundle))
+    , _limits(limits)
+    , _gatherer(limits, std::move(clock), [this](HttpHeadGatherer::Head head) {
+        auto shared = std::make_shared<HttpHeadGatherer::Head>(std::move(head));
+        _workers->enqueue([this, shared] { answer(std::move(*shared)); });
+    })
 {
+    set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        return route(request, response);
+    });
 }
 
-bool UpdateHttpService::hasRequest(const ServerConnection& connection)
+UpdateHttpService::~UpdateHttpService()
 {
-    return connection.input.find(kHeadEnd) != std::string::npos;
+    stop();
 }
 
-std::string UpdateHttpService::headTooLarge()
+bool UpdateHttpService::loadPages(const std::string& folder, std::string* error)
 {
-    return status(431, "Request Header Fields Too Large", true);
-}
-
-void UpdateHttpService::answer(ServerConnection& connection, std::string* response)
-{
-    const size_t end = connection.input.find(kHeadEnd);
-    const std::string head = connection.input.substr(0, end);
-    connection.input.erase(0, end + sizeof kHeadEnd - 1);
-
-    const std::string requestLine = head.substr(0, head.find("\r\n"));
-    const size_t sp1 = requestLine.find(' ');
-    const size_t sp2 = sp1 == std::string::npos ? sp1 : requestLine.find(' ', sp1 + 1);
-    if (sp2 == std::string::npos || requestLine.find(' ', sp2 + 1) != std::string::npos) {
-        cocos2d::log("client %llu (update): request line not understood: closing",
-                     clientId(connection));
-        connection.closeWhenFlushed = true;
-        *response = status(400, "Bad Request", true);
-        return;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        cocos2d::log("update server: no page folder %s: no pages served", folder.c_str());
+        return true;
     }
-    const std::string method = requestLine.substr(0, sp1);
-    const std::string path = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
-    const std::string version = requestLine.substr(sp2 + 1);
-    const bool close = version != "HTTP/1.1" || asksToClose(head);
-    if (close) connection.closeWhenFlushed = true;
-    if (method != "GET") {
-        *response = status(405, "Method Not Allowed", close);
-        return;
+    bool ok = true;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.empty() || name[0] == '.' || !endsWith(name, kPageExtension)) continue;
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in || in.bad()) {
+            *error = "cannot read the page " + folder + "/" + name;
+            ok = false;
+            break;
+        }
+        _pages["/" + name] = text.str();
     }
+    ::closedir(dir);
+    return ok;
+}
+
+bool UpdateHttpService::start(const std::string& address, int port, std::string* error)
+{
+    _workers = std::make_unique<httplib::ThreadPool>(static_cast<size_t>(std::max(1, _limits.workers)));
+    if (!_gatherer.start(address, port, error)) return false;
+    // The library ends a body it streams once this is no longer a socket.
+    svr_sock_ = _gatherer.listenFd();
+    return true;
+}
+
+void UpdateHttpService::stop()
+{
+    _stopping = true;
+    _gatherer.stop();
+    svr_sock_ = INVALID_SOCKET;
+    if (_workers) {
+        _workers->shutdown();
+        _workers.reset();
+    }
+}
+
+httplib::Server::HandlerResponse UpdateHttpService::route(const httplib::Request& request,
+                                                          httplib::Response& response) const
+{
+    if (request.method != "GET" && request.method != "HEAD") {
+        response.status = 405;
+        response.set_header("Allow", "GET, HEAD");
+        response.set_content("405 Method Not Allowed\n", "text/plain");
+        return HandlerResponse::Handled;
+    }
+    const std::string& path = request.path;
     const size_t prefix = std::strlen(kPathPrefix);
-    const std::string* file =
-        path.compare(0, prefix, kPathPrefix) == 0 ? _bundle.file(path.substr(prefix)) : nullptr;
-    if (!file) {
-        cocos2d::log("client %llu (update): no file for the requested path", clientId(connection));
-        *response = status(404, "Not Found", close);
+    if (path.compare(0, prefix, kPathPrefix) == 0) {
+        if (const std::string* file = _bundle.file(path.substr(prefix))) {
+            setBody(response, file, "application/octet-stream");
+            return HandlerResponse::Handled;
+        }
+    } else {
+        auto page = _pages.find(path);
+        if (page != _pages.end()) {
+            setBody(response, &page->second, "text/html; charset=utf-8");
+            return HandlerResponse::Handled;
+        }
+    }
+    cocos2d::log("update server: no file for the requested path");
+    response.status = 404;
+    response.set_content("404 Not Found\n", "text/plain");
+    return HandlerResponse::Handled;
+}
+
+void UpdateHttpService::answer(HttpHeadGatherer::Head head)
+{
+    HttpSocketStream stream(head.fd, std::move(head.bytes), _limits.ioSeconds * 1000, &_stopping);
+    const bool last = head.answered + 1 >= _limits.requestsPerConnection;
+    bool closed = false;
+    const bool written = process_request(stream, last, closed, nullptr);
+    // A head the library stopped reading part-way was not understood: what follows it is not
+    // a request either.
+    if (!written || closed || last || _stopping || stream.taken() < head.headLength) {
+        _gatherer.release(head.fd);
         return;
     }
-    *response = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                std::to_string(file->size()) + (close ? "\r\nConnection: close" : "") + "\r\n\r\n";
-    *response += *file;
+    _gatherer.giveBack(head.fd, stream.unread(), head.answered + 1);
 }

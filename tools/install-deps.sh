@@ -12,7 +12,7 @@ PKGS=(
   protobuf-compiler libprotobuf-dev
   libcurl4-openssl-dev libssl-dev
   libsecret-1-dev dbus-x11 gnome-keyring
-  libsqlite3-dev libsodium-dev
+  libsqlite3-dev libsodium-dev libcpp-httplib-dev
   fonts-wqy-microhei
   xdg-utils
   xvfb

@@ -10,7 +10,7 @@
 #                             then the ThreadSanitizer run below
 #   tools/run.sh test-fast    only the normal build's tests
 #   tools/run.sh tsan         the ThreadSanitizer build (build-tsan) of the tests whose code runs
-#                             the network threads (net, shell, login), and those tests
+#                             the network threads (net, shell, login, the play server), and those tests
 #   tools/run.sh bench        build and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,8 +31,9 @@ build_sanitize() {
   cmake --build build-asan -j "$jobs"
 }
 
-# The tests whose code runs the network threads beside the main thread.
-tsan_tests="test_net test_shell test_login"
+# The tests whose code runs the network threads beside the main thread (the play server's
+# update port answers on threads of its own).
+tsan_tests="test_net test_shell test_login test_playserver"
 build_tsan() {
   CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQZ_TSAN=ON -DQZ_BENCH=OFF >/dev/null

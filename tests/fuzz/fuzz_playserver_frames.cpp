@@ -1,6 +1,6 @@
 // Hostile client streams into the play server's own connection handling: frame cutting, the
-// request table's body parsing, the account, game and update handlers. The first byte picks
-// the port (account, game, update) and whether the stream starts logged in as a player that
+// request table's body parsing, the account and game handlers. The first byte picks
+// the port (account or game) and whether the stream starts logged in as a player that
 // exists, so the handlers behind the log-in are reached too. The server must neither crash nor
 // stop answering.
 #include <cstdint>
@@ -120,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     quietFuzzLog();
     static Harness harness;
     if (size == 0) return 0;
-    const ServiceKind kinds[] = {ServiceKind::Account, ServiceKind::Game, ServiceKind::Update};
-    const ServiceKind kind = kinds[data[0] % 3];
+    // The update port is answered by the HTTP library on threads of its own, not by this loop.
+    const ServiceKind kind = data[0] % 2 ? ServiceKind::Game : ServiceKind::Account;
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     if (kind == ServiceKind::Game && (data[0] & 4)) bytes = harness.loginFrame + bytes;
     exchange(*harness.server, kind, bytes);

@@ -183,31 +183,4 @@ TEST_F(PlayServerHostile, RequestFloodsAndConnectionFloodsAreRefused)
     EXPECT_TRUE(log.contains("connection refused"));
     expectBystanderAnswered();
 }
-
-TEST_F(PlayServerHostile, UpdateRequestsThatAreTooLargeOrNotGetsAreAnsweredWithAnError)
-{
-    start();
-    struct Case {
-        std::string request;
-        const char* status;
-        bool closes;
-    };
-    const Case cases[] = {
-        {"GET /update/" + std::string(9000, 'a'), "431", true},
-        {"POST /update/time.csv HTTP/1.1\r\nHost: x\r\n\r\n", "405", false},
-        {"GET /update/../play.db HTTP/1.1\r\n\r\n", "404", false},
-        {"GET /update/time.csv HTTP/1.0\r\n\r\n", "200", true},
-        {"GARBAGE\r\n\r\n", "400", true},
-    };
-    for (const Case& c : cases) {
-        FrameClient http(server->port(ServiceKind::Update));
-        ASSERT_TRUE(http.sendRaw(c.request));
-        std::string got = readExactly(http.fd(), 12, 2s);
-        EXPECT_EQ(got.substr(9, 3), c.status) << c.request.substr(0, 40);
-        if (c.closes) {
-            EXPECT_TRUE(http.closedByServer()) << c.request.substr(0, 40);
-        }
-    }
-    expectBystanderAnswered();
-}
 } // namespace

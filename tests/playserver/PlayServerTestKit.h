@@ -31,6 +31,7 @@ public:
     bool started() const { return _started; }
     const std::string& error() const { return _error; }
     int port(ServiceKind kind, size_t index = 0) const { return _server.boundPort(kind, index); }
+    PlayServer& server() { return _server; }
     // Moves the server's steady clock (its wall clock stays the system's).
     void advance(std::chrono::milliseconds by) { _steadyMicros += by.count() * 1000; }
 

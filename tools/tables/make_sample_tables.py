@@ -691,8 +691,8 @@ BAD_WORDS = [(k, row(1, t)) for k, t in enumerate(["外挂", "作弊器", "刷�
 # ---------------------------------------------------------------------------------------
 # Switches and texts
 
-DEFINE = [("GameCode", "on"), ("bbs", "http://127.0.0.1:8080/bbs.html"),
-          ("notice", "http://127.0.0.1:8080/notice.html"), ("matchSeconds", "30"),
+DEFINE = [("GameCode", "on"), ("bbs", "http://127.0.0.1:8081/bbs.html"),
+          ("notice", "http://127.0.0.1:8081/notice.html"), ("matchSeconds", "30"),
           ("chatmsgcount", "20"), ("pveDebug", "off"), ("bootstrap", "on"), ("help", "on"),
           ("talk", "2"), ("OpenBossWar", "on"), ("OpenClientService", "on"),
           ("OpenUnionPVE", "on"), ("OpenShare", "on"), ("OpenCreateMap", "on"),
@@ -700,7 +700,7 @@ DEFINE = [("GameCode", "on"), ("bbs", "http://127.0.0.1:8080/bbs.html"),
           ("MaxLevelValue", "100"), ("WaittingTime", "15"), ("MatchTime", "15"),
           ("HeartBeatSeconds", "15"), ("nMaxBombModeBombLength", "6"),
           ("MaxBombModeBombCount", "6"), ("BombModeHeroDeaDeley", "8"), ("GongCeVer", "0"),
-          ("ClientSerivce", "http://127.0.0.1:8080/service.html"),
+          ("ClientSerivce", "http://127.0.0.1:8081/service.html"),
           # What the play server gives a new role beside its hero's own weapon: the skill and the
           # three battle item slots ("item:count" split by ";").
           ("NewPlayerSkill", "3001"), ("NewPlayerItems", "101:3;104:5;103:2")]

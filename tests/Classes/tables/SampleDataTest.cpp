@@ -203,7 +203,7 @@ TEST_F(SampleData, LoadsEveryTableWithoutMissingFilesOrDroppedRows)
     EXPECT_EQ(heartbeatSeconds, 15);
     EXPECT_EQ(nMaxBombModeBombLength, 6);
     EXPECT_EQ(guideEnabled, 1);
-    EXPECT_EQ(noticeText, "http://127.0.0.1:8080/notice.html");
+    EXPECT_EQ(noticeText, "http://127.0.0.1:8081/notice.html");
 }
 
 TEST_F(SampleData, EveryLanguageKeyTheScreensUseHasAText)
