@@ -2,7 +2,7 @@
 // server over loopback: the update-server choice and the resource update from the server's
 // bundle, one-key registration on the login form, the account login it leads to, the server
 // panel, the game login (no role yet), the role screen's request, the town, and from it the PvE
-// world map and the fight of the first stage; the stage won, its report and the reward the
+// world map and the fight of the first stage, following the new player's guide; the stage won, its report and the reward the
 // server stores, the result screen and the way back to the town; then the server restarted and
 // a second log-in that finds the progress kept.
 #include <gtest/gtest.h>
@@ -28,6 +28,8 @@
 #include "net/GameGlobals.h"
 #include "shell/CellListCtronller.h"
 #include "tables/BattleRoomInfo.h"
+#include "shell/GuideLayer.h"
+#include "shell/GuideGlobals.h"
 
 USING_NS_CC;
 
@@ -117,28 +119,48 @@ TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheTownAndAStageWonToAPl
     EXPECT_EQ(playerInfo.heroId, 100001);
     EXPECT_FALSE(log.contains(tables().GetGameSaveValue("UserPass")));
 
-    // The town shows the new player; the Rocket leads to the map, the first terrain to its
-    // stages, and the first stage's fight button to a stage battle.
+    // The town shows the new player, and the guide starts at its first step: its pointer leads
+    // from the Rocket to the map, the first terrain to its stages, and the first stage's fight
+    // button to a stage battle. The test touches what a player sees: the dialog, then the pointer.
+    EXPECT_EQ(guideStepId, kGuideFirstStepId);
     auto* town = screenByTag<MainMenuLayer>(kScreenTown);
     auto* overlay = screenByTag<MainMenuExtLayer>(kTagTownOverlay);
     ASSERT_TRUE(town && overlay);
     EXPECT_EQ(overlay->getNameLabel()->getString(), "Scout");
     EXPECT_EQ(overlay->getLevelLabel()->getString(), "1");
-    tapAt(centreOf(town->getBuilding(kScreenStageChoice)));
+    auto touchGuidePointer = [&](int stepId, const Vec2& control) {
+        auto guide = [] {
+            Scene* scene = Director::getInstance()->getRunningScene();
+            return scene ? dynamic_cast<GuideLayer*>(scene->getChildByTag(kTagGuideLayer)) : nullptr;
+        };
+        ASSERT_TRUE(stepUntil([&] { return guide() && (guide()->getMarker() || guide()->isDialogShown()); }, 120))
+            << "step " << stepId;
+        if (guide()->isDialogShown()) {
+            tapAt(Vec2(20, 20));
+            ASSERT_TRUE(stepUntil([&] { return guide()->getMarker() != nullptr; }, 120)) << "step " << stepId;
+        }
+        EXPECT_EQ(guideStepId, stepId);
+        const Vec2 pointer = centreOf(guide()->getMarker());
+        EXPECT_LT(pointer.distance(control), 8.0f) << "step " << stepId << " points at its control";
+        tapAt(pointer);
+    };
+    touchGuidePointer(1, centreOf(town->getBuilding(kScreenStageChoice)));
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; })) << log.text();
     auto* map = screenByTag<FightChoiceLayer>(kScreenStageChoice);
     ASSERT_TRUE(map);
-    tapAt(centreOf(map->getButton(1)));
+    touchGuidePointer(2, centreOf(map->getButton(1)));
     step(20);
     auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
     ASSERT_TRUE(list);
+    touchGuidePointer(3, centreOf(list->getList()->getItem(0)->node));
     MenuItem* fight = nullptr;
     for (Node* child : list->getList()->getItem(0)->node->getChildren())
         if (auto* menu = dynamic_cast<Menu*>(child))
             for (Node* item : menu->getChildren())
                 if (item->getTag() == 1) fight = dynamic_cast<MenuItem*>(item);
     ASSERT_TRUE(fight);
-    tapAt(centreOf(fight));
+    touchGuidePointer(4, centreOf(fight));
+    EXPECT_EQ(guideStepId, 5) << "the guide's last step shows nothing";
     EXPECT_EQ(pveStageId, 1);
     EXPECT_EQ(GameType, kGameTypePveStage);
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();
@@ -181,4 +203,6 @@ TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheTownAndAStageWonToAPl
     EXPECT_EQ(playerInfo.getName(), "Scout");
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 2);
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueMainTask], 2);
+    EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueGuideStep], 5) << "the guide's progress kept";
+    EXPECT_EQ(guideStepId, 5);
 }
