@@ -2,10 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
+
 #include "base/Log.h"
 
 namespace {
-const char kSchema[] =
+// The schema's history: migration i takes a file from version i to version i + 1, and a file
+// is brought up to the last one when it opens. A change to the schema is a new entry at the
+// end; an entry that shipped is never edited, because files out there were made by it.
+const char* const kMigrations[] = {
+    // 1: accounts and players. Files from before the version number have these tables at
+    // version 0, hence IF NOT EXISTS.
     "CREATE TABLE IF NOT EXISTS accounts ("
     " id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL,"
     " token_digest TEXT UNIQUE);"
@@ -13,7 +20,8 @@ const char kSchema[] =
     " id INTEGER PRIMARY KEY AUTOINCREMENT, account INTEGER NOT NULL REFERENCES accounts(id),"
     " server INTEGER NOT NULL, name TEXT NOT NULL, hero INTEGER NOT NULL, sex INTEGER NOT NULL,"
     " hero_data BLOB NOT NULL, player_values BLOB NOT NULL, products BLOB NOT NULL,"
-    " UNIQUE(account, server), UNIQUE(server, name));";
+    " UNIQUE(account, server), UNIQUE(server, name));",
+};
 
 struct Reset {
     sqlite3_stmt* s;
@@ -67,7 +75,50 @@ bool PlayDatabase::open(const std::string& path, std::string* error)
     }
     // WAL with NORMAL sync survives a crash of the server without a sync on every reply.
     return exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", error) &&
-           exec(kSchema, error);
+           migrate(path, error);
+}
+
+int PlayDatabase::schemaVersion()
+{
+    return static_cast<int>(std::size(kMigrations));
+}
+
+int PlayDatabase::userVersion()
+{
+    sqlite3_stmt* s = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        version = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    return version;
+}
+
+bool PlayDatabase::migrate(const std::string& path, std::string* error)
+{
+    const int found = userVersion();
+    if (found < 0) {
+        *error = "cannot read the schema version of " + path + ": " + sqlite3_errmsg(_db);
+        return false;
+    }
+    if (found > schemaVersion()) {
+        // A newer server wrote it: what this one would write could break what that one reads.
+        *error = path + " has schema version " + std::to_string(found) + ", newer than this server's " +
+                 std::to_string(schemaVersion());
+        return false;
+    }
+    for (int version = found; version < schemaVersion(); ++version) {
+        // Each step and its version number commit together, so a failed step leaves the file
+        // as it was and the next start tries again from there.
+        const std::string step = std::string("BEGIN IMMEDIATE;") + kMigrations[version] +
+                                 "PRAGMA user_version = " + std::to_string(version + 1) + ";COMMIT;";
+        if (!exec(step.c_str(), error)) {
+            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            *error = "upgrading " + path + " to schema version " + std::to_string(version + 1) + ": " + *error;
+            return false;
+        }
+        cocos2d::log("database: schema version %d", version + 1);
+    }
+    return true;
 }
 
 void PlayDatabase::logError(const char* what)

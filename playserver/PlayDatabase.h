@@ -1,6 +1,8 @@
 // The play server's state in one SQLite file: accounts (name, salted password hash, digest of
 // the current open id) and the players' roles with their records. Every write is committed
-// before the reply that reports it goes out, so a restart keeps what a client was told.
+// before the reply that reports it goes out, so a restart keeps what a client was told. The
+// schema carries its version (PRAGMA user_version); an older file is upgraded in place when it
+// opens, and a file from a newer server is refused.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,8 +22,11 @@ public:
     PlayDatabase& operator=(const PlayDatabase&) = delete;
 
     // Opens or creates the file (":memory:" for a database that lives with the object) and
-    // creates the tables. False with *error set when the file cannot be used.
+    // brings its schema to schemaVersion(). False with *error set when the file cannot be used.
     bool open(const std::string& path, std::string* error);
+    // The version this server writes; userVersion() is the open file's (-1 when unreadable).
+    static int schemaVersion();
+    int userVersion();
 
     Insert addAccount(const std::string& name, const std::string& passwordHash);
     // False when no account has the name.
@@ -39,6 +44,7 @@ public:
 
 private:
     bool exec(const char* sql, std::string* error);
+    bool migrate(const std::string& path, std::string* error);
     sqlite3_stmt* prepare(sqlite3_stmt*& cache, const char* sql);
     void logError(const char* what);
 

@@ -11,10 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "AccountService.h"
 #include "ClientFrameReader.h"
-#include "GameService.h"
+#include "PasswordHasher.h"
 #include "PlayDatabase.h"
+#include "PlayServices.h"
 #include "ProtocolCodec.h"
 #include "RequestTable.h"
 #include "UpdateHttpService.h"
@@ -83,15 +83,12 @@ bool PlayServer::start(std::string* error)
     ::umask(oldMask);
     if (!opened) return false;
 
-    StageRules rules;
-    if (!rules.load(_settings.bundleFolder + "/data/csv", error)) return false;
+    _services = std::make_unique<PlayServices>(*this, *_database);
+    if (!_services->start(error)) return false;
     UpdateBundle bundle;
     if (!bundle.build(_settings.bundleFolder + "/data", _settings.dataFolder + "/update", error)) return false;
     cocos2d::log("update bundle: %zu files", bundle.fileCount());
 
-    _accounts = std::make_unique<AccountService>(
-        *this, *_database, PasswordHasher(_settings.hashOpsLimit, _settings.hashMemLimit));
-    _game = std::make_unique<GameService>(*this, *_database, std::move(rules), _settings.stageWinExperience);
     _update = std::make_unique<UpdateHttpService>(std::move(bundle), _settings.http, _clock);
     if (!_update->loadPages(_settings.bundleFolder + "/web", error)) return false;
 
@@ -301,13 +298,16 @@ void PlayServer::handleFrames(ServerConnection& c)
 
 void PlayServer::handleFrame(ServerConnection& c, int msgId, const std::string& body)
 {
-    const RequestEntry* entry = RequestTable::find(c.service, msgId);
+    const RequestEntry* entry = RequestTable::instance().find(c.service, msgId);
     if (!entry) {
-        // The client sends requests this server does not serve yet (rooms, shop, ...): not hostile.
-        cocos2d::log("client %llu (%s): message %d not served: dropped", clientId(c), serviceName(c.service), msgId);
+        // The client sends requests this server does not serve yet (rooms, shop, ...): not
+        // hostile, and some come every frame, so each id is logged once.
+        const int64_t key = static_cast<int64_t>(c.service) << 32 | static_cast<uint32_t>(msgId);
+        if (_unservedLogged.insert(key).second)
+            cocos2d::log("%s server: message %d not served: dropped (logged once)", serviceName(c.service), msgId);
         return;
     }
-    if (!entry->handle(*this, c, body)) drop(c, "message " + std::to_string(msgId) + " body does not parse");
+    if (!entry->handle(*_services, c, body)) drop(c, "message " + std::to_string(msgId) + " body does not parse");
 }
 
 bool PlayServer::takeRequestToken(ServerConnection& c)
@@ -406,7 +406,7 @@ void PlayServer::closeConnection(uint64_t id)
     auto it = _connections.find(id);
     if (it == _connections.end()) return;
     ServerConnection& c = *it->second;
-    if (c.service == ServiceKind::Game) _game->onDisconnected(c);
+    if (c.service == ServiceKind::Game) _services->onDisconnected(c);
     ::epoll_ctl(_epoll, EPOLL_CTL_DEL, c.fd, nullptr);
     ::close(c.fd);
     _connections.erase(it);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "PlayServerSettings.h"
@@ -25,9 +26,8 @@ class MessageLite;
 }
 } // namespace google
 
-class AccountService;
-class GameService;
 class PlayDatabase;
+class PlayServices;
 class UpdateHttpService;
 
 class PlayServer {
@@ -66,9 +66,8 @@ public:
     void drop(ServerConnection& connection, const std::string& why);
     ServerConnection* findConnection(uint64_t id);
 
-    AccountService& accounts() { return *_accounts; }
+    PlayServices& services() { return *_services; }
     UpdateHttpService& update() { return *_update; }
-    GameService& game() { return *_game; }
 
 private:
     struct Listener {
@@ -99,10 +98,11 @@ private:
     std::unordered_map<uint64_t, std::unique_ptr<ServerConnection>> _connections;
     std::vector<uint64_t> _dropped;
     uint64_t _nextId = 1;
+    // Requests without a row, each logged once (per port and id) and then dropped quietly.
+    std::unordered_set<int64_t> _unservedLogged;
     int64_t _lastSweepMs = 0;
 
     std::unique_ptr<PlayDatabase> _database;
-    std::unique_ptr<AccountService> _accounts;
-    std::unique_ptr<GameService> _game;
+    std::unique_ptr<PlayServices> _services;
     std::unique_ptr<UpdateHttpService> _update;
 };

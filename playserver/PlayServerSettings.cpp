@@ -14,12 +14,30 @@ bool toInt(const char* text, long low, long high, long* out)
 }
 } // namespace
 
-const char* PlayServerSettings::usage()
+std::string PlayServerSettings::usage() const
 {
-    return "usage: qandorix_playserver [--bundle DIR] [--data DIR] [--bind ADDRESS]\n"
-           "         [--account-port N] [--game-port N]... [--update-port N]\n"
-           "         [--max-connections N] [--idle-seconds N] [--requests-per-second N]\n"
-           "         [--http-max-connections N] [--http-head-seconds N]\n";
+    std::string ports;
+    for (int p : gamePorts) ports += (ports.empty() ? "" : ", ") + std::to_string(p);
+    auto line = [](const char* option, const std::string& what, const std::string& now) {
+        std::string text = "  ";
+        text += option;
+        text.append(text.size() < 28 ? 28 - text.size() : 1, ' ');
+        return text + what + " (default: " + now + ")\n";
+    };
+    return "usage: qandorix_playserver [options]\n"
+           "The local play server: account, game and resource update servers in one process.\n"
+           "Options:\n" +
+           line("--bundle DIR", "the client's bundle: tables and update files", bundleFolder.empty() ? "none" : bundleFolder) +
+           line("--data DIR", "database and served update folder", dataFolder.empty() ? "none" : dataFolder) +
+           line("--bind ADDRESS", "address every port listens on", bindAddress) +
+           line("--account-port N", "account server port", std::to_string(accountPort)) +
+           line("--game-port N", "game server port, once per server list row", ports) +
+           line("--update-port N", "resource update (HTTP) port", std::to_string(updatePort)) +
+           line("--max-connections N", "account and game clients held at once", std::to_string(maxConnections)) +
+           line("--idle-seconds N", "a client without a request this long is closed", std::to_string(idleSeconds)) +
+           line("--requests-per-second N", "sustained requests per client (burst: twice that)",
+                std::to_string(static_cast<long>(requestsPerSecond))) +
+           "  --help                    print this and exit\n";
 }
 
 bool PlayServerSettings::parseArguments(int argc, const char* const* argv, std::string* error)
@@ -28,8 +46,8 @@ bool PlayServerSettings::parseArguments(int argc, const char* const* argv, std::
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--help" || opt == "-h") {
-            *error = usage();
-            return false;
+            helpRequested = true;
+            return true;
         }
         if (i + 1 >= argc) {
             *error = "option " + opt + " needs a value";

@@ -36,7 +36,11 @@ struct PlayServerSettings {
     // Experience a won stage adds (the server's own rule; the tables name none).
     int stageWinExperience = 100;
 
+    // Set by --help (or -h): the caller prints usage() and starts nothing.
+    bool helpRequested = false;
+
     // Reads the command line over the defaults. False with *error set on a bad option.
     bool parseArguments(int argc, const char* const* argv, std::string* error);
-    static const char* usage();
+    // The options, each with the value it has now (before parsing: its default).
+    std::string usage() const;
 };

@@ -36,6 +36,7 @@ PlayerRecord PlayerRecord::newRole(int64_t accountId, int serverId, const std::s
     r.values[kLevel] = 1;
     r.values[kBackpackSize] = 20;
     r.values[kCurrentTask] = firstTask;
+    r.values[kGuideStep] = kGuideFirstStepId;
     r.heroData[0] = heroId;
     return r;
 }

@@ -4,23 +4,25 @@
 #include <cstdint>
 #include <string>
 
-#include "net/PlayerInfo.h"
+#include "common/PlayerRecordLayout.h"
 
 struct PlayerRecord {
     // The client's record has the same slots: the syncs address them by index.
-    static constexpr int kValueCount = _PlayerInfo::kValueCount;
-    static constexpr int kHeroSlots = _PlayerInfo::kHeroSlots;
-    static constexpr int kProductSlots = _PlayerInfo::kProductSlots;
+    static constexpr int kValueCount = PlayerRecordLayout::kValueCount;
+    static constexpr int kHeroSlots = PlayerRecordLayout::kHeroSlots;
+    static constexpr int kProductSlots = PlayerRecordLayout::kProductSlots;
     static constexpr int kProductFields = 7;
 
     // Player values the server writes; the client reads the same entries.
-    static constexpr int kLevel = _PlayerInfo::kValueLevel;
-    static constexpr int kExperience = _PlayerInfo::kValueExperience;
-    static constexpr int kTrainingRecord = _PlayerInfo::kValueBestTrainingScore;
-    static constexpr int kBackpackSize = _PlayerInfo::kValueBackpackSize;
-    static constexpr int kPointsA = _PlayerInfo::kValuePointsA;
-    static constexpr int kPointsB = _PlayerInfo::kValuePointsB;
-    static constexpr int kCurrentTask = _PlayerInfo::kValueMainTask;
+    static constexpr int kLevel = PlayerRecordLayout::kValueLevel;
+    static constexpr int kExperience = PlayerRecordLayout::kValueExperience;
+    static constexpr int kTrainingRecord = PlayerRecordLayout::kValueBestTrainingScore;
+    static constexpr int kBackpackSize = PlayerRecordLayout::kValueBackpackSize;
+    static constexpr int kPointsA = PlayerRecordLayout::kValuePointsA;
+    static constexpr int kPointsB = PlayerRecordLayout::kValuePointsB;
+    static constexpr int kCurrentTask = PlayerRecordLayout::kValueMainTask;
+    static constexpr int kConfigWord = PlayerRecordLayout::kValueConfigWord;
+    static constexpr int kGuideStep = PlayerRecordLayout::kValueGuideStep;
 
     // Product fields: id, kind, quantity, then four the client does not read.
     static constexpr int kProductKindItem = 3;
@@ -35,7 +37,8 @@ struct PlayerRecord {
     int32_t heroData[kHeroSlots] = {};
     int32_t products[kProductSlots][kProductFields] = {};
 
-    // A role as it starts: level 1, 20 backpack slots, the chosen hero owned, the first task.
+    // A role as it starts: level 1, 20 backpack slots, the chosen hero owned, the first task
+    // and the guide's first step.
     static PlayerRecord newRole(int64_t accountId, int serverId, const std::string& name, int heroId, int sex,
                                 int firstTask);
 

@@ -1,57 +1,62 @@
 #include "RequestTable.h"
 
 #include "AccountService.h"
-#include "GameService.h"
-#include "PlayServer.h"
-#include "ProtocolCodec.h"
-#include "ProtocolMessageId.h"
+#include "BattleRelayService.h"
+#include "BattleReportService.h"
+#include "GameLoginService.h"
+#include "GuideService.h"
+#include "Login.pb.h"
+#include "SettingsService.h"
+#include "base/Log.h"
 
 namespace game = com::Qandorix::protocol::game;
 namespace login = com::Qandorix::protocol::login;
 
-namespace {
-template <class S>
-S& serviceOf(PlayServer& server);
-template <>
-AccountService& serviceOf<AccountService>(PlayServer& server)
+RequestTable::RequestTable(std::vector<RequestEntry> entries)
 {
-    return server.accounts();
-}
-template <>
-GameService& serviceOf<GameService>(PlayServer& server)
-{
-    return server.game();
-}
-
-template <class S, class M, void (S::*Handler)(ServerConnection&, const M&)>
-bool parsed(PlayServer& server, ServerConnection& connection, const std::string& body)
-{
-    M message;
-    if (!ProtocolCodec::Parse(body, &message)) return false;
-    (serviceOf<S>(server).*Handler)(connection, message);
-    return true;
+    for (RequestEntry& e : entries) {
+        if (e.msgId <= 0 || !e.handle) {
+            cocos2d::log("request table: row %s has no message id, left out", e.name);
+            continue;
+        }
+        if (find(e.port, e.msgId)) {
+            cocos2d::log("request table: a second row for %s %d, left out", serviceName(e.port), e.msgId);
+            continue;
+        }
+        _entries.push_back(std::move(e));
+    }
 }
 
-using A = AccountService;
-using G = GameService;
-constexpr ServiceKind kAccount = ServiceKind::Account;
-constexpr ServiceKind kGame = ServiceKind::Game;
-
-const RequestEntry kRequests[] = {
-    {ID_ProtocolServerPlayerRegister_50000, kAccount, parsed<A, login::ProtocolServerPlayerRegister_50000, &A::onRegister>},
-    {ID_ProtocolServerPlayerLogin_50002, kAccount, parsed<A, login::ProtocolServerPlayerLogin_50002, &A::onLogin>},
-    {ID_ProtocolServerOneKeyRegister_50008, kAccount, parsed<A, login::ProtocolServerOneKeyRegister_50008, &A::onOneKeyRegister>},
-    {ID_ProtocolPlayerHeartBeat_100, kGame, parsed<G, game::ProtocolPlayerHeartBeat_100, &G::onHeartBeat>},
-    {ID_ProtocolUserRegister_1001, kGame, parsed<G, game::ProtocolUserRegister_1001, &G::onUserRegister>},
-    {ID_ProtocolUserLogin_1003, kGame, parsed<G, game::ProtocolUserLogin_1003, &G::onUserLogin>},
-    {ID_ProtocolUserCtrlEvent_1039, kGame, parsed<G, game::ProtocolUserCtrlEvent_1039, &G::onControlEvent>},
-    {ID_ProtocolBattleReport_2524, kGame, parsed<G, game::ProtocolBattleReport_2524, &G::onBattleReport>},
-};
-} // namespace
-
-const RequestEntry* RequestTable::find(ServiceKind service, int msgId)
+const RequestEntry* RequestTable::find(ServiceKind port, int msgId) const
 {
-    for (const RequestEntry& e : kRequests)
-        if (e.msgId == msgId && e.service == service) return &e;
+    for (const RequestEntry& e : _entries)
+        if (e.msgId == msgId && e.port == port) return &e;
     return nullptr;
+}
+
+const RequestTable& RequestTable::instance()
+{
+    using T = RequestTable;
+    constexpr ServiceKind kAccount = ServiceKind::Account;
+    constexpr ServiceKind kGame = ServiceKind::Game;
+    static const RequestTable table({
+        // Accounts.
+        T::entry<login::ProtocolServerPlayerRegister_50000>(kAccount, &AccountService::onRegister),
+        T::entry<login::ProtocolServerPlayerLogin_50002>(kAccount, &AccountService::onLogin),
+        T::entry<login::ProtocolServerOneKeyRegister_50008>(kAccount, &AccountService::onOneKeyRegister),
+
+        // Game log-in, role creation and the session's heartbeat.
+        T::entry<game::ProtocolPlayerHeartBeat_100>(kGame, &GameLoginService::onHeartBeat),
+        T::entry<game::ProtocolUserRegister_1001>(kGame, &GameLoginService::onUserRegister),
+        T::entry<game::ProtocolUserLogin_1003>(kGame, &GameLoginService::onUserLogin),
+
+        // The battle: control events and the offline reports.
+        T::entry<game::ProtocolUserCtrlEvent_1039>(kGame, &BattleRelayService::onControlEvent),
+        T::entry<game::ProtocolBattleReport_2524>(kGame, &BattleReportService::onBattleReport),
+
+        // The guide's progress and the settings window's options.
+        T::entry<game::ProtocolPlayerSaveUserGuide_1076>(kGame, &GuideService::onSaveUserGuide),
+        T::entry<game::ProtocolPlayerSaveConfig_1210>(kGame, &SettingsService::onSaveConfig),
+    });
+    return table;
 }

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "account/ResourceUpdater.h"
+#include "common/Md5.h"
 
 namespace {
 bool readFile(const std::string& path, std::string* out)
@@ -74,11 +74,11 @@ bool UpdateBundle::build(const std::string& bundleDataFolder, const std::string&
 
     // The time list changes exactly when a served file does, which is when clients must update.
     std::string md5List;
-    for (const auto& f : _files) md5List += ResourceUpdater::md5Hex(f.second.data(), f.second.size()) + "|" + f.first + "\n";
-    _files[kTimeListKey] = ResourceUpdater::md5Hex(md5List.data(), md5List.size()) + "\n";
+    for (const auto& f : _files) md5List += Md5::hex(f.second.data(), f.second.size()) + "|" + f.first + "\n";
+    _files[kTimeListKey] = Md5::hex(md5List.data(), md5List.size()) + "\n";
     const std::string& time = _files[kTimeListKey];
     // Listed so the client installs its time list last, after every file it announces.
-    md5List += ResourceUpdater::md5Hex(time.data(), time.size()) + "|" + kTimeListKey + "\n";
+    md5List += Md5::hex(time.data(), time.size()) + "|" + kTimeListKey + "\n";
     _files[kMd5ListKey] = md5List;
 
     for (const auto& f : _files) {

@@ -37,6 +37,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    if (settings.helpRequested) {
+        std::fputs(settings.usage().c_str(), stdout);
+        return 0;
+    }
     raiseDescriptorLimit();
     PlayServer server(settings);
     if (!server.start(&error)) {

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "common/AtomicFileWriter.h"
+#include "common/Md5.h"
 #include "common/RegularFile.h"
 #include "common/ResourcePath.h"
 
@@ -208,7 +208,7 @@ void ResourceUpdater::onDownloadFinished()
         // A file is only as good as its checksum: a wrong one is not installed, so it stays
         // "changed" and the next update fetches it again.
         const std::string expected = serverValue(m_currentKey);
-        if (lowerCase(expected) != md5Hex(body.data(), body.size())) {
+        if (lowerCase(expected) != Md5::hex(body.data(), body.size())) {
             fail("MD5 of " + m_currentKey + " does not match its list value");
             return;
         }
@@ -378,20 +378,6 @@ bool ResourceUpdater::timeListsEqual(const std::string& downloadedPath, const st
     readTimeList(downloadedPath, downloaded);
     readTimeList(localPath, local);
     return std::memcmp(downloaded, local, kTimeListBytes) == 0;
-}
-
-std::string ResourceUpdater::md5Hex(const void* bytes, size_t size)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes, size, digest, &length, EVP_md5(), nullptr) != 1) return "";
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 15];
-    }
-    return out;
 }
 
 bool ResourceUpdater::install(const std::string& path, const std::string& bytes)

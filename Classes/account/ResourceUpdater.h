@@ -82,8 +82,6 @@ public:
     static bool writeMd5List(const std::map<std::string, std::string>& list, const std::string& path);
     // Compares the first 64 bytes of both files; a short or missing file reads as zero bytes.
     static bool timeListsEqual(const std::string& downloadedPath, const std::string& localPath);
-    // Lower-case hex MD5 of the bytes.
-    static std::string md5Hex(const void* bytes, size_t length);
 
 private:
     bool startDownload(const std::string& url, const std::string& savePath);

@@ -5,22 +5,10 @@
 #include <cstdint>
 #include <string>
 
-// The battle game type, one of the values below. Set by the lobby and the room replies.
+#include "common/GameType.h"
+
+// The battle game type, a GameTypeValue. Set by the lobby and the room replies.
 extern int GameType;
-enum GameTypeValue : int {
-    kGameTypePveStage = 0,
-    kGameTypeTraining = 1,
-    kGameTypePvpRoom = 2,
-    kGameTypeCoopPve = 3,
-    kGameTypeUnionPvp = 4,
-    kGameTypeBossWar = 5,
-    kGameTypeUnionPve = 6,
-};
-// The stage and the training are played without a server.
-inline bool isOfflineGameType(int type)
-{
-    return type == kGameTypePveStage || type == kGameTypeTraining;
-}
 // The battle's map id: set by the lobby and the battle start, and by the loading transition for
 // a training battle. 0 at start.
 extern int battleMapId;

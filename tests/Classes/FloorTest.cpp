@@ -236,15 +236,11 @@ TEST(FloorTest, EveryIncludeOfTheTreeKeepsToTheFloors)
 {
     const fs::path root = (fs::path(QZ_TEST_DATA_DIR) / ".." / "..").lexically_normal();
     IncludeFloorCheck check(root);
-    // Borrowed by the play server today; they move to a floor both may use, then these go.
-    check.waive("playserver/GameService.cpp", "net/GameGlobals.h");
-    check.waive("playserver/UpdateBundle.cpp", "account/ResourceUpdater.h");
     const std::vector<FloorBreach> breaches = check.run();
     EXPECT_TRUE(breaches.empty()) << describe(breaches);
     for (const char* unit : {"common", "Protocol", "net", "shell", "battle", "windows", "login", "lobby", "town",
                              "AppDelegate", "DispatchTable"})
         EXPECT_TRUE(check.floors().count(unit)) << unit << " is read from the README's floor row";
-    for (const std::string& w : check.unusedWaivers()) std::cout << "waiver no longer needed: " << w << "\n";
 }
 
 // The checker itself on a small tree: what it must refuse, and what it must let pass.

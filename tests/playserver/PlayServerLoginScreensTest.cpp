@@ -2,7 +2,7 @@
 // server over loopback, by touch: the update-server choice and the resource update from the
 // server's bundle, one-key registration on the login form, the account login it leads to, the
 // server panel, the game login (no role yet), the role screen's request, the town, and from it
-// the PvE world map and the fight of the first stage. The scripted player plays the battle: won,
+// the PvE world map and the fight of the first stage, following the new player's guide. The scripted player plays the battle: won,
 // its report and the reward the server stores, the result screen and the way back to the town,
 // then the server restarted and a second log-in that finds the progress kept; or lost, and
 // nothing stored.
@@ -29,6 +29,8 @@
 #include "net/GameGlobals.h"
 #include "shell/CellListCtronller.h"
 #include "tables/BattleRoomInfo.h"
+#include "shell/GuideLayer.h"
+#include "shell/GuideGlobals.h"
 
 USING_NS_CC;
 
@@ -108,27 +110,50 @@ protected:
         EXPECT_FALSE(log.contains(tables().GetGameSaveValue("UserPass")));
     }
 
-    // From the town: the Rocket to the map, the first terrain to its stages, and the first
-    // stage's fight button to its battle.
+    // A new player's guide shows its dialog, then a pointer on the control of its step: the
+    // test touches what a player sees, the dialog and then the pointer.
+    void touchGuidePointer(int stepId, const Vec2& control)
+    {
+        auto guide = [] {
+            Scene* scene = Director::getInstance()->getRunningScene();
+            return scene ? dynamic_cast<GuideLayer*>(scene->getChildByTag(kTagGuideLayer)) : nullptr;
+        };
+        ASSERT_TRUE(stepUntil([&] { return guide() && (guide()->getMarker() || guide()->isDialogShown()); }, 120))
+            << "step " << stepId;
+        if (guide()->isDialogShown()) {
+            tapAt(Vec2(20, 20));
+            ASSERT_TRUE(stepUntil([&] { return guide()->getMarker() != nullptr; }, 120)) << "step " << stepId;
+        }
+        EXPECT_EQ(guideStepId, stepId);
+        const Vec2 pointer = centreOf(guide()->getMarker());
+        EXPECT_LT(pointer.distance(control), 8.0f) << "step " << stepId << " points at its control";
+        tapAt(pointer);
+    }
+
+    // From the town of a new role, as its guide leads: the Rocket to the map, the first terrain
+    // to its stages, and the first stage's fight button to its battle.
     void enterTheFirstStage()
     {
+        EXPECT_EQ(guideStepId, kGuideFirstStepId);
         auto* town = screenByTag<MainMenuLayer>(kScreenTown);
         ASSERT_TRUE(town);
-        tapAt(centreOf(town->getBuilding(kScreenStageChoice)));
+        touchGuidePointer(1, centreOf(town->getBuilding(kScreenStageChoice)));
         ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; })) << log.text();
         auto* map = screenByTag<FightChoiceLayer>(kScreenStageChoice);
         ASSERT_TRUE(map);
-        tapAt(centreOf(map->getButton(1)));
+        touchGuidePointer(2, centreOf(map->getButton(1)));
         step(20);
         auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
         ASSERT_TRUE(list);
+        touchGuidePointer(3, centreOf(list->getList()->getItem(0)->node));
         MenuItem* fight = nullptr;
         for (Node* child : list->getList()->getItem(0)->node->getChildren())
             if (auto* menu = dynamic_cast<Menu*>(child))
                 for (Node* item : menu->getChildren())
                     if (item->getTag() == 1) fight = dynamic_cast<MenuItem*>(item);
         ASSERT_TRUE(fight);
-        tapAt(centreOf(fight));
+        touchGuidePointer(4, centreOf(fight));
+        EXPECT_EQ(guideStepId, 5) << "the guide's last step shows nothing";
         EXPECT_EQ(pveStageId, 1);
         EXPECT_EQ(GameType, kGameTypePveStage);
         ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();
@@ -205,6 +230,8 @@ TEST_F(PlayServerLoginScreens, FromTheFirstScreenThroughTheTownAndAStageWonToAPl
     EXPECT_EQ(playerInfo.getName(), "Scout");
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 2);
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueMainTask], 2);
+    EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueGuideStep], 5) << "the guide's progress kept";
+    EXPECT_EQ(guideStepId, 5);
 }
 
 TEST_F(PlayServerLoginScreens, AStageLostByAPlayerWhoNeverShootsShowsItsResultAndStoresNoProgress)

@@ -662,20 +662,24 @@ PROMPTS = [(slot, row(1, 953, 2, 36, 3, -12, 4, 0)) for slot in range(1, 17)]
 # ---------------------------------------------------------------------------------------
 # Guide, tips, talk, chat words
 
-GUIDE = [(1, row(1, "", 2, 2, 3, "", 4, 5, 5, 480, 6, 320, 7, 0, 8, 0, 10, 1, 11, 0, 12, 1,
+# The guide walks a new player from the town's Rocket through the world map's first terrain and
+# the stage list's first stage to its fight button: each target is the control's centre in
+# design units from the screen's middle (anchor 0), so touching it reaches that control, whose
+# handler of the row's kind moves the guide on. The last row shows nothing.
+GUIDE = [(1, row(1, "", 2, 2, 3, "", 4, 5, 5, 292, 6, 195, 7, 0, 8, 0, 10, 1, 11, 0, 12, 1,
               14, "guide_spot", 15, "")),
-         (2, row(1, "", 2, 3, 3, "", 4, 5, 5, 120, 6, 120, 7, 1, 8, 0, 10, 1, 11, 1, 12, 2,
+         (2, row(1, "", 2, 3, 3, "", 4, 35, 5, -269, 6, 10, 7, 0, 8, 0, 10, 1, 11, 0, 12, 2,
               14, "guide_spot", 15, "")),
-         (3, row(1, "", 2, 4, 3, "", 4, 5, 5, 200, 6, 160, 7, 2, 8, 1, 10, 0, 11, 0, 12, 3,
+         (3, row(1, "", 2, 4, 3, "", 4, 35, 5, -8, 6, 143, 7, 0, 8, 1, 10, 0, 11, 0, 12, 3,
               14, "guide_spot", 15, "")),
-         (4, row(1, "", 2, 5, 3, "", 4, 5, 5, 160, 6, 200, 7, 4, 8, 2, 10, 1, 11, 0, 12, 4,
+         (4, row(1, "", 2, 5, 3, "", 4, 35, 5, 170, 6, 143, 7, 0, 8, 2, 10, 1, 11, 0, 12, 0,
               14, "guide_spot", 15, "")),
          (5, row(1, "", 2, 6, 3, "", 4, 5, 5, 0, 6, 0, 7, 6, 8, 0, 10, 1, 11, 0, 12, 5,
               14, "g", 15, ""))]
 image("data/res/gameEffect/guide_spot.png", 160, 160, "circle", "")
 image("data/res/gameEffect/g.png", 160, 160, "circle", "")
-DIALOG = [(1, row(1, "欢迎来到小镇！先看看周围吧。")), (2, row(1, "点这里可以查看你的英雄。")),
-          (3, row(1, "在列表里选一个关卡。")), (4, row(1, "准备好了就开始战斗吧！")),
+DIALOG = [(1, row(1, "欢迎来到世界地图！先选一块地形吧。")), (2, row(1, "在列表里选一个关卡。")),
+          (3, row(1, "准备好了就开始战斗吧！")), (4, row(1, "点这里开始战斗。")),
           (5, row(1, "引导结束，祝你玩得开心。"))]
 TIPS = [(k, row(1, t)) for k, t in enumerate([
     "移动时注意躲开对手的子弹。", "草丛可以让你暂时隐藏起来。", "箭塔会攻击靠近的人。",

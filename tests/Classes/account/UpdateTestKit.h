@@ -17,6 +17,7 @@
 #include "ScriptedHttpServer.h"
 #include "TempFolder.h"
 #include "account/ResourceUpdater.h"
+#include "common/Md5.h"
 #include "base/Log.h"
 #include "net/ByteBuffer.h"
 #include "platform/FileUtils.h"
@@ -25,7 +26,7 @@ namespace updatetest {
 
 inline std::string md5Of(const std::string& bytes)
 {
-    return ResourceUpdater::md5Hex(bytes.data(), bytes.size());
+    return Md5::hex(bytes.data(), bytes.size());
 }
 
 inline std::string text(const ByteBuffer& buffer)

@@ -1,0 +1,187 @@
+#include "GameLoginService.h"
+
+#include "NewPlayerKit.h"
+
+#include "PasswordHasher.h"
+#include "PlayDatabase.h"
+#include "PlayServer.h"
+#include "PlayerStore.h"
+#include "ProtocolMessageId.h"
+#include "base/Log.h"
+
+namespace game = com::Qandorix::protocol::game;
+
+namespace {
+constexpr int kLoginAccepted = 0;
+constexpr int kLoginNoRole = 1;
+constexpr int kRoleCreated = 0;
+constexpr int kRoleNameTaken = 1;
+// Not a result the client acts on: its waiting box runs out, nothing else changes.
+constexpr int kRoleRefused = 2;
+
+// The player-record fields that the log-in reply and the role-creation reply share; the client
+// takes the guide step and the config word from the values.
+template <class Reply>
+void fillPlayerFields(Reply& reply, const PlayerRecord& p)
+{
+    reply.set_field3(p.playerId);
+    reply.set_field4(p.name);
+    reply.set_field11(p.heroId);
+    reply.set_field12(p.heroDataBytes());
+    for (int32_t v : p.values) reply.add_field13(v);
+    reply.set_field18(0);
+    reply.set_field19(0);
+    reply.set_field21(0);
+    reply.set_field22(0);
+    // Battle datagrams off: the server takes control events by TCP only.
+    reply.set_field23(0);
+}
+
+template <class Reply>
+void fillRequiredOnly(Reply& reply)
+{
+    reply.set_field18(0);
+    reply.set_field19(0);
+    reply.set_field21(0);
+    reply.set_field22(0);
+    reply.set_field23(0);
+}
+
+bool hasControlCharacters(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
+} // namespace
+
+GameLoginService::GameLoginService(PlayServer& server, PlayDatabase& database, PlayerStore& store, int firstTask)
+    : _server(server)
+    , _database(database)
+    , _store(store)
+    , _firstTask(firstTask)
+{
+}
+
+bool GameLoginService::acceptableRoleName(const std::string& name)
+{
+    return !name.empty() && name.size() <= 48 && !hasControlCharacters(name);
+}
+
+void GameLoginService::onHeartBeat(ServerConnection& connection, const game::ProtocolPlayerHeartBeat_100& beat)
+{
+    const int64_t now = _server.clock().wallMicros();
+    game::ProtocolPlayerHeartBeatAck_101 reply;
+    reply.set_field1(0);
+    reply.set_field2(connection.player ? connection.player->playerId : 0);
+    reply.set_field3(beat.field4());
+    reply.set_field4(beat.field2());
+    reply.set_field5(beat.field3());
+    reply.set_field6(static_cast<int32_t>(now / 1000000));
+    reply.set_field7(static_cast<int32_t>(now % 1000000));
+    // Events are relayed at once, so receive times need no correction.
+    reply.set_field8(0);
+    _server.sendFrame(connection, ID_ProtocolPlayerHeartBeatAck_101, reply);
+}
+
+void GameLoginService::onUserLogin(ServerConnection& connection, const game::ProtocolUserLogin_1003& request)
+{
+    if (connection.accountId != 0) {
+        _server.drop(connection, "second game log-in on one connection");
+        return;
+    }
+    const int64_t account =
+        request.field1().empty() ? 0 : _database.accountForToken(PasswordHasher::digest(request.field1()));
+    if (account == 0) {
+        // No reply value means "unknown account"; dropping sends the client back to the server list.
+        _server.drop(connection, "game log-in with an unknown open id");
+        return;
+    }
+    connection.accountId = account;
+    connection.serverId = request.field5();
+    PlayerRecord record;
+    if (!_database.loadPlayer(account, connection.serverId, &record)) {
+        cocos2d::log("client %llu: game log-in without a role on server %d", clientId(connection), connection.serverId);
+        game::ProtocolUserLoginAck_1004 reply;
+        reply.set_ackflag(kLoginNoRole);
+        fillRequiredOnly(reply);
+        _server.sendFrame(connection, ID_ProtocolUserLoginAck_1004, reply);
+        return;
+    }
+    connection.player = std::make_unique<PlayerRecord>(record);
+    enterGame(connection);
+    game::ProtocolUserLoginAck_1004 reply;
+    reply.set_ackflag(kLoginAccepted);
+    fillPlayerFields(reply, *connection.player);
+    _server.sendFrame(connection, ID_ProtocolUserLoginAck_1004, reply);
+    _store.sendProducts(connection, {});
+}
+
+PlayerRecord GameLoginService::newRole(const ServerConnection& connection, const std::string& name, int hero,
+                                       int sex) const
+{
+    PlayerRecord record = PlayerRecord::newRole(connection.accountId, connection.serverId, name, hero, sex, _firstTask);
+    NewPlayerKit::fromTables(_server.settings().bundleFolder + "/data/csv").equip(record);
+    return record;
+}
+
+void GameLoginService::onUserRegister(ServerConnection& connection, const game::ProtocolUserRegister_1001& request)
+{
+    if (connection.accountId == 0 || connection.player) {
+        cocos2d::log("client %llu: role creation without a game log-in that lacks a role: ignored", clientId(connection));
+        return;
+    }
+    game::ProtocolUserRegisterAck_1002 reply;
+    fillRequiredOnly(reply);
+    const int hero = request.field4();
+    const int sex = request.field6();
+    if (!acceptableRoleName(request.field3()) || hero < kFirstRoleHero || hero >= kFirstRoleHero + kRoleHeroCount ||
+        sex < 0 || sex > 1) {
+        cocos2d::log("client %llu: role creation refused: name, hero or sex not acceptable", clientId(connection));
+        reply.set_field1(kRoleRefused);
+        _server.sendFrame(connection, ID_ProtocolUserRegisterAck_1002, reply);
+        return;
+    }
+    PlayerRecord record = newRole(connection, request.field3(), hero, sex);
+    switch (_database.addPlayer(&record)) {
+    case PlayDatabase::Insert::Exists:
+        reply.set_field1(kRoleNameTaken);
+        _server.sendFrame(connection, ID_ProtocolUserRegisterAck_1002, reply);
+        return;
+    case PlayDatabase::Insert::Failed:
+        reply.set_field1(kRoleRefused);
+        _server.sendFrame(connection, ID_ProtocolUserRegisterAck_1002, reply);
+        return;
+    case PlayDatabase::Insert::Added:
+        break;
+    }
+    cocos2d::log("client %llu: role %lld created on server %d", clientId(connection),
+                 static_cast<long long>(record.playerId), record.serverId);
+    connection.player = std::make_unique<PlayerRecord>(record);
+    enterGame(connection);
+    reply.set_field1(kRoleCreated);
+    fillPlayerFields(reply, *connection.player);
+    _server.sendFrame(connection, ID_ProtocolUserRegisterAck_1002, reply);
+    _store.sendProducts(connection, {});
+}
+
+void GameLoginService::enterGame(ServerConnection& connection)
+{
+    const int64_t playerId = connection.player->playerId;
+    auto it = _sessions.find(playerId);
+    if (it != _sessions.end() && it->second != connection.id) {
+        if (ServerConnection* older = _server.findConnection(it->second)) {
+            _server.drop(*older, "the player logged in again elsewhere");
+            older->player.reset();
+        }
+    }
+    _sessions[playerId] = connection.id;
+    cocos2d::log("client %llu: player %lld in game", clientId(connection), static_cast<long long>(playerId));
+}
+
+void GameLoginService::onDisconnected(ServerConnection& connection)
+{
+    if (!connection.player) return;
+    auto it = _sessions.find(connection.player->playerId);
+    if (it != _sessions.end() && it->second == connection.id) _sessions.erase(it);
+}

@@ -1,0 +1,46 @@
+// The game server's log-in: the account's open id, role creation, and the heartbeat that keeps
+// a session. Each player has at most one session; a second log-in of the same player takes
+// over and the older connection is dropped.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "Game.pb.h"
+#include "PlayerRecord.h"
+
+class PlayDatabase;
+class PlayServer;
+class PlayerStore;
+struct ServerConnection;
+
+class GameLoginService {
+public:
+    // The heroes of the role screen's three cards: a new role picks one of them.
+    static constexpr int kFirstRoleHero = 100001;
+    static constexpr int kRoleHeroCount = 3;
+
+    GameLoginService(PlayServer& server, PlayDatabase& database, PlayerStore& store, int firstTask);
+
+    void onHeartBeat(ServerConnection& connection, const com::Qandorix::protocol::game::ProtocolPlayerHeartBeat_100& beat);
+    void onUserLogin(ServerConnection& connection, const com::Qandorix::protocol::game::ProtocolUserLogin_1003& request);
+    void onUserRegister(ServerConnection& connection,
+                        const com::Qandorix::protocol::game::ProtocolUserRegister_1001& request);
+
+    void onDisconnected(ServerConnection& connection);
+    size_t sessionCount() const { return _sessions.size(); }
+
+    // Role names: 1 to 48 bytes without control characters (the client's box takes 8 characters).
+    static bool acceptableRoleName(const std::string& name);
+
+private:
+    // The record a new role starts with: the one place a role is made.
+    PlayerRecord newRole(const ServerConnection& connection, const std::string& name, int hero, int sex) const;
+    void enterGame(ServerConnection& connection);
+
+    PlayServer& _server;
+    PlayDatabase& _database;
+    PlayerStore& _store;
+    int _firstTask;
+    std::unordered_map<int64_t, uint64_t> _sessions; // player id -> connection id
+};

@@ -1,0 +1,48 @@
+// Every feature service of the play server, made and held in one place, so the loop and the
+// connections know none of them: the request table reaches a service through get<Service>(),
+// and the loop only says when a connection goes. A new feature adds its service here and its
+// rows to the request table.
+#pragma once
+#include <memory>
+#include <string>
+#include <tuple>
+
+class AccountService;
+class BattleRelayService;
+class BattleReportService;
+class GameLoginService;
+class GuideService;
+class PlayDatabase;
+class PlayServer;
+class PlayerStore;
+class SettingsService;
+struct ServerConnection;
+
+class PlayServices {
+public:
+    PlayServices(PlayServer& server, PlayDatabase& database);
+    ~PlayServices();
+    PlayServices(const PlayServices&) = delete;
+    PlayServices& operator=(const PlayServices&) = delete;
+
+    // Reads what the services need from the bundle's tables and makes them. False with *error
+    // set when a table cannot be read or does not hold what the client relies on.
+    bool start(std::string* error);
+
+    template <class Service>
+    Service& get()
+    {
+        return *std::get<std::unique_ptr<Service>>(_services);
+    }
+
+    void onDisconnected(ServerConnection& connection);
+
+private:
+    PlayServer& _server;
+    PlayDatabase& _database;
+    std::unique_ptr<PlayerStore> _store;
+    std::tuple<std::unique_ptr<AccountService>, std::unique_ptr<GameLoginService>,
+               std::unique_ptr<BattleRelayService>, std::unique_ptr<BattleReportService>,
+               std::unique_ptr<GuideService>, std::unique_ptr<SettingsService>>
+        _services;
+};

@@ -1,0 +1,69 @@
+#include "PlayerStore.h"
+
+#include <cstdint>
+
+#include "Game.pb.h"
+#include "PlayDatabase.h"
+#include "PlayServer.h"
+#include "ProtocolMessageId.h"
+#include "base/Log.h"
+
+namespace game = com::Qandorix::protocol::game;
+
+namespace {
+// The masked slot sync: one mask bit per changed slot, the slots' contents in ascending order.
+template <class Sync, class Add>
+void fillMasks(Sync& sync, const std::vector<int>& slots, Add add)
+{
+    if (slots.empty()) return;
+    std::vector<uint32_t> masks(static_cast<size_t>(slots.back() / 32 + 1), 0);
+    for (int s : slots) masks[static_cast<size_t>(s / 32)] |= 1u << (s % 32);
+    for (uint32_t m : masks) sync.add_field2(static_cast<int32_t>(m));
+    for (int s : slots) add(s);
+}
+} // namespace
+
+PlayerStore::PlayerStore(PlayServer& server, PlayDatabase& database)
+    : _server(server)
+    , _database(database)
+{
+}
+
+bool PlayerStore::save(ServerConnection& connection)
+{
+    if (connection.player && _database.savePlayer(*connection.player)) return true;
+    cocos2d::log("client %llu: player record not saved", clientId(connection));
+    return false;
+}
+
+void PlayerStore::sendValues(ServerConnection& connection, const std::vector<int>& indexes)
+{
+    game::ProtocolPlayerBaseAttrSyncPacket_1043 sync;
+    sync.set_field1(0);
+    fillMasks(sync, indexes, [&](int i) { sync.add_field3(connection.player->values[i]); });
+    _server.sendFrame(connection, ID_ProtocolPlayerBaseAttrSyncPacket_1043, sync);
+}
+
+void PlayerStore::sendProducts(ServerConnection& connection, const std::vector<int>& slots)
+{
+    const PlayerRecord& p = *connection.player;
+    std::vector<int> wanted = slots;
+    if (wanted.empty()) {
+        for (int s = 0; s < PlayerRecord::kProductSlots; ++s)
+            if (p.products[s][0] != 0) wanted.push_back(s);
+        if (wanted.empty()) return;
+    }
+    game::ProtocolPlayerProductDataSyncPacket_1045 sync;
+    sync.set_field1(0);
+    fillMasks(sync, wanted, [&](int s) {
+        game::ProtocolPlayerProductDataInfo* e = sync.add_field3();
+        e->set_field1(p.products[s][0]);
+        e->set_field2(p.products[s][1]);
+        e->set_field3(p.products[s][2]);
+        e->set_field4(p.products[s][3]);
+        e->set_field5(p.products[s][4]);
+        e->set_field6(p.products[s][5]);
+        e->set_field7(p.products[s][6]);
+    });
+    _server.sendFrame(connection, ID_ProtocolPlayerProductDataSyncPacket_1045, sync);
+}
