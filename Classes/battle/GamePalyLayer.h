@@ -44,6 +44,7 @@
 #include "entities/SkillBulletSprite.h"
 #include "result/BattleRewardSource.h"
 #include "shell/BattleEventTarget.h"
+#include "shell/ButtonPad.h"
 #include "tables/LevelRecords.h"
 
 class ActionProcessSprite;
@@ -645,7 +646,8 @@ private:
     int _ownerSeat = 0;
     int _startTime = 0;
     int _awaitingSince = -1;      // when the start packet went out; -1 before
-    ButtonSprite* _wayBackButton = nullptr;
+    ButtonSprite* _wayBackButton = nullptr; // a child, in the pad while shown
+    ButtonPad _wayBackPad{this};
     BattleRandom _random;
 
     // ---- map members ----

@@ -10,6 +10,10 @@
 
 class ButtonSprite : public cocos2d::Sprite {
 public:
+    // The press convention's timing and growth, for every pressable thing on the screens.
+    static constexpr float kPressSeconds = 0.1f;
+    static constexpr float kPressGrowth = 1.1f;
+
     // From image files; null (nothing leaked) when the normal image cannot be loaded.
     static ButtonSprite* create(const std::string& normalImage, const std::string& pressedImage,
                                 const std::string& thirdImage);
@@ -44,6 +48,8 @@ public:
     bool containsPoint(const cocos2d::Vec2& pointInParent) const;
     void pressDown();
     void pressUp();
+    // The grow (or the way back to baseScale) alone, the picture kept.
+    void showGrown(bool grown);
 
 private:
     ButtonSprite() = default;
