@@ -1,8 +1,6 @@
 // The image button of the screens: a normal and a pressed picture and the action id the owning
-// screen's touch handler switches on. It takes no touches itself; screens press it by hand:
-//   touch began:  if (b->containsPoint(p)) b->pressDown();
-//   touch ended:  b->pressUp(); if (b->containsPoint(p)) act on b->getActionId();
-// with p the touch point in the button's parent's space.
+// screen's touch handler switches on. It takes no touches itself; the screen's button pad
+// (shell/ButtonPad) presses it and acts for it.
 #pragma once
 #include <string>
 

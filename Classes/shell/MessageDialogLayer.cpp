@@ -11,14 +11,7 @@ const int MessageDialogLayer::kClosingScreens[6] = {kTagTownOverlay, kScreenLogi
 
 MessageDialogLayer::MessageDialogLayer()
 {
-    _pad.setOnRelease([](int) {
-        Scene* scene = Director::getInstance()->getRunningScene();
-        if (!scene) return;
-        // A screen may remove the box (this layer) while it is asked; the pad keeps it alive.
-        for (int tag : kClosingScreens) {
-            if (auto* screen = dynamic_cast<BaseLayer*>(scene->getChildByTag(tag))) screen->closeMessageDialog();
-        }
-    });
+    _pad.setOnRelease([](int) { closeOnEveryScreen(); });
 }
 
 bool MessageDialogLayer::init()
@@ -81,6 +74,16 @@ void MessageDialogLayer::onTouchEnded(Touch* touch, Event* event)
 void MessageDialogLayer::onCloseTouched(Touch* touch, Event*)
 {
     _pad.touchEnded(touch);
+}
+
+void MessageDialogLayer::closeOnEveryScreen()
+{
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    // A screen may remove the box (this layer) while it is asked; the pad keeps it alive.
+    for (int tag : kClosingScreens) {
+        if (auto* screen = dynamic_cast<BaseLayer*>(scene->getChildByTag(tag))) screen->closeMessageDialog();
+    }
 }
 
 void MessageDialogLayer::onExit()

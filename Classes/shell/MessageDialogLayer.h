@@ -34,6 +34,7 @@ public:
 
 private:
     void buildView();
+    static void closeOnEveryScreen();
 
     cocos2d::Size _winSize;
     cocos2d::Vec2 _visibleOrigin;
