@@ -103,12 +103,12 @@ int NewPlayerKit::weaponFor(int heroId) const
 
 void NewPlayerKit::equip(PlayerRecord& record) const
 {
-    record.values[_PlayerInfo::kValueWeaponId] = weaponFor(record.heroId);
-    record.values[_PlayerInfo::kValueSkillId] = _skillId;
+    record.values[PlayerRecordLayout::kValueWeaponId] = weaponFor(record.heroId);
+    record.values[PlayerRecordLayout::kValueSkillId] = _skillId;
     for (int k = 0; k < kItemSlots; ++k) {
         const bool filled = k < int(_items.size());
         // The item id in bits 16 to 31, the count in bits 0 to 7.
-        record.values[_PlayerInfo::kValueItemSlot1 + k] =
+        record.values[PlayerRecordLayout::kValueItemSlot1 + k] =
             filled ? int32_t((uint32_t(_items[size_t(k)].itemId) << 16) | uint32_t(_items[size_t(k)].count)) : 0;
     }
 }

@@ -115,6 +115,7 @@ GamePalyLayer* GamePalyLayer::running()
 GamePalyLayer::GamePalyLayer()
 {
     soundEnabled = 1;
+    _wayBackPad.setOnRelease([this](int) { leaveUnstartedBattle(); });
 }
 
 GamePalyLayer::~GamePalyLayer()
@@ -393,6 +394,7 @@ void GamePalyLayer::showWayBackWhenDue()
     _wayBackButton->setBaseScale(uiScale);
     _wayBackButton->setPosition(Vec2(_winSize.width / 2, _winSize.height / 2 - 150 * uiScale - 150 * uiScale));
     addChild(_wayBackButton, 101);
+    _wayBackPad.add(_wayBackButton);
 }
 
 void GamePalyLayer::leaveUnstartedBattle()
@@ -425,6 +427,7 @@ void GamePalyLayer::removeLoadingView()
     drop(_loadingLabel);
     drop(_tipLabel);
     drop(_wayBackButton);
+    _wayBackPad.clear();
     if (_progressParticle) {
         _progressParticle->stopSystem();
         _progressParticle->removeFromParentAndCleanup(true);
@@ -573,26 +576,16 @@ void GamePalyLayer::roomKeepAlive()
 
 bool GamePalyLayer::onTouchBegan(Touch* touch, Event*)
 {
-    const Vec2 point = Director::getInstance()->convertToGL(touch->getLocationInView());
-    if (_wayBackButton && _wayBackButton->containsPoint(convertToNodeSpace(point))) _wayBackButton->pressDown();
-    return true;
+    return _wayBackPad.touchBegan(touch);
 }
 
 void GamePalyLayer::onTouchMoved(Touch* touch, Event*)
 {
-    Director::getInstance()->convertToGL(touch->getLocationInView());
-    Director::getInstance()->convertToGL(touch->getPreviousLocationInView());
+    _wayBackPad.touchMoved(touch);
 }
 
 void GamePalyLayer::onTouchEnded(Touch* touch, Event*)
 {
-    if (_wayBackButton) {
-        const Vec2 point = Director::getInstance()->convertToGL(touch->getLocationInView());
-        _wayBackButton->pressUp();
-        if (_wayBackButton->containsPoint(convertToNodeSpace(point))) {
-            leaveUnstartedBattle();
-            return;
-        }
-    }
+    if (_wayBackPad.touchEnded(touch)) return;
     if (_ownTank) _ownTank->handleLayerEvent(0);
 }

@@ -51,6 +51,7 @@
 #include "entities/SkillBulletSprite.h"
 #include "result/BattleRewardSource.h"
 #include "shell/BattleEventTarget.h"
+#include "shell/ButtonPad.h"
 #include "tables/LevelRecords.h"
 
 class ActionProcessSprite;
@@ -640,7 +641,8 @@ private:
     cocos2d::Label* _tipLabel = nullptr;
     int _ownerSeat = 0;
     int _awaitingSince = -1;      // when the start packet went out; -1 before
-    ButtonSprite* _wayBackButton = nullptr;
+    ButtonSprite* _wayBackButton = nullptr; // a child, in the pad while shown
+    ButtonPad _wayBackPad{this};
     BattleRandom _random;
 
     // ---- map members ----

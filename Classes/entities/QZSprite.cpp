@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/ScreenId.h"
+#include "shell/ButtonSprite.h"
 #include "sound/SoundPlayback.h"
 
 USING_NS_CC;
@@ -10,7 +11,8 @@ USING_NS_CC;
 namespace {
 
 const int kTapSound = 9200;
-const float kPressSeconds = 0.1f;
+// A building presses as a button does.
+constexpr float kPressSeconds = ButtonSprite::kPressSeconds;
 
 } // namespace
 
@@ -49,7 +51,7 @@ QZSprite* QZSprite::pressAt(const std::vector<QZSprite*>& buildings, const Vec2&
     for (QZSprite* b : buildings) b->_pressed = false;
     for (QZSprite* b : buildings) {
         if (!b->getBoundingBox().containsPoint(point)) continue;
-        b->runAction(ScaleTo::create(kPressSeconds, b->_baseScale * 1.1f));
+        b->runAction(ScaleTo::create(kPressSeconds, b->_baseScale * ButtonSprite::kPressGrowth));
         b->_pressed = true;
         return b;
     }

@@ -69,6 +69,8 @@ Scene* FightChoiceLayer::createScene()
 bool FightChoiceLayer::init()
 {
     if (!initWindow(true)) return false;
+    // A touch beside every button goes on to the map below.
+    _pad.setClaim(ButtonPad::Claim::kOnButton);
     mapScale = 1.0f;
     battleRoomInfo.clear();
     GameType = kGameTypePveStage;
@@ -157,7 +159,7 @@ bool FightChoiceLayer::isTerrainLocked(int terrain) const
 
 void FightChoiceLayer::buildStageButtons()
 {
-    for (ButtonSprite* b : _buttons) {
+    for (ButtonSprite* b : getButtons()) {
         const int id = b->getActionId();
         if (!isTerrainAction(id) || !isTerrainLocked(id)) continue;
         const Vec2 middle(b->getContentSize().width / 2, b->getContentSize().height / 2);
@@ -174,7 +176,7 @@ void FightChoiceLayer::buildStageButtons()
 
 void FightChoiceLayer::resetStageButtons()
 {
-    for (ButtonSprite* b : _buttons)
+    for (ButtonSprite* b : getButtons())
         if (isTerrainAction(b->getActionId()) && b->getState() == 1) b->setState(0);
 }
 
@@ -204,22 +206,15 @@ void FightChoiceLayer::onPopupsClosed(Node* sender)
     hideDimmer();
 }
 
-bool FightChoiceLayer::onTouchBegan(Touch* touch, Event*)
+bool FightChoiceLayer::onTouchBegan(Touch* touch, Event* event)
 {
     if (_popupOpen) return false;
     const Vec2 point = convertTouchToNodeSpace(touch);
     if (_chatButton && _chatButton->getBoundingBox().containsPoint(point)) return true;
-    for (ButtonSprite* b : _buttons) {
-        if (!b->containsPoint(point)) continue;
-        if (isTerrainAction(b->getActionId())) return true;
-        if (b->getActionId() != kBackAction) continue;
-        b->pressDown();
-        return true;
-    }
-    return false;
+    return WindowLayer::onTouchBegan(touch, event);
 }
 
-void FightChoiceLayer::onTouchEnded(Touch* touch, Event*)
+void FightChoiceLayer::onTouchEnded(Touch* touch, Event* event)
 {
     if (_popupOpen) return;
     const Vec2 point = convertTouchToNodeSpace(touch);
@@ -227,18 +222,16 @@ void FightChoiceLayer::onTouchEnded(Touch* touch, Event*)
         if (_chatButton->getNumberOfRunningActions() == 0) openPopup(kChatPopupId);
         return;
     }
-    ButtonSprite* hit = nullptr;
-    for (ButtonSprite* b : _buttons) {
-        b->pressUp();
-        if (!hit && b->containsPoint(point)) hit = b;
-    }
-    if (!hit) return;
+    WindowLayer::onTouchEnded(touch, event);
+}
+
+void FightChoiceLayer::onButton(int id)
+{
     playSoundEffect(kClickSound, false);
     advanceGuideStep();
-    const int id = hit->getActionId();
     if (isTerrainAction(id)) {
         if (isTerrainLocked(id)) return;
-        hit->setState(1);
+        if (ButtonSprite* terrain = getButton(id)) terrain->setState(1);
         selectedTerrainId = id;
         openPopup(id);
     } else if (id == kBackAction) {

@@ -48,6 +48,11 @@ public:
 
     MenuButtonSprite* getChatButton() const { return _chatButton; }
 
+protected:
+    // Only the back button grows; a terrain shows pressed while its list is open.
+    bool pressesButton(int actionId) const override { return actionId == kBackAction; }
+    void onButton(int actionId) override;
+
 private:
     FightChoiceLayer() = default;
     void buildMap();

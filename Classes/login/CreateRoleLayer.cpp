@@ -81,6 +81,15 @@ Scene* CreateRoleLayer::createScene()
     return scene;
 }
 
+CreateRoleLayer::CreateRoleLayer()
+{
+    // A touch beside every button goes on to the name box and the layers below.
+    _pad.setClaim(ButtonPad::Claim::kOnButton);
+    _pad.setLook(ButtonPad::Look::kPicture);
+    _pad.setPresses([](int actionId) { return actionId == kActionEnter; });
+    _pad.setOnRelease([this](int actionId) { onButton(actionId); });
+}
+
 CreateRoleLayer::~CreateRoleLayer() = default;
 
 void CreateRoleLayer::setRandomSource(std::function<int()> source)
@@ -136,15 +145,7 @@ ButtonSprite* CreateRoleLayer::addButton(const std::string& normal, const std::s
     button->setBaseScale(scale);
     button->setPosition(position);
     addChild(button, kButtonZ);
-    _buttons.pushBack(button);
-    return button;
-}
-
-ButtonSprite* CreateRoleLayer::getButton(int actionId) const
-{
-    for (ButtonSprite* button : _buttons)
-        if (button->getActionId() == actionId) return button;
-    return nullptr;
+    return _pad.add(button);
 }
 
 void CreateRoleLayer::loadNameParts()
@@ -254,45 +255,43 @@ void CreateRoleLayer::playHeroEffect(float)
 
 bool CreateRoleLayer::onTouchBegan(Touch* touch, Event*)
 {
-    const Vec2 point = convertToNodeSpace(touch->getLocation());
-    for (ButtonSprite* button : _buttons) {
-        if (!button->containsPoint(point)) continue;
-        if (button->getActionId() == kActionEnter) button->setState(1);
-        return true;
-    }
-    return false;
+    return _pad.touchBegan(touch);
+}
+
+void CreateRoleLayer::onTouchMoved(Touch* touch, Event*)
+{
+    _pad.touchMoved(touch);
 }
 
 void CreateRoleLayer::onTouchEnded(Touch* touch, Event*)
 {
-    const Vec2 point = convertToNodeSpace(touch->getLocation());
-    for (ButtonSprite* button : _buttons) {
-        button->setState(0);
-        if (!button->containsPoint(point)) continue;
-        const int action = button->getActionId();
-        switch (action) {
-        case kActionEnter:
-            requestRole();
-            break;
-        case kActionDice:
-            if (_nameBox) _nameBox->setText(makeRandomName().c_str());
-            break;
-        case kActionMale:
-            _sex = 0;
-            break;
-        case kActionFemale:
-            _sex = 1;
-            break;
-        default:
-            if (action >= kActionCard0 && action < kActionCard0 + kHeroCount) {
-                selectHero(action);
-                _selectedIndex = action;
-            }
-            break;
+    _pad.touchEnded(touch);
+}
+
+void CreateRoleLayer::onButton(int action)
+{
+    switch (action) {
+    case kActionEnter:
+        requestRole();
+        break;
+    case kActionDice:
+        if (_nameBox) _nameBox->setText(makeRandomName().c_str());
+        break;
+    case kActionMale:
+        _sex = 0;
+        break;
+    case kActionFemale:
+        _sex = 1;
+        break;
+    default:
+        if (action >= kActionCard0 && action < kActionCard0 + kHeroCount) {
+            selectHero(action);
+            _selectedIndex = action;
         }
+        break;
     }
-    setButtonState(kActionCard0 + _selectedIndex, 1);
-    setButtonState(_sex == 0 ? kActionMale : kActionFemale, 1);
+    _pad.showTab({kActionCard0, kActionCard0 + 1, kActionCard0 + 2}, kActionCard0 + _selectedIndex);
+    _pad.showTab({kActionMale, kActionFemale}, _sex == 0 ? kActionMale : kActionFemale);
 }
 
 void CreateRoleLayer::requestRole()
@@ -338,7 +337,7 @@ void CreateRoleLayer::onExit()
 {
     unscheduleAllCallbacks();
     removeAllChildren();
-    _buttons.clear();
+    _pad.clear();
     _introduction = nullptr;
     _nameBox = nullptr;
     for (Sprite*& figure : _figures) figure = nullptr;

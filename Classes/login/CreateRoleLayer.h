@@ -12,6 +12,7 @@
 #include "cocos2d.h"
 #include "login/RoleNameParts.h"
 #include "shell/PendingMessageLayer.h"
+#include "shell/ButtonPad.h"
 #include "shell/ButtonSprite.h"
 #include "ui/EditBox.h"
 
@@ -40,7 +41,7 @@ public:
     void update(float) override {}
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
-    void onTouchMoved(cocos2d::Touch*, cocos2d::Event*) override {}
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
     // --- boxes (the message box: PendingMessageLayer) ---
@@ -65,8 +66,8 @@ public:
     // Seeds rand() from the clock and rand() itself, unless a test source is in place.
     static void seedRandom();
 
-    const cocos2d::Vector<ButtonSprite*>& getButtons() const { return _buttons; }
-    ButtonSprite* getButton(int actionId) const;
+    const cocos2d::Vector<ButtonSprite*>& getButtons() const { return _pad.getButtons(); }
+    ButtonSprite* getButton(int actionId) const { return _pad.find(actionId); }
     cocos2d::ui::EditBox* getNameBox() const { return _nameBox; }
     cocos2d::Label* getIntroduction() const { return _introduction; }
     cocos2d::Sprite* getFigure(int index) const { return index >= 0 && index < kHeroCount ? _figures[index] : nullptr; }
@@ -78,7 +79,7 @@ public:
     const RoleNameParts& getNameParts() const { return _nameParts; }
 
 protected:
-    CreateRoleLayer() = default;
+    CreateRoleLayer();
 
 private:
     // (w/2 + x·s, h/2 + y·s)
@@ -87,12 +88,13 @@ private:
                             float scale, int actionId);
     cocos2d::Sprite* addPicture(const std::string& name, const cocos2d::Vec2& position, float scale, int z);
     void addFigure(int index);
+    void onButton(int actionId);
 
     int _sex = 0;
     cocos2d::Size _winSize;
     cocos2d::Vec2 _visibleOrigin;
     RoleNameParts _nameParts;
-    cocos2d::Vector<ButtonSprite*> _buttons;
+    ButtonPad _pad{this}; // the enter button shows pressed; cards and sexes are tab rows
     cocos2d::Label* _introduction = nullptr;
     cocos2d::ui::EditBox* _nameBox = nullptr;
     cocos2d::Sprite* _figures[kHeroCount] = {};

@@ -15,10 +15,16 @@ using cocos2d::extension::ControlSlider;
 namespace {
 constexpr int kButtonZ = 10;
 constexpr int kSliderZ = 100;
-constexpr float kPressSeconds = 0.1f;
 const char kTick[] = "SandUIMore/set_duigou_1.png";
 const char kTickPressed[] = "SandUIMore/set_duigou_2.png";
 } // namespace
+
+GameSettingLayer::GameSettingLayer()
+{
+    _pad.setPresses([](int actionId) { return actionId == kActionClose; });
+    _pad.setLook(ButtonPad::Look::kGrow);
+    _pad.setOnRelease([this](int actionId) { onButton(actionId); });
+}
 
 GameSettingLayer::~GameSettingLayer() = default;
 
@@ -36,10 +42,8 @@ bool GameSettingLayer::init()
     _winSize = director->getWinSize();
     _visibleOrigin = director->getVisibleOrigin();
 
-    if (ButtonSprite* close = addWindowFrame("SandUIMore/set.png", "closeBtn.png", Vec2(252, 221))) {
+    if (ButtonSprite* close = _pad.add(addWindowFrame("SandUIMore/set.png", "closeBtn.png", Vec2(252, 221))))
         close->setActionId(kActionClose);
-        _buttons.pushBack(close);
-    }
 
     // The music slider hears its own first value, so opening the window applies the stored
     // music volume; the effects volume is applied only when its slider moves.
@@ -100,14 +104,7 @@ void GameSettingLayer::addTick(int actionId, const Vec2& offset)
     tick->setActionId(actionId);
     tick->setPosition(Vec2(_winSize.width / 2, _winSize.height / 2) + offset);
     addChild(tick, kButtonZ);
-    _buttons.pushBack(tick);
-}
-
-ButtonSprite* GameSettingLayer::getButton(int actionId) const
-{
-    for (ButtonSprite* button : _buttons)
-        if (button->getActionId() == actionId) return button;
-    return nullptr;
+    _pad.add(tick);
 }
 
 void GameSettingLayer::onSliderChanged(Ref* sender, Control::EventType)
@@ -138,54 +135,50 @@ void GameSettingLayer::onJoystickSizeChanged(Ref* sender, Control::EventType)
 
 void GameSettingLayer::refreshTicks()
 {
-    for (ButtonSprite* button : _buttons) button->setState(0);
-    for (ButtonSprite* button : _buttons)
-        if (button->getActionId() == _styleTick || button->getActionId() == _floatingTick) button->setState(1);
+    _pad.showTab({kTickAnalog, kTickArrows}, _styleTick);
+    _pad.showTab({kTickFixed, kTickFloating}, _floatingTick);
 }
 
 bool GameSettingLayer::onTouchBegan(Touch* touch, Event*)
 {
-    const Vec2 point = convertToNodeSpace(touch->getLocation());
-    for (ButtonSprite* button : _buttons) {
-        if (!button->containsPoint(point)) continue;
-        if (button->getActionId() == kActionClose)
-            button->runAction(ScaleTo::create(kPressSeconds, button->getBaseScale() * 1.1f));
-        break;
-    }
     // Nothing below the window hears a touch while it is open.
-    return true;
+    return _pad.touchBegan(touch);
+}
+
+void GameSettingLayer::onTouchMoved(Touch* touch, Event*)
+{
+    _pad.touchMoved(touch);
 }
 
 void GameSettingLayer::onTouchEnded(Touch* touch, Event*)
 {
-    const Vec2 point = convertToNodeSpace(touch->getLocation());
-    for (ButtonSprite* button : _buttons) {
-        button->runAction(ScaleTo::create(kPressSeconds, button->getBaseScale()));
-        button->setState(0);
-        if (!button->containsPoint(point)) continue;
-        switch (button->getActionId()) {
-        case kTickAnalog:
-            _styleTick = kTickAnalog;
-            joystickStyle = 0;
-            break;
-        case kTickArrows:
-            _styleTick = kTickArrows;
-            joystickStyle = 1;
-            break;
-        case kTickFixed:
-            _floatingTick = kTickFixed;
-            floatingJoystick = 0;
-            break;
-        case kTickFloating:
-            _floatingTick = kTickFloating;
-            floatingJoystick = 1;
-            break;
-        case kActionClose:
-            close();
-            return;
-        default:
-            break;
-        }
+    _pad.touchEnded(touch);
+}
+
+void GameSettingLayer::onButton(int actionId)
+{
+    switch (actionId) {
+    case kTickAnalog:
+        _styleTick = kTickAnalog;
+        joystickStyle = 0;
+        break;
+    case kTickArrows:
+        _styleTick = kTickArrows;
+        joystickStyle = 1;
+        break;
+    case kTickFixed:
+        _floatingTick = kTickFixed;
+        floatingJoystick = 0;
+        break;
+    case kTickFloating:
+        _floatingTick = kTickFloating;
+        floatingJoystick = 1;
+        break;
+    case kActionClose:
+        close();
+        return;
+    default:
+        break;
     }
     refreshTicks();
 }
@@ -202,7 +195,7 @@ void GameSettingLayer::onExit()
 {
     unscheduleAllCallbacks();
     removeAllChildren();
-    _buttons.clear();
+    _pad.clear();
     _musicSlider = _effectsSlider = _joystickSlider = nullptr;
     Director::getInstance()->purgeCachedData();
     BaseLayer::onExit();

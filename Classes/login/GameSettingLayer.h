@@ -10,6 +10,7 @@
 #include "cocos2d.h"
 #include "extensions/cocos-ext.h"
 #include "shell/BaseLayer.h"
+#include "shell/ButtonPad.h"
 #include "shell/ButtonSprite.h"
 
 
@@ -36,17 +37,17 @@ public:
     void onJoystickSizeChanged(cocos2d::Ref* slider, cocos2d::extension::Control::EventType event);
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
-    void onTouchMoved(cocos2d::Touch*, cocos2d::Event*) override {}
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
-    // Every button to its normal look, then the chosen style tick and floating tick pressed.
+    // The chosen style tick and floating tick pressed, the others of their rows normal.
     void refreshTicks();
 
     // The joystick size in points for a size in percent at the screen scale.
     static int joystickSizeFor(float scale, int percent);
 
-    const cocos2d::Vector<ButtonSprite*>& getButtons() const { return _buttons; }
-    ButtonSprite* getButton(int actionId) const;
+    const cocos2d::Vector<ButtonSprite*>& getButtons() const { return _pad.getButtons(); }
+    ButtonSprite* getButton(int actionId) const { return _pad.find(actionId); }
     cocos2d::extension::ControlSlider* getMusicSlider() const { return _musicSlider; }
     cocos2d::extension::ControlSlider* getEffectsSlider() const { return _effectsSlider; }
     cocos2d::extension::ControlSlider* getJoystickSlider() const { return _joystickSlider; }
@@ -54,16 +55,17 @@ public:
     int getFloatingTick() const { return _floatingTick; }
 
 protected:
-    GameSettingLayer() = default;
+    GameSettingLayer();
 
 private:
     cocos2d::extension::ControlSlider* addSlider(const cocos2d::Vec2& offset);
     void addTick(int actionId, const cocos2d::Vec2& offset);
+    void onButton(int actionId);
     void close();
 
     cocos2d::Size _winSize;
     cocos2d::Vec2 _visibleOrigin;
-    cocos2d::Vector<ButtonSprite*> _buttons;
+    ButtonPad _pad{this}; // the close button grows; the ticks are two tab rows
     cocos2d::extension::ControlSlider* _musicSlider = nullptr;
     cocos2d::extension::ControlSlider* _effectsSlider = nullptr;
     cocos2d::extension::ControlSlider* _joystickSlider = nullptr;

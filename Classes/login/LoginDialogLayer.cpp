@@ -12,6 +12,11 @@ const char kUserNameKey[] = "UserName";
 const char kUserPassKey[] = "UserPass";
 } // namespace
 
+LoginDialogLayer::LoginDialogLayer()
+{
+    _pad.setOnRelease([this](int actionId) { act(actionId); });
+}
+
 bool LoginDialogLayer::init()
 {
     if (!BaseLayer::init()) return false;
@@ -53,7 +58,7 @@ void LoginDialogLayer::addButton(const char* normal, const char* pressed, const 
     button->setPosition(position);
     button->setActionId(actionId);
     addChild(button, 10);
-    _buttons.pushBack(button);
+    _pad.add(button);
 }
 
 void LoginDialogLayer::refillAccount()
@@ -65,36 +70,25 @@ void LoginDialogLayer::refillAccount()
 
 bool LoginDialogLayer::onTouchBegan(Touch* touch, Event*)
 {
-    const Vec2 point = convertToNodeSpace(touch->getLocation());
-    for (ButtonSprite* button : _buttons) {
-        if (button->getActionId() < 3 && button->containsPoint(point)) {
-            button->pressDown();
-            break;
-        }
-    }
     // While the form is open nothing below it reacts.
-    return true;
+    return _pad.touchBegan(touch);
+}
+
+void LoginDialogLayer::onTouchMoved(Touch* touch, Event*)
+{
+    _pad.touchMoved(touch);
 }
 
 void LoginDialogLayer::onTouchEnded(Touch* touch, Event*)
 {
-    const Vec2 point = convertToNodeSpace(touch->getLocation());
-    for (ButtonSprite* button : _buttons) button->pressUp();
-    for (ButtonSprite* button : _buttons) {
-        if (button->containsPoint(point)) {
-            act(button->getActionId());
-            return;
-        }
-    }
+    _pad.touchEnded(touch);
 }
 
 void LoginDialogLayer::act(int actionId)
 {
     UserLoginLayer* screen = loginScreen();
     if (!screen) return;
-    // The registration panel removes this form; it stays alive until the frame's end.
-    retain();
-    autorelease();
+    // The registration panel removes this form; the pad keeps it alive until the frame's end.
     switch (actionId) {
     case kActionOneKey:
         screen->startAccountConnection(2);

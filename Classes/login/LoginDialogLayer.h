@@ -5,9 +5,9 @@
 #pragma once
 #include "cocos2d.h"
 #include "shell/BaseLayer.h"
+#include "shell/ButtonPad.h"
 #include "ui/EditBox.h"
 
-class ButtonSprite;
 class UserLoginLayer;
 
 class LoginDialogLayer : public BaseLayer {
@@ -23,6 +23,7 @@ public:
     void onExit() override;
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
     // Both boxes from the saved account (also when empty).
@@ -30,10 +31,10 @@ public:
 
     cocos2d::ui::EditBox* getNameBox() const { return _nameBox; }
     cocos2d::ui::EditBox* getPasswordBox() const { return _passwordBox; }
-    const cocos2d::Vector<ButtonSprite*>& getButtons() const { return _buttons; }
+    const cocos2d::Vector<ButtonSprite*>& getButtons() const { return _pad.getButtons(); }
 
 protected:
-    LoginDialogLayer() = default;
+    LoginDialogLayer();
 
 private:
     cocos2d::ui::EditBox* addBox(const cocos2d::Vec2& position, int tag, const std::string& savedKey, bool masked);
@@ -45,5 +46,5 @@ private:
     cocos2d::Vec2 _visibleOrigin;
     cocos2d::ui::EditBox* _nameBox = nullptr;
     cocos2d::ui::EditBox* _passwordBox = nullptr;
-    cocos2d::Vector<ButtonSprite*> _buttons;
+    ButtonPad _pad{this}; // every touch is taken while the form is open
 };

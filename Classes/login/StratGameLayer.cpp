@@ -67,7 +67,13 @@ Scene* StratGameLayer::createScene()
     return scene;
 }
 
-StratGameLayer::StratGameLayer() = default;
+StratGameLayer::StratGameLayer()
+{
+    // Only the retry button takes a touch.
+    _pad.setClaim(ButtonPad::Claim::kOnButton);
+    _pad.setOnRelease([this](int) { retry(); });
+}
+
 StratGameLayer::~StratGameLayer() = default;
 
 void StratGameLayer::setUpdateSettings(const UpdateSettings& settings)
@@ -210,6 +216,7 @@ void StratGameLayer::showFailure()
         _retryButton->setBaseScale(uiScale);
         _retryButton->setPosition(Vec2(m_winSize.width / 2 + 400 * uiScale, m_winSize.height / 2 - 190 * uiScale));
         addChild(_retryButton, kRetryZ);
+        _pad.add(_retryButton);
     }
 }
 
@@ -217,6 +224,7 @@ void StratGameLayer::hideFailure()
 {
     if (_failureLabel) _failureLabel->removeFromParent();
     if (_retryButton) _retryButton->removeFromParent();
+    _pad.clear();
     _failureLabel = nullptr;
     _retryButton = nullptr;
 }
@@ -241,16 +249,17 @@ void StratGameLayer::setStatus(const char* text)
 
 bool StratGameLayer::onTouchBegan(Touch* touch, Event*)
 {
-    if (!_retryButton || !_retryButton->containsPoint(convertToNodeSpace(touch->getLocation()))) return false;
-    _retryButton->pressDown();
-    return true;
+    return _pad.touchBegan(touch);
+}
+
+void StratGameLayer::onTouchMoved(Touch* touch, Event*)
+{
+    _pad.touchMoved(touch);
 }
 
 void StratGameLayer::onTouchEnded(Touch* touch, Event*)
 {
-    if (!_retryButton) return;
-    _retryButton->pressUp();
-    if (_retryButton->containsPoint(convertToNodeSpace(touch->getLocation()))) retry();
+    _pad.touchEnded(touch);
 }
 
 void StratGameLayer::onExit()
@@ -263,6 +272,7 @@ void StratGameLayer::onExit()
     m_background = nullptr;
     _failureLabel = nullptr;
     _retryButton = nullptr;
+    _pad.clear();
     // An update cut short by the switch closes its connection here.
     _updater.reset();
     Director::getInstance()->purgeCachedData();

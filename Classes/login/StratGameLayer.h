@@ -14,6 +14,7 @@
 #include "cocos2d.h"
 #include "common/Clock.h"
 #include "shell/BaseLayer.h"
+#include "shell/ButtonPad.h"
 
 class ActionProcessSprite;
 class ButtonSprite;
@@ -34,6 +35,7 @@ public:
     void update(float dt) override;
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
     // The per-frame percentage (never above 100) on the label and the bar.
@@ -76,7 +78,8 @@ private:
     cocos2d::Label* m_statusLabel = nullptr;
     cocos2d::Sprite* m_background = nullptr;
     cocos2d::Label* _failureLabel = nullptr;
-    ButtonSprite* _retryButton = nullptr;
+    ButtonSprite* _retryButton = nullptr; // a child, in the pad while shown
+    ButtonPad _pad{this};
     int m_frameCounter = 0;
     int m_dotPhase = 0;
     bool _progressShown = false;

@@ -111,6 +111,13 @@ void UserLoginLayer::preloadSounds()
     ::preloadSounds();
 }
 
+UserLoginLayer::UserLoginLayer()
+{
+    // Only the enter button takes a touch; the panels over the title take theirs themselves.
+    _pad.setClaim(ButtonPad::Claim::kOnButton);
+    _pad.setOnRelease([this](int) { openStoreLogin(); });
+}
+
 void UserLoginLayer::showEnterButton()
 {
     if (_enterButton) return;
@@ -120,6 +127,7 @@ void UserLoginLayer::showEnterButton()
     _enterButton->setActionId(kActionEnter);
     _enterButton->setPosition(Vec2(_winSize.width / 2, 100 * uiScale));
     addChild(_enterButton, 3);
+    _pad.add(_enterButton);
 }
 
 void UserLoginLayer::onExit()
@@ -131,6 +139,7 @@ void UserLoginLayer::onExit()
     _loginDialog = nullptr;
     _serverList = nullptr;
     _enterButton = nullptr;
+    _pad.clear();
     Director::getInstance()->purgeCachedData();
     PendingMessageLayer::onExit();
 }
@@ -158,18 +167,18 @@ void UserLoginLayer::finishStoreLogin()
 
 bool UserLoginLayer::onTouchBegan(Touch* touch, Event*)
 {
-    if (_serverListPopup || _loginDialog || _registerPanel || _waitingBox || !_enterButton) return false;
-    _enterButton->setState(0);
-    if (!_enterButton->containsPoint(convertToNodeSpace(touch->getLocation()))) return false;
-    _enterButton->pressDown();
-    return true;
+    if (_serverListPopup || _loginDialog || _registerPanel || _waitingBox) return false;
+    return _pad.touchBegan(touch);
+}
+
+void UserLoginLayer::onTouchMoved(Touch* touch, Event*)
+{
+    _pad.touchMoved(touch);
 }
 
 void UserLoginLayer::onTouchEnded(Touch* touch, Event*)
 {
-    if (!_enterButton) return;
-    _enterButton->pressUp();
-    if (_enterButton->containsPoint(convertToNodeSpace(touch->getLocation()))) openStoreLogin();
+    _pad.touchEnded(touch);
 }
 
 void UserLoginLayer::openStoreLogin()
@@ -282,6 +291,7 @@ void UserLoginLayer::clearPanels()
 {
     removePopup(_loginDialog);
     removePopup(_enterButton);
+    _pad.clear();
 }
 
 void UserLoginLayer::closePanel()

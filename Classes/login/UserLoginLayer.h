@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cocos2d.h"
+#include "shell/ButtonPad.h"
 #include "shell/PendingMessageLayer.h"
 
 class ButtonSprite;
@@ -46,6 +47,7 @@ public:
     void update(float dt) override;
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
     int onListCellTouched(int tag) override;
     void onButtonAction(int actionId) override;
@@ -102,7 +104,7 @@ public:
     const std::string& getUpdateAddress() const { return _updateAddress; }
 
 protected:
-    UserLoginLayer() = default;
+    UserLoginLayer();
 
 private:
     void resetLoginState();
@@ -142,5 +144,6 @@ private:
     std::string _registeredPassword;
     bool _listClosing = false;
     std::string _updateAddress;
-    ButtonSprite* _enterButton = nullptr;
+    ButtonSprite* _enterButton = nullptr; // a child, in the pad while shown
+    ButtonPad _pad{this};
 };

@@ -21,6 +21,15 @@ void switchToScreen(int screenId)
 }
 } // namespace
 
+BattleResultLayer::BattleResultLayer()
+{
+    _pad.setPresses([](int actionId) { return actionId == kReturnAction; });
+    _pad.setOnRelease([this](int actionId) {
+        advanceGuide(kGuideTargetControl);
+        if (actionId == kReturnAction) returnToLobby();
+    });
+}
+
 bool BattleResultLayer::init()
 {
     if (!BaseLayer::init()) return false;
@@ -43,7 +52,7 @@ void BattleResultLayer::onExit()
 {
     unscheduleUpdate();
     removeAllChildrenWithCleanup(true);
-    _buttons.clear();
+    _pad.clear();
     _pointsABar = _pointsBBar = _expBar = nullptr;
     _pointsALabel = _pointsBLabel = _expLabel = nullptr;
     // The battle's pictures are not needed on the lobby screens.
@@ -65,31 +74,17 @@ void BattleResultLayer::update(float dt)
 
 bool BattleResultLayer::onTouchBegan(Touch* touch, Event*)
 {
-    const Vec2 point = convertTouchToNodeSpace(touch);
-    for (ButtonSprite* button : _buttons) {
-        if (button->containsPoint(point) && button->getActionId() == kReturnAction) {
-            button->pressDown();
-            break;
-        }
-    }
-    return true; // the result screen takes every touch while it is up
+    return _pad.touchBegan(touch); // the result screen takes every touch while it is up
 }
 
-void BattleResultLayer::onTouchMoved(Touch*, Event*) {}
+void BattleResultLayer::onTouchMoved(Touch* touch, Event*)
+{
+    _pad.touchMoved(touch);
+}
 
 void BattleResultLayer::onTouchEnded(Touch* touch, Event*)
 {
-    const Vec2 point = convertTouchToNodeSpace(touch);
-    // A copy: the switch below may end this layer's scene, not this walk.
-    const Vector<ButtonSprite*> buttons = _buttons;
-    for (ButtonSprite* button : buttons) {
-        button->pressUp();
-        if (!button->containsPoint(point)) continue;
-        advanceGuide(kGuideTargetControl);
-        if (button->getActionId() != kReturnAction) continue;
-        returnToLobby();
-        if (GameType == kGameTypePvpRoom) break;
-    }
+    _pad.touchEnded(touch);
 }
 
 void BattleResultLayer::returnToLobby()

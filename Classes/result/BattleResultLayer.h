@@ -15,6 +15,7 @@
 #include "cocos2d.h"
 #include "result/BattleResultModel.h"
 #include "shell/BaseLayer.h"
+#include "shell/ButtonPad.h"
 
 class ButtonSprite;
 struct ResultRow;
@@ -53,7 +54,7 @@ public:
 
     // What a player sees, for tests.
     const BattleResultModel& getModel() const { return _model; }
-    const cocos2d::Vector<ButtonSprite*>& getButtons() const { return _buttons; }
+    const cocos2d::Vector<ButtonSprite*>& getButtons() const { return _pad.getButtons(); }
     cocos2d::ProgressTimer* getExpBar() const { return _expBar; }
     cocos2d::ProgressTimer* getPointsABar() const { return _pointsABar; }
     cocos2d::ProgressTimer* getPointsBBar() const { return _pointsBBar; }
@@ -63,7 +64,7 @@ public:
     const cocos2d::Size& getWinSize() const { return _winSize; }
 
 private:
-    BattleResultLayer() = default;
+    BattleResultLayer();
 
     // The return button's work for the current game type.
     void returnToLobby();
@@ -86,7 +87,7 @@ private:
     void playLevelUpEffect();
 
     cocos2d::Size _winSize;
-    cocos2d::Vector<ButtonSprite*> _buttons; // the return button
+    ButtonPad _pad{this}; // the return button; every touch is taken
     cocos2d::ProgressTimer* _pointsABar = nullptr;
     cocos2d::ProgressTimer* _pointsBBar = nullptr;
     cocos2d::ProgressTimer* _expBar = nullptr;

@@ -143,7 +143,7 @@ void BattleResultLayer::buildFrame()
         log("BattleResultLayer: the return button \"%s\" cannot be loaded", art.returnButton);
         return;
     }
-    _buttons.pushBack(back);
+    _pad.add(back);
 }
 
 void BattleResultLayer::buildStanding()

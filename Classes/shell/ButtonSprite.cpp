@@ -5,9 +5,6 @@
 USING_NS_CC;
 
 namespace {
-// The press convention's timing and growth.
-constexpr float kPressSeconds = 0.1f;
-constexpr float kPressGrowth = 1.1f;
 constexpr int kPressActionTag = 0x5052; // one press action at a time
 } // namespace
 
@@ -71,17 +68,19 @@ bool ButtonSprite::containsPoint(const Vec2& pointInParent) const
 void ButtonSprite::pressDown()
 {
     setState(1);
-    stopActionByTag(kPressActionTag);
-    Action* grow = ScaleTo::create(kPressSeconds, _baseScale * kPressGrowth);
-    grow->setTag(kPressActionTag);
-    runAction(grow);
+    showGrown(true);
 }
 
 void ButtonSprite::pressUp()
 {
-    stopActionByTag(kPressActionTag);
-    Action* back = ScaleTo::create(kPressSeconds, _baseScale);
-    back->setTag(kPressActionTag);
-    runAction(back);
+    showGrown(false);
     setState(0);
+}
+
+void ButtonSprite::showGrown(bool grown)
+{
+    stopActionByTag(kPressActionTag);
+    Action* scale = ScaleTo::create(kPressSeconds, grown ? _baseScale * kPressGrowth : _baseScale);
+    scale->setTag(kPressActionTag);
+    runAction(scale);
 }

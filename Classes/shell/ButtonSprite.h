@@ -1,8 +1,6 @@
 // The image button of the screens: a normal and a pressed picture and the action id the owning
-// screen's touch handler switches on. It takes no touches itself; screens press it by hand:
-//   touch began:  if (b->containsPoint(p)) b->pressDown();
-//   touch ended:  b->pressUp(); if (b->containsPoint(p)) act on b->getActionId();
-// with p the touch point in the button's parent's space.
+// screen's touch handler switches on. It takes no touches itself; the screen's button pad
+// (shell/ButtonPad) presses it and acts for it.
 #pragma once
 #include <string>
 
@@ -10,6 +8,10 @@
 
 class ButtonSprite : public cocos2d::Sprite {
 public:
+    // The press convention's timing and growth, for every pressable thing on the screens.
+    static constexpr float kPressSeconds = 0.1f;
+    static constexpr float kPressGrowth = 1.1f;
+
     // From image files; null (nothing leaked) when the normal image cannot be loaded.
     static ButtonSprite* create(const std::string& normalImage, const std::string& pressedImage,
                                 const std::string& thirdImage);
@@ -44,6 +46,8 @@ public:
     bool containsPoint(const cocos2d::Vec2& pointInParent) const;
     void pressDown();
     void pressUp();
+    // The grow (or the way back to baseScale) alone, the picture kept.
+    void showGrown(bool grown);
 
 private:
     ButtonSprite() = default;

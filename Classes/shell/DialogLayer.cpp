@@ -7,6 +7,13 @@
 
 USING_NS_CC;
 
+DialogLayer::DialogLayer()
+{
+    _pad.setLook(ButtonPad::Look::kPicture);
+    _pad.setClaim(ButtonPad::Claim::kOnButton);
+    _pad.setOnRelease([this](int actionId) { onButtonClicked(actionId); });
+}
+
 DialogLayer* DialogLayer::create(const Size& size)
 {
     return autoreleaseIfInit(new DialogLayer(), [&](DialogLayer* d) { return d->initWithSize(size); });
@@ -48,7 +55,7 @@ void DialogLayer::addChildAt(Node* node, const Vec2& position, int tag)
 void DialogLayer::addButton(ButtonSprite* button, const Vec2& position, int z, int tag)
 {
     addNode(button, position, z, tag);
-    if (button) _buttons.pushBack(button);
+    _pad.add(button);
 }
 
 void DialogLayer::addNode(Node* node, const Vec2& position, int z, int tag)
@@ -72,28 +79,24 @@ void DialogLayer::onButtonClicked(int actionId)
     if (screen && screen->getTag() == kScreenLogin) screen->onButtonAction(actionId);
 }
 
+void DialogLayer::setSwallowAll(bool swallowAll)
+{
+    _pad.setClaim(swallowAll ? ButtonPad::Claim::kEveryTouch : ButtonPad::Claim::kOnButton);
+}
+
 bool DialogLayer::onTouchBegan(Touch* touch, Event*)
 {
-    Vec2 point = convertToNodeSpace(touch->getLocation());
-    for (ButtonSprite* button : _buttons) button->setState(0);
-    for (ButtonSprite* button : _buttons) {
-        if (button->containsPoint(point)) {
-            button->setState(1);
-            return true;
-        }
-    }
-    return _swallowAll;
+    return _pad.touchBegan(touch);
+}
+
+void DialogLayer::onTouchMoved(Touch* touch, Event*)
+{
+    _pad.touchMoved(touch);
 }
 
 void DialogLayer::onTouchEnded(Touch* touch, Event*)
 {
-    Vec2 point = convertToNodeSpace(touch->getLocation());
-    ButtonSprite* hit = nullptr;
-    for (ButtonSprite* button : _buttons) {
-        button->setState(0);
-        if (button->containsPoint(point)) hit = button;
-    }
-    if (hit) onButtonClicked(hit->getActionId());
+    _pad.touchEnded(touch);
 }
 
 void DialogLayer::onExit()

@@ -4,8 +4,9 @@
 // swallowAll every other touch is taken too (fully modal).
 #pragma once
 #include "cocos2d.h"
-#include "shell/ButtonSprite.h"
 #include "shell/BaseLayer.h"
+#include "shell/ButtonPad.h"
+#include "shell/ButtonSprite.h"
 
 
 class DialogLayer : public BaseLayer {
@@ -30,8 +31,8 @@ public:
     void addNode(cocos2d::Node* node, const cocos2d::Vec2& position, int z, int tag);
     void addChildWithTag(cocos2d::Node* node, int z, int tag);
 
-    void setSwallowAll(bool swallowAll) { _swallowAll = swallowAll; }
-    bool getSwallowAll() const { return _swallowAll; }
+    void setSwallowAll(bool swallowAll);
+    bool getSwallowAll() const { return _pad.getClaim() == ButtonPad::Claim::kEveryTouch; }
     // The creator's object; the dialog does not use it.
     void setOwner(cocos2d::Ref* owner) { _owner = owner; }
     cocos2d::Ref* getOwner() const { return _owner; }
@@ -46,17 +47,17 @@ public:
     virtual void onButtonClicked(int actionId);
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
 protected:
-    DialogLayer() = default;
+    DialogLayer();
     bool initWithSize(const cocos2d::Size& size);
 
     float _popupScale = 0;
     cocos2d::Size _size;
     int _zCounter = 0;
     cocos2d::Ref* _owner = nullptr;
-    cocos2d::Vector<ButtonSprite*> _buttons;
-    bool _swallowAll = false;
+    ButtonPad _pad{this}; // a press shows the pressed picture only
     int _kind = 0;
 };

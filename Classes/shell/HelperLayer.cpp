@@ -24,8 +24,11 @@ bool HelperLayer::init()
     const Vec2 origin = director->getVisibleOrigin();
     const Vec2 centre(win.width / 2, win.height / 2);
 
-    if (ButtonSprite* close = addWindowFrame("comm/helper/helper.png", "closeBtn.png", Vec2(342, 220)))
-        _buttons.pushBack(close);
+    _pad.add(addWindowFrame("comm/helper/helper.png", "closeBtn.png", Vec2(342, 220)));
+    _pad.setPresses([](int actionId) { return actionId < kPressableActions; });
+    _pad.setOnRelease([](int actionId) {
+        if (actionId == 0) closeTownPopups();
+    });
 
     Sprite* box = Sprite::create(kTopicBox);
     const Size boxSize = box ? box->getContentSize() : Size::ZERO;
@@ -86,27 +89,17 @@ int HelperLayer::onListCellTouched(int tag)
 
 bool HelperLayer::onTouchBegan(Touch* touch, Event*)
 {
-    const Vec2 point = convertToNodeSpace(touch->getLocation());
-    for (ButtonSprite* button : _buttons) {
-        if (button->getActionId() < kPressableActions && button->containsPoint(point)) {
-            button->pressDown();
-            break;
-        }
-    }
-    return true; // the window is modal
+    return _pad.touchBegan(touch); // the window is modal
+}
+
+void HelperLayer::onTouchMoved(Touch* touch, Event*)
+{
+    _pad.touchMoved(touch);
 }
 
 void HelperLayer::onTouchEnded(Touch* touch, Event*)
 {
-    const Vec2 point = convertToNodeSpace(touch->getLocation());
-    for (ButtonSprite* button : _buttons) button->setState(0);
-    for (ButtonSprite* button : _buttons) {
-        button->pressUp();
-        if (button->getActionId() == 0 && button->containsPoint(point)) {
-            closeTownPopups();
-            break;
-        }
-    }
+    _pad.touchEnded(touch);
 }
 
 void HelperLayer::onExit()
@@ -115,7 +108,7 @@ void HelperLayer::onExit()
     removeAllChildrenWithCleanup(true);
     _topics = nullptr;
     _text = nullptr;
-    _buttons.clear();
+    _pad.clear();
     unscheduleUpdate();
     Director::getInstance()->purgeCachedData();
     BaseLayer::onExit();

@@ -4,6 +4,7 @@
 #include "cocos2d.h"
 #include "shell/BaseLayer.h"
 
+#include "shell/ButtonPad.h"
 #include "shell/ButtonSprite.h"
 class CellListCtronller;
 
@@ -19,16 +20,17 @@ public:
     int onListCellTouched(int tag) override;
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
     CellListCtronller* getTopicList() const { return _topics; }
     cocos2d::Label* getTextLabel() const { return _text; }
-    ButtonSprite* getCloseButton() const { return _buttons.empty() ? nullptr : _buttons.at(0); }
+    ButtonSprite* getCloseButton() const { return _pad.find(0); }
 
 private:
     void fillTopics();
 
-    cocos2d::Vector<ButtonSprite*> _buttons;
+    ButtonPad _pad{this}; // the close button; every touch is taken
     CellListCtronller* _topics = nullptr; // a child
     cocos2d::Label* _text = nullptr;      // a child
 };

@@ -10,6 +10,11 @@ USING_NS_CC;
 const int MessageDialogLayer::kClosingScreens[6] = {kTagTownOverlay, kScreenLogin, kScreenRoleCreation,
                                                     kScreenPvpRoom, kScreenStageChoice, kScreenArenaRoomList};
 
+MessageDialogLayer::MessageDialogLayer()
+{
+    _pad.setOnRelease([](int) { closeOnEveryScreen(); });
+}
+
 bool MessageDialogLayer::init()
 {
     if (!Layer::init()) return false;
@@ -38,7 +43,7 @@ void MessageDialogLayer::buildView()
         close->setPosition(Vec2(w * 0.5f, h * 0.5f - 60));
         close->setActionId(0);
         addChild(close, 10);
-        _buttons.pushBack(close);
+        _pad.add(close);
     }
 }
 
@@ -52,22 +57,14 @@ const std::string& MessageDialogLayer::getMessage() const
     return _label->getString();
 }
 
-ButtonSprite* MessageDialogLayer::getCloseButton() const
-{
-    return _buttons.empty() ? nullptr : _buttons.at(0);
-}
-
 bool MessageDialogLayer::onTouchBegan(Touch* touch, Event*)
 {
-    Vec2 point = convertToNodeSpace(touch->getLocation());
-    for (ButtonSprite* button : _buttons) button->setState(0);
-    for (ButtonSprite* button : _buttons) {
-        if (button->containsPoint(point)) {
-            button->pressDown();
-            return true;
-        }
-    }
-    return _swallowAll;
+    return _pad.touchBegan(touch);
+}
+
+void MessageDialogLayer::onTouchMoved(Touch* touch, Event*)
+{
+    _pad.touchMoved(touch);
 }
 
 void MessageDialogLayer::onTouchEnded(Touch* touch, Event* event)
@@ -77,19 +74,15 @@ void MessageDialogLayer::onTouchEnded(Touch* touch, Event* event)
 
 void MessageDialogLayer::onCloseTouched(Touch* touch, Event*)
 {
-    Vec2 point = convertToNodeSpace(touch->getLocation());
-    bool onButton = false;
-    for (ButtonSprite* button : _buttons) {
-        button->pressUp();
-        onButton = onButton || button->containsPoint(point);
-    }
-    if (!onButton) return;
-    // A screen may remove the box (this layer) while it is asked; stay alive until the walk ends.
-    retain();
+    _pad.touchEnded(touch);
+}
+
+void MessageDialogLayer::closeOnEveryScreen()
+{
+    // A screen may remove the box (this layer) while it is asked; the pad keeps it alive.
     for (int tag : kClosingScreens) {
         if (auto* screen = findOnScreen<BaseLayer>(tag)) screen->closeMessageDialog();
     }
-    release();
 }
 
 void MessageDialogLayer::onExit()

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cocos2d.h"
+#include "shell/ButtonPad.h"
 #include "shell/ButtonSprite.h"
 
 
@@ -19,22 +20,24 @@ public:
     void setMessage(const std::string& text, int length);
     const std::string& getMessage() const;
 
+    MessageDialogLayer();
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
     // The release handler: a release on the close button closes the box on every known screen.
     void onCloseTouched(cocos2d::Touch* touch, cocos2d::Event* event);
 
-    ButtonSprite* getCloseButton() const;
+    ButtonSprite* getCloseButton() const { return _pad.find(0); }
 
     // The screens whose box the close button closes, in the order they are asked.
     static const int kClosingScreens[6];
 
 private:
     void buildView();
+    static void closeOnEveryScreen();
 
     cocos2d::Size _winSize;
     cocos2d::Vec2 _visibleOrigin;
-    cocos2d::Vector<ButtonSprite*> _buttons;
-    bool _swallowAll = true;
+    ButtonPad _pad{this}; // the close button; every touch is taken
     cocos2d::Label* _label = nullptr;
 };

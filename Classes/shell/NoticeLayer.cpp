@@ -24,8 +24,11 @@ bool NoticeLayer::init()
     const Size win = Director::getInstance()->getWinSize();
     const Vec2 centre(win.width / 2, win.height / 2);
 
-    if (ButtonSprite* close = addWindowFrame("SandUIMore/bulletin.png", "closeBtn.png", Vec2(342, 220)))
-        _buttons.pushBack(close);
+    _pad.add(addWindowFrame("SandUIMore/bulletin.png", "closeBtn.png", Vec2(342, 220)));
+    _pad.setOnRelease([this](int actionId) {
+        advanceGuide(kGuideTargetControl);
+        if (actionId == 0) closeTownPopups();
+    });
 
     _webView = WebView::create();
     _webView->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -48,28 +51,17 @@ bool NoticeLayer::init()
 
 bool NoticeLayer::onTouchBegan(Touch* touch, Event*)
 {
-    const Vec2 point = convertToNodeSpace(touch->getLocation());
-    for (ButtonSprite* button : _buttons) {
-        if (button->getActionId() == 0 && button->containsPoint(point)) {
-            button->pressDown();
-            break;
-        }
-    }
-    return true; // the board is modal
+    return _pad.touchBegan(touch); // the board is modal
+}
+
+void NoticeLayer::onTouchMoved(Touch* touch, Event*)
+{
+    _pad.touchMoved(touch);
 }
 
 void NoticeLayer::onTouchEnded(Touch* touch, Event*)
 {
-    const Vec2 point = convertToNodeSpace(touch->getLocation());
-    for (ButtonSprite* button : _buttons) button->pressUp();
-    for (ButtonSprite* button : _buttons) {
-        if (!button->containsPoint(point)) continue;
-        advanceGuide(kGuideTargetControl);
-        if (button->getActionId() == 0) {
-            closeTownPopups();
-            break;
-        }
-    }
+    _pad.touchEnded(touch);
 }
 
 void NoticeLayer::onExit()

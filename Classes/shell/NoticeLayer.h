@@ -6,6 +6,7 @@
 #include "shell/BaseLayer.h"
 #include "ui/CocosGUI.h"
 
+#include "shell/ButtonPad.h"
 #include "shell/ButtonSprite.h"
 
 class NoticeLayer : public BaseLayer {
@@ -17,12 +18,13 @@ public:
     void onExit() override;
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
-    ButtonSprite* getCloseButton() const { return _buttons.empty() ? nullptr : _buttons.at(0); }
+    ButtonSprite* getCloseButton() const { return _pad.find(0); }
     cocos2d::experimental::ui::WebView* getWebView() const { return _webView; }
 
 private:
-    cocos2d::Vector<ButtonSprite*> _buttons;
+    ButtonPad _pad{this}; // the close button; every touch is taken
     cocos2d::experimental::ui::WebView* _webView = nullptr; // a child
 };

@@ -28,6 +28,9 @@ constexpr float kSignScale = 0.5f;
 bool MainMenuExtLayer::init()
 {
     if (!initWindow(true)) return false;
+    // The town below hears every touch beside the buttons; a press only grows (one picture).
+    _pad.setClaim(ButtonPad::Claim::kOnButton);
+    _pad.setLook(ButtonPad::Look::kGrow);
     mapScale = 1.0f;
     battleRoomInfo.clear();
     shopOpensOnProps = 0;

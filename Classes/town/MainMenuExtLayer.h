@@ -87,7 +87,6 @@ public:
     void onServicePanelClose(cocos2d::Ref* sender);
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
-    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override {}
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
     // What a player sees, for tests.
@@ -106,6 +105,12 @@ public:
     cocos2d::Label* getValueLabel37() const { return _valueLabel37; }
     cocos2d::Label* getNoticeLabel() const { return _noticeLabel; }
     DialogLayer* getServicePanel() const { return _servicePanel; }
+
+protected:
+    // The side buttons, the help and the online players grow under a finger; the props shop
+    // button only takes the touch.
+    bool pressesButton(int actionId) const override;
+    void onButton(int actionId) override;
 
 private:
     MainMenuExtLayer() = default;

@@ -18,7 +18,6 @@
 USING_NS_CC;
 
 namespace {
-constexpr float kPressSeconds = 0.1f;
 constexpr float kToggleLockSeconds = 0.5f;
 constexpr float kBarSlideSeconds = 0.4f;
 constexpr float kBarHiddenDistance = 2048;
@@ -231,25 +230,21 @@ void MainMenuExtLayer::restartNotice(Node* label)
 
 // --- touches ---------------------------------------------------------------------------------
 
-bool MainMenuExtLayer::onTouchBegan(Touch* touch, Event*)
+bool MainMenuExtLayer::onTouchBegan(Touch* touch, Event* event)
 {
     if (_popupOpen) return false;
     const Vec2 point = convertTouchToNodeSpace(touch);
     if (_barToggleButton && _barToggleButton->containsPoint(point)) return true;
     if (_chatButton && _chatButton->getBoundingBox().containsPoint(point)) return true;
-    for (ButtonSprite* b : _buttons) {
-        if (!b->containsPoint(point)) continue;
-        const int id = b->getActionId();
-        if ((id >= kActionSignIn && id <= kActionHelp) || id == kActionOnlinePlayers) {
-            b->runAction(ScaleTo::create(kPressSeconds, b->getBaseScale() * 1.1f));
-            return true;
-        }
-        if (id == kActionShopProps) return true;
-    }
-    return false;
+    return WindowLayer::onTouchBegan(touch, event);
 }
 
-void MainMenuExtLayer::onTouchEnded(Touch* touch, Event*)
+bool MainMenuExtLayer::pressesButton(int id) const
+{
+    return (id >= kActionSignIn && id <= kActionHelp) || id == kActionOnlinePlayers;
+}
+
+void MainMenuExtLayer::onTouchEnded(Touch* touch, Event* event)
 {
     if (_popupOpen) return;
     const Vec2 point = convertTouchToNodeSpace(touch);
@@ -266,26 +261,24 @@ void MainMenuExtLayer::onTouchEnded(Touch* touch, Event*)
         if (_chatButton->getNumberOfRunningActions() == 0) openFeature(kScreenChatDialog);
         return;
     }
-    // A copy: the action may close windows that change the overlay.
-    const Vector<ButtonSprite*> buttons = _buttons;
-    for (ButtonSprite* b : buttons) {
-        b->runAction(ScaleTo::create(kPressSeconds, b->getBaseScale()));
-        if (!b->containsPoint(point)) continue;
-        switch (b->getActionId()) {
-        case kActionSignIn: openFeature(kScreenDailySignIn); break;
-        case kActionWeeklyGift: openFeature(kScreenDailyGift); break;
-        case kActionSpecialOffers: openFeature(kScreenDailyPrivilege); break;
-        case kActionOnlineGift: openFeature(kScreenOnlineGift); break;
-        case kActionHelp: openFeature(kScreenHelper); break;
-        case kActionShopProps:
-            shopOpensOnProps = 1;
-            openFeature(kScreenShop);
-            shopOpensOnProps = 0;
-            break;
-        case kActionOnlinePlayers: openFeature(kScreenOnlinePlayer); break;
-        default: break;
-        }
-        return;
+    WindowLayer::onTouchEnded(touch, event);
+}
+
+void MainMenuExtLayer::onButton(int id)
+{
+    switch (id) {
+    case kActionSignIn: openFeature(kScreenDailySignIn); break;
+    case kActionWeeklyGift: openFeature(kScreenDailyGift); break;
+    case kActionSpecialOffers: openFeature(kScreenDailyPrivilege); break;
+    case kActionOnlineGift: openFeature(kScreenOnlineGift); break;
+    case kActionHelp: openFeature(kScreenHelper); break;
+    case kActionShopProps:
+        shopOpensOnProps = 1;
+        openFeature(kScreenShop);
+        shopOpensOnProps = 0;
+        break;
+    case kActionOnlinePlayers: openFeature(kScreenOnlinePlayer); break;
+    default: break;
     }
 }
 

@@ -28,6 +28,15 @@ const Size kWaitingBoxSize(300, 200);
 const int kWaitingHosts[] = {kTagTownOverlay, kScreenPvpRoom, kScreenArenaRoomList};
 } // namespace
 
+WindowLayer::WindowLayer()
+{
+    _pad.setPresses([this](int actionId) { return pressesButton(actionId); });
+    _pad.setOnRelease([this](int actionId) {
+        if (_buttonsAdvanceGuide) advanceGuide(kGuideTargetControl);
+        onButton(actionId);
+    });
+}
+
 Scene* WindowLayer::wrapInScene(WindowLayer* screen, int screenId, bool guided)
 {
     Scene* scene = Scene::create();
@@ -79,8 +88,7 @@ ButtonSprite* WindowLayer::addButton(const std::string& normal, const std::strin
     button->setActionId(actionId);
     button->setPosition(position);
     addChild(button, z);
-    _buttons.pushBack(button);
-    return button;
+    return _pad.add(button);
 }
 
 ButtonSprite* WindowLayer::addCloseButton(float dx, float dy, int z)
@@ -88,38 +96,19 @@ ButtonSprite* WindowLayer::addCloseButton(float dx, float dy, int z)
     return addButton("closeBtn.png", "closeBtn.png", "closeBtn.png", 0, fromCentre(dx, dy), z);
 }
 
-ButtonSprite* WindowLayer::getButton(int actionId) const
-{
-    for (ButtonSprite* b : _buttons)
-        if (b->getActionId() == actionId) return b;
-    return nullptr;
-}
-
 bool WindowLayer::onTouchBegan(Touch* touch, Event*)
 {
-    const Vec2 point = convertTouchToNodeSpace(touch);
-    for (ButtonSprite* b : _buttons) {
-        if (b->containsPoint(point) && pressesButton(b->getActionId())) {
-            b->pressDown();
-            break;
-        }
-    }
-    return true;
+    return _pad.touchBegan(touch);
+}
+
+void WindowLayer::onTouchMoved(Touch* touch, Event*)
+{
+    _pad.touchMoved(touch);
 }
 
 void WindowLayer::onTouchEnded(Touch* touch, Event*)
 {
-    const Vec2 point = convertTouchToNodeSpace(touch);
-    // A copy: an action may close this window (or end its scene) while the walk runs.
-    const Vector<ButtonSprite*> buttons = _buttons;
-    ButtonSprite* hit = nullptr;
-    for (ButtonSprite* b : buttons) {
-        b->pressUp();
-        if (!hit && b->containsPoint(point)) hit = b;
-    }
-    if (!hit) return;
-    if (_buttonsAdvanceGuide) advanceGuide(kGuideTargetControl);
-    onButton(hit->getActionId());
+    _pad.touchEnded(touch);
 }
 
 // --- waiting box -----------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The one family every lobby, town and shop screen and every feature window is built on, so a
 // screen's own file holds only its content (what it lays out, what its buttons do):
 //   - the scene factory (createSceneWith) and the init skeleton (initWindow);
-//   - the buttons: a list of ButtonSprites pressed by the touch pattern, the guide hook;
+//   - the buttons: a button pad (shell/ButtonPad) pressed by the touch pattern, the guide hook;
 //   - the waiting box (showWaiting, hideWaiting, its time-out) and showHostWaiting for a
 //     window that borrows its host's box;
 //   - the message box (showMessage), whose texts wait their turn instead of being lost;
@@ -18,6 +18,7 @@
 
 #include "cocos2d.h"
 #include "shell/BaseLayer.h"
+#include "shell/ButtonPad.h"
 #include "shell/ButtonSprite.h"
 #include "shell/ScreenLookup.h"
 
@@ -53,11 +54,12 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    // The touch pattern: began presses the first button under the finger whose id the screen
-    // presses (pressesButton) and claims the touch; ended releases every button and acts for
-    // the first one under the finger (guide hook, then onButton).
+    // The touch pattern, the button pad's walk: began presses the first button under the finger
+    // whose id the screen presses (pressesButton) and claims the touch (every touch unless the
+    // screen set its pad to claim only touches on a button); a move off the button lets its look
+    // go; ended acts for the first button under the finger (guide hook, then onButton).
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
-    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override {}
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
     // Waiting box: one at a time, modal, effect 1102, gone after waitingSeconds by itself.
@@ -129,12 +131,12 @@ public:
     ChatBoardLayer* getChatBoard() const { return _chatBoard; }
     cocos2d::Sprite* getDimmer() const { return _dimmer; }
 
-    const cocos2d::Vector<ButtonSprite*>& getButtons() const { return _buttons; }
-    ButtonSprite* getButton(int actionId) const;
+    const cocos2d::Vector<ButtonSprite*>& getButtons() const { return _pad.getButtons(); }
+    ButtonSprite* getButton(int actionId) const { return _pad.find(actionId); }
     const cocos2d::Size& getWinSize() const { return _winSize; }
 
 protected:
-    WindowLayer() = default;
+    WindowLayer();
 
     // The init skeleton: base init, a one-by-one touch listener (swallowing as asked) bound to
     // this screen's handlers, the window size and visible origin.
@@ -189,7 +191,7 @@ protected:
 
     cocos2d::Size _winSize;
     cocos2d::Vec2 _visibleOrigin;
-    cocos2d::Vector<ButtonSprite*> _buttons;
+    ButtonPad _pad{this}; // the buttons pressed by the touch pattern
     unsigned char _popupOpen = 0;
     unsigned char _waitingShown = 0;
     std::string _messageText;

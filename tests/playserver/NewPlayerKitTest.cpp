@@ -46,13 +46,13 @@ TEST(NewPlayerKit, TheBundleArmsEveryRoleCardHeroWithItsOwnWeaponASkillAndThreeI
 
     PlayerRecord record = PlayerRecord::newRole(7, 1, "pilot", 100002, 0, 1);
     kit.equip(record);
-    EXPECT_EQ(record.values[_PlayerInfo::kValueWeaponId], 2);
-    EXPECT_EQ(record.values[_PlayerInfo::kValueSkillId], 3001);
-    EXPECT_EQ(record.values[_PlayerInfo::kValueItemSlot1], slotWord(101, 3));
-    EXPECT_EQ(record.values[_PlayerInfo::kValueItemSlot2], slotWord(104, 5));
-    EXPECT_EQ(record.values[_PlayerInfo::kValueItemSlot3], slotWord(103, 2));
-    EXPECT_EQ(record.values[_PlayerInfo::kValueLevel], 1) << "the rest of the new role stays";
-    EXPECT_EQ(record.values[_PlayerInfo::kValueMainTask], 1);
+    EXPECT_EQ(record.values[PlayerRecordLayout::kValueWeaponId], 2);
+    EXPECT_EQ(record.values[PlayerRecordLayout::kValueSkillId], 3001);
+    EXPECT_EQ(record.values[PlayerRecordLayout::kValueItemSlot1], slotWord(101, 3));
+    EXPECT_EQ(record.values[PlayerRecordLayout::kValueItemSlot2], slotWord(104, 5));
+    EXPECT_EQ(record.values[PlayerRecordLayout::kValueItemSlot3], slotWord(103, 2));
+    EXPECT_EQ(record.values[PlayerRecordLayout::kValueLevel], 1) << "the rest of the new role stays";
+    EXPECT_EQ(record.values[PlayerRecordLayout::kValueMainTask], 1);
 }
 
 TEST(NewPlayerKit, DefineValuesThatNameNoUsableRowAreLeftOutWithALogLine)
@@ -94,10 +94,10 @@ TEST(NewPlayerKit, MissingTablesGiveAnEmptyKitAndTheRoleStillStarts)
     const NewPlayerKit kit = NewPlayerKit::fromTables(empty.path());
     PlayerRecord record = PlayerRecord::newRole(7, 1, "pilot", 100001, 0, 1);
     kit.equip(record);
-    EXPECT_EQ(record.values[_PlayerInfo::kValueWeaponId], 0);
-    EXPECT_EQ(record.values[_PlayerInfo::kValueSkillId], 0);
-    EXPECT_EQ(record.values[_PlayerInfo::kValueItemSlot1], 0);
-    EXPECT_EQ(record.values[_PlayerInfo::kValueLevel], 1);
+    EXPECT_EQ(record.values[PlayerRecordLayout::kValueWeaponId], 0);
+    EXPECT_EQ(record.values[PlayerRecordLayout::kValueSkillId], 0);
+    EXPECT_EQ(record.values[PlayerRecordLayout::kValueItemSlot1], 0);
+    EXPECT_EQ(record.values[PlayerRecordLayout::kValueLevel], 1);
     bool logged = false;
     for (const std::string& line : log.lines()) logged = logged || line.find("hero.csv cannot be read") != std::string::npos;
     EXPECT_TRUE(logged);
