@@ -80,7 +80,7 @@ use_profile() {
   # Any free port, so two profiles on one machine never fight over the default one.
   export QZ_UDP_PORT="${QZ_UDP_PORT:-0}"
   local port="$QZ_UDP_PORT"
-  [ "$port" = 0 ] && port="any free one"
+  if [ "$port" = 0 ]; then port="any free one"; fi
   echo "profile $1: writable folder $QZ_WRITABLE_PATH, UDP port $port" >&2
 }
 
