@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "Game.pb.h"
@@ -375,7 +377,11 @@ void expectDrawnWhole(Label* label, const std::string& text)
 TEST_F(LoginHandlersTest, TheLoginsBoxesShowTheirTextsInTheGamesLanguageOverNoWaitingBox)
 {
     // As with a window open: the engine's box is drawn in the window.
-    setMessageBoxesShown(true);
+    struct BoxesShown {
+        BoxesShown() { setMessageBoxesShown(true); }
+        ~BoxesShown() { setMessageBoxesShown(false); }
+    };
+    auto shown = std::make_unique<BoxesShown>();
     // A wrong password, through the account reply: the engine's box, over no waiting box.
     screen()->showLoginDialog();
     screen()->showWaiting();
@@ -393,7 +399,7 @@ TEST_F(LoginHandlersTest, TheLoginsBoxesShowTheirTextsInTheGamesLanguageOverNoWa
     EXPECT_NE(screen()->getLoginDialog(), nullptr);
     tapAt(Vec2(box->getButtonRect().getMidX(), box->getButtonRect().getMidY()));
     EXPECT_EQ(MessageBoxLayer::current(), nullptr);
-    setMessageBoxesShown(false);
+    shown.reset();
 
     // The language texts the login shows in its own message box.
     struct Case {
