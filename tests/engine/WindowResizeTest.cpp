@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "SnapshotCompare.h"
 #include "cocos2d.h"
@@ -148,7 +149,8 @@ protected:
     // The next frame as drawn (caller frees).
     SDL_Surface* drawFrame()
     {
-        std::string path = ::testing::TempDir() + "/resize_frame.png";
+        // Tests of this file run side by side: each process writes a file of its own.
+        std::string path = ::testing::TempDir() + "/resize_frame_" + std::to_string(::getpid()) + ".png";
         EXPECT_TRUE(Director::getInstance()->saveFrameAsPNG(path));
         Director::getInstance()->mainLoop();
         SDL_Surface* png = IMG_Load(path.c_str());
