@@ -63,6 +63,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     if (platform == Platform::OS_IPAD) isIPad = 1;
 
     const Size frame = view->getFrameSize();
+    // Screens lay themselves out once, for the frame the game starts in; a window resized later
+    // shows that picture whole, scaled and letterboxed, and its touches follow.
+    view->setDesignResolutionSize(frame.width, frame.height);
     applyScreenScale(frame.width, frame.height);
     setAnimationInterval(1.0 / 60.0);
 

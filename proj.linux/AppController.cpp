@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "cocos2d.h"
+#include "net/NetGlobals.h"
 #include "platform/KvUncaughtExceptionHandler.h"
 #include "renderer/SDLRenderer.h"
 #include "shell/SceneRegistry.h"
@@ -75,6 +76,7 @@ int AppController::run()
     KvUncaughtExceptionHandler::setDefaultHandler(writable);
     configureStoreAccount(std::getenv("QZ_STORE_APP_ID"), std::getenv("QZ_STORE_APP_KEY"),
                           std::getenv("QZ_STORE_CHECK_URL"));
+    applyUdpPortSetting(std::getenv("QZ_UDP_PORT"));
 
     AppDelegate app;
     if (!createView(app)) return 1;

@@ -17,9 +17,12 @@ namespace {
 void usage()
 {
     std::printf("usage: qandorix [--headless] [--size WIDTHxHEIGHT] [--frames N] [--snapshot out.png]\n"
+                "                [--log-level debug|info]\n"
                 "  --size      frame size (default 1136x640, or the setting QZ_FRAME_SIZE)\n"
                 "  --frames    stop after N frames (headless runs them as fast as they go)\n"
-                "  --snapshot  write the last frame as a PNG (needs --frames)\n");
+                "  --snapshot  write the last frame as a PNG (needs --frames)\n"
+                "  --log-level debug adds a line per packet, value and file (default info, or the\n"
+                "              setting QZ_LOG_LEVEL)\n");
 }
 } // namespace
 
@@ -47,6 +50,13 @@ int main(int argc, char** argv)
             }
         } else if (std::strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc) {
             options.snapshot = argv[++i];
+        } else if (std::strcmp(argv[i], "--log-level") == 0 && i + 1 < argc) {
+            LogLevel level;
+            if (!parseLogLevel(argv[++i], &level)) {
+                std::fprintf(stderr, "qandorix: --log-level wants debug or info, got \"%s\"\n", argv[i]);
+                return 2;
+            }
+            setLogLevel(level);
         } else {
             usage();
             return 2;
@@ -57,8 +67,9 @@ int main(int argc, char** argv)
         return 2;
     }
     ProtocolRegistration::RegisterAll();
-    // The password store must be in place before the settings are first read.
-    CredentialStore::install(PlatformCredentialStore::create());
+    // The password store must be in place before the settings are first read. It keeps the
+    // password beside the settings, in the writable folder (a profile's own folder, if any).
+    CredentialStore::install(PlatformCredentialStore::create(FileUtils::getInstance()->getWritablePath()));
     log("resource root: %s", FileUtils::getInstance()->getResourceRoot().c_str());
 
     int rc;

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # One entry point for people and CI.
-#   tools/run.sh game [args]  install packages, build, start the local play server (unless one
-#                             already answers, or QZ_PLAYSERVER=0 asks for another server), wait
-#                             until it answers, start the game (a window when a display exists),
-#                             and stop the play server when the game ends
-#   tools/run.sh server [args] build and run the play server alone (options: --help)
+#   tools/run.sh game [--profile NAME] [args]
+#                             install packages, build the game, the play server and the art, start
+#                             the local play server (unless one already answers, or QZ_PLAYSERVER=0
+#                             asks for another server), wait until it answers, start the game (a
+#                             window when a display exists), and stop the play server when the game
+#                             ends. A profile is a player of its own on this machine: its own
+#                             writable folder (settings, saved password, updates) and UDP port
+#   tools/run.sh server [args] build and run the play server alone (--help lists its options)
 #   tools/run.sh test         install packages, build, run every test: the normal build, then the
 #                             AddressSanitizer + UndefinedBehaviorSanitizer build with the fuzz targets,
 #                             then the ThreadSanitizer run below
@@ -59,9 +62,43 @@ answers() {
   (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
+# Only what `game` and `server` run: the game, the play server and the art, not the tests and
+# benchmarks. Its output goes to standard error, so `server --help` prints the help alone.
+build_game() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$jobs" --target qandorix qandorix_playserver art >&2
+}
+
+# `--profile NAME`: the writable folder and UDP port of that profile for the game.
+use_profile() {
+  case "$1" in
+    ""|*[!A-Za-z0-9_-]*)
+      echo "--profile wants a name of letters, digits, '-' and '_'" >&2
+      exit 2
+      ;;
+  esac
+  export QZ_WRITABLE_PATH="${XDG_DATA_HOME:-${HOME:-/tmp}/.local/share}/qandorix/profiles/$1/"
+  # Any free port, so two profiles on one machine never fight over the default one.
+  export QZ_UDP_PORT="${QZ_UDP_PORT:-0}"
+  local port="$QZ_UDP_PORT"
+  if [ "$port" = 0 ]; then port="any free one"; fi
+  echo "profile $1: writable folder $QZ_WRITABLE_PATH, UDP port $port" >&2
+}
+
 case "$what" in
   game)
-    build_normal
+    args=()
+    while [ $# -gt 0 ]; do
+      if [ "$1" = --profile ]; then
+        use_profile "${2:-}"
+        shift 2
+      else
+        args+=("$1")
+        shift
+      fi
+    done
+    set -- ${args[@]+"${args[@]}"}
+    build_game
     server_pid=""
     if [ "${QZ_PLAYSERVER:-1}" != 0 ] && ! answers "$playserver_port"; then
       "$playserver" --data "$playserver_data" --bundle Resources --account-port "$playserver_port" &
@@ -80,7 +117,11 @@ case "$what" in
     exit "$status"
     ;;
   server)
-    build_normal
+    build_game
+    for arg in "$@"; do
+      # The server's own help, its defaults included; nothing is started.
+      if [ "$arg" = --help ] || [ "$arg" = -h ]; then exec "$playserver" --help; fi
+    done
     exec "$playserver" --data "$playserver_data" --bundle Resources "$@"
     ;;
   test|test-fast)

@@ -60,7 +60,7 @@ int MdValueDict::LoadMapStream(std::map<std::string, std::string>* values,
         }
         values->emplace(key, value);
         keys->push_back(key);
-        cocos2d::log("key=%s, value=%s", printable(key).c_str(), printable(value).c_str());
+        cocos2d::logDebug("key=%s, value=%s", printable(key).c_str(), printable(value).c_str());
     }
     return 0;
 }

@@ -340,7 +340,7 @@ int UpdateHttpClient::parseHeader()
 
 int UpdateHttpClient::receiveBody()
 {
-    cocos2d::log("HttpRecv");
+    cocos2d::logDebug("HttpRecv");
     if (m_bodyReceived >= m_contentLength) return 1;
     if (!m_receiveBuffer) m_receiveBuffer.reset(new char[kReceiveBufferBytes]);
     const size_t want = static_cast<size_t>(

@@ -101,7 +101,7 @@ bool BattleMapGrid::read(const std::string& text, const ObstacleLookup& lookup)
         }
         gridLines = n;
     }
-    cocos2d::log("firstline=%s", first.c_str());
+    cocos2d::logDebug("firstline=%s", first.c_str());
 
     std::fill(std::begin(_grid), std::end(_grid), _map_cell_info());
     mapCols = cols;

@@ -128,13 +128,13 @@ void onAccountConnected(const _NetPacketInfo& record)
 
 void onServerPlayerLoginAck(const login::ProtocolServerPlayerLoginAck_50003& ack)
 {
-    cocos2d::log("ID_ProtocolServerPlayerLoginAck_50003");
+    cocos2d::logDebug("ID_ProtocolServerPlayerLoginAck_50003");
     MessageCommand::getInstance()->HandleServerPlayerLoginAck(ack);
 }
 
 void onServerPlayerRegisterAck(const login::ProtocolServerPlayerRegisterAck_50001& ack)
 {
-    cocos2d::log("ID_ProtocolServerPlayerRegisterAck_50001");
+    cocos2d::logDebug("ID_ProtocolServerPlayerRegisterAck_50001");
     UserLoginLayer* screen = loginScreen();
     if (!screen) return;
     switch (ack.field1()) {
@@ -187,7 +187,7 @@ void onServerOneKeyRegisterAck(const login::ProtocolServerOneKeyRegisterAck_5000
 
 void onUserLoginAck(const game::ProtocolUserLoginAck_1004& ack)
 {
-    cocos2d::log("ID_ProtocolUserLoginAck_1004,ackPacket.ackflag():%d", ack.ackflag());
+    cocos2d::logDebug("ID_ProtocolUserLoginAck_1004,ackPacket.ackflag():%d", ack.ackflag());
     switch (ack.ackflag()) {
     case 0: {
         billboardFirstText.clear();

@@ -1,5 +1,8 @@
 #include "net/NetGlobals.h"
 
+#include <cstdlib>
+
+#include "base/Log.h"
 #include "common/FixedText.h"
 
 std::atomic<int> accountSocket{-1};
@@ -20,6 +23,19 @@ char openId[128] = {};
 
 std::atomic<int> udpLocalPort{5333};
 std::atomic<int> udpServerPort{53};
+
+bool applyUdpPortSetting(const char* setting)
+{
+    if (!setting || !*setting) return false;
+    char* end = nullptr;
+    long port = std::strtol(setting, &end, 10);
+    if (*end != '\0' || port < 0 || port > 65535 || setting[0] == '-' || setting[0] == '+' || setting[0] == ' ') {
+        cocos2d::log("QZ_UDP_PORT \"%.16s\" is no port (0 to 65535); UDP stays on port %d", setting, udpLocalPort.load());
+        return false;
+    }
+    udpLocalPort = static_cast<int>(port);
+    return true;
+}
 
 std::atomic<int> httpConnectTimeoutMs{10000};
 std::atomic<int> httpTimeoutMs{30000};

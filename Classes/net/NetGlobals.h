@@ -32,6 +32,9 @@ extern char openId[128];
 
 extern std::atomic<int> udpEnabled;    // UDP sending on or off, from the game-login reply
 extern std::atomic<int> udpLocalPort;  // setting: local UDP port, 5333 (0 = any free port)
+// The setting QZ_UDP_PORT (a profile's own port, so two players on one machine do not share
+// one): a number 0..65535 replaces udpLocalPort; anything else is logged and changes nothing.
+bool applyUdpPortSetting(const char* setting);
 extern std::atomic<int> udpServerPort; // setting: the game server's UDP port, 53
 
 extern std::atomic<int> heartbeatSeq;      // last heartbeat sequence sent, 1..999999 (the interval,

@@ -405,7 +405,7 @@ void SocketManager::writePending(int index)
         if (markDead(index) && slot.role == ConnectionRole::Game)
             pushGameConnectionLost(slot.connection);
     } else if (w == 0) {
-        cocos2d::log("netWritenetWritenetWritenetWritenetWrite");
+        cocos2d::logDebug("netWritenetWritenetWritenetWritenetWrite");
     }
 }
 
@@ -487,7 +487,7 @@ int SocketManager::Poll()
                         continue;
                     }
                     if (r == 1) {
-                        cocos2d::log("netRead fih");
+                        cocos2d::logDebug("netRead fih");
                         DeliverFrame(i);
                         if (slot.role == ConnectionRole::Account) {
                             // An account connection carries exactly one reply.

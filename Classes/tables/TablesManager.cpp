@@ -369,7 +369,7 @@ void fillCheckedRows(const StaticDataMap& data, IdTable<R>& table, bool logField
 {
     table.clear();
     for (const auto& row : data) {
-        if (logFieldCounts) cocos2d::log("nVecSize=%d", static_cast<int>(row.second.size()));
+        if (logFieldCounts) cocos2d::logDebug("nVecSize=%d", static_cast<int>(row.second.size()));
         R record = makeRecord<R>(row);
         if (!usable(record)) continue;
         table.append(row.first) = record;

@@ -106,9 +106,9 @@ bool MainMenuLayer::init()
     _visibleOrigin = director->getVisibleOrigin();
     buildTown();
 
-    log("PlayerID:%llu", static_cast<unsigned long long>(playerInfo.playerId));
-    log("m_szRoleName:%s", playerInfo.getName().c_str());
-    for (int i = 0; i < _PlayerInfo::kValueCount; ++i) log("attr[%d]:%d", i, playerInfo.values[i]);
+    logDebug("PlayerID:%llu", static_cast<unsigned long long>(playerInfo.playerId));
+    logDebug("m_szRoleName:%s", playerInfo.getName().c_str());
+    for (int i = 0; i < _PlayerInfo::kValueCount; ++i) logDebug("attr[%d]:%d", i, playerInfo.values[i]);
 
     playMusic(kTownMusic);
     scheduleUpdate();

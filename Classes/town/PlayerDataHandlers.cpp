@@ -72,7 +72,7 @@ void onPlayerMailDataSync(const game::ProtocolPlayerMailDataSyncPacket_1044& syn
     applyMaskedSlotSync(sync.field2(), sync.field3_size(), _PlayerInfo::kMailSlots - 1, [&](int slot, int k) {
         const game::ProtocolPlayerMailDataInfo& e = sync.field3(k);
         playerInfo.storeMail(slot, mailFrom(e));
-        cocos2d::log("ID_ProtocolPlayerMailDataSyncPacket_1044:%s", playerInfo.mails[slot].getSender().c_str());
+        cocos2d::logDebug("ID_ProtocolPlayerMailDataSyncPacket_1044:%s", playerInfo.mails[slot].getSender().c_str());
     });
     if (MainMenuLayer* town = findOnScreen<MainMenuLayer>(kScreenTown)) town->refreshBuildingBadges();
 }
@@ -83,7 +83,7 @@ void onPlayerProductDataSync(const game::ProtocolPlayerProductDataSyncPacket_104
     // The backpack's size bounds the walk, the record's hundred slots bound the backpack.
     const int last = std::min(playerInfo.values[_PlayerInfo::kValueBackpackSize], _PlayerInfo::kProductSlots) - 1;
     applyMaskedSlotSync(sync.field2(), sync.field3_size(), last, [&](int slot, int k) {
-        cocos2d::log("nIndex:%d", slot);
+        cocos2d::logDebug("nIndex:%d", slot);
         playerInfo.storeProduct(slot, productFrom(sync.field3(k)));
     });
 }

@@ -103,7 +103,7 @@ void Director::setNextScene()
 
 Size Director::getWinSize() const
 {
-    return _openGLView ? _openGLView->getFrameSize() : kDefaultFrameSize;
+    return _openGLView ? _openGLView->getDesignResolutionSize() : kDefaultFrameSize;
 }
 
 Size Director::getVisibleSize() const
@@ -163,13 +163,33 @@ void Director::mainLoop()
     if (_nextScene) setNextScene();
     _scheduler->update(dt);
     if (_runningScene) _runningScene->stepPhysics(dt);
-    _renderer->render(_runningScene);
+    _renderer->render(_runningScene, _notificationNode);
     ++_totalFrames;
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+void Director::setNotificationNode(Node* node)
+{
+    if (node == _notificationNode) return;
+    if (node) {
+        node->retain();
+        node->onEnter();
+        node->onEnterTransitionDidFinish();
+    }
+    Node* old = _notificationNode;
+    _notificationNode = node;
+    if (old) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+        // Its own touch callback may be what removes it: freed with this frame's pool.
+        old->autorelease();
+    }
+}
+
 void Director::reset()
 {
+    setNotificationNode(nullptr);
     if (_runningScene) {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();

@@ -23,6 +23,7 @@ namespace cocos2d {
 class ActionManager;
 class EventDispatcher;
 class GLView;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -43,7 +44,7 @@ public:
     // A scene given to runWithScene/replaceScene waits for the next frame.
     bool hasPendingScene() const { return _nextScene != nullptr; }
 
-    // The frame size of the view (no design resolution is applied); 1136 x 640 without a view.
+    // The view's design size (its frame size until a design is set); 1136 x 640 without a view.
     Size getWinSize() const;
     Size getWinSizeInPixels() const { return getWinSize(); }
     Size getVisibleSize() const;
@@ -70,6 +71,11 @@ public:
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+
+    // A node drawn over every scene and kept across scene changes (the engine's message box);
+    // it is entered when set and exited when replaced or on reset. nullptr removes it.
+    void setNotificationNode(Node* node);
+    Node* getNotificationNode() const { return _notificationNode; }
 
     // Not owned; nullptr restores the none renderer.
     void setRenderer(Renderer* renderer);
@@ -98,6 +104,7 @@ private:
     NullRenderer _nullRenderer;
     Renderer* _renderer;
     GLView* _openGLView = nullptr;
+    Node* _notificationNode = nullptr;
 
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;

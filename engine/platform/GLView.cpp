@@ -1,5 +1,6 @@
 #include "platform/GLView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -103,6 +104,42 @@ void GLView::setFrameSize(float width, float height)
     _screenSize = Size(width, height);
 }
 
+void GLView::setDesignResolutionSize(float width, float height)
+{
+    if (width <= 0.0f || height <= 0.0f) {
+        log("GLView: ignoring design size %gx%g", width, height);
+        return;
+    }
+    _designResolutionSize = Size(width, height);
+}
+
+Size GLView::getDesignResolutionSize() const
+{
+    return _designResolutionSize.width > 0.0f ? _designResolutionSize : _screenSize;
+}
+
+float GLView::getScaleX() const
+{
+    const Size design = getDesignResolutionSize();
+    return std::min(_screenSize.width / design.width, _screenSize.height / design.height);
+}
+
+Rect GLView::getViewPortRect() const
+{
+    const Size design = getDesignResolutionSize();
+    const float scale = getScaleX();
+    const float w = design.width * scale, h = design.height * scale;
+    return Rect((_screenSize.width - w) / 2, (_screenSize.height - h) / 2, w, h);
+}
+
+Vec2 GLView::frameToDesign(float x, float y) const
+{
+    const Rect viewPort = getViewPortRect();
+    const float scale = getScaleX();
+    // The view port is centred, so its top margin equals its bottom one.
+    return Vec2((x - viewPort.origin.x) / scale, (y - viewPort.origin.y) / scale);
+}
+
 int GLView::freeTouchIndex() const
 {
     for (int index = 0;; ++index) {
@@ -126,7 +163,8 @@ void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
             continue;
         }
         auto* touch = new Touch();
-        touch->setTouchInfo(freeTouchIndex(), xs[i], ys[i]);
+        const Vec2 point = frameToDesign(xs[i], ys[i]);
+        touch->setTouchInfo(freeTouchIndex(), point.x, point.y);
         _touches[ids[i]] = touch;
         touches.push_back(touch);
     }
@@ -139,7 +177,8 @@ std::vector<Touch*> GLView::updateTouches(int num, intptr_t ids[], float xs[], f
     for (int i = 0; i < num; ++i) {
         auto it = _touches.find(ids[i]);
         if (it == _touches.end()) continue; // a finger we never saw go down
-        it->second->setTouchInfo(it->second->getID(), xs[i], ys[i]);
+        const Vec2 point = frameToDesign(xs[i], ys[i]);
+        it->second->setTouchInfo(it->second->getID(), point.x, point.y);
         touches.push_back(it->second);
         if (finishing) _touches.erase(it);
     }

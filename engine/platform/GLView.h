@@ -3,7 +3,8 @@
 // and overrides pollEvents, swapBuffers, windowShouldClose and end.
 //
 // Touch input: handleTouchesBegin/Move/End/Cancel take screen points of the frame (origin
-// top-left, y down) and dispatch them at once through the director's event dispatcher.
+// top-left, y down), turn them into design points and dispatch them at once through the
+// director's event dispatcher.
 // The window calls them from its input events; tests call them directly.
 #pragma once
 #include <cstdint>
@@ -60,11 +61,24 @@ public:
 
     virtual void setFrameSize(float width, float height);
     const Size& getFrameSize() const { return _screenSize; }
-    // No design resolution: the whole frame is visible.
-    virtual Size getVisibleSize() const { return _screenSize; }
+    // The size the scene is laid out in (the director's window size). Until it is set, it is the
+    // frame size and the frame shows the scene one to one. Once set, a frame of another size
+    // shows the whole design scaled by one factor (its aspect kept) and centred, with bars on the
+    // two sides left over; touches are taken back into design points, so they land where they
+    // are drawn.
+    virtual void setDesignResolutionSize(float width, float height);
+    Size getDesignResolutionSize() const;
+    // The whole design is visible.
+    virtual Size getVisibleSize() const { return getDesignResolutionSize(); }
     virtual Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
     Rect getVisibleRect() const { return Rect(getVisibleOrigin(), getVisibleSize()); }
-    Size getDesignResolutionSize() const { return _screenSize; }
+    // Frame points per design point.
+    float getScaleX() const;
+    float getScaleY() const { return getScaleX(); }
+    // Where the design lands in the frame, in frame points (origin bottom-left).
+    Rect getViewPortRect() const;
+    // A frame point (origin top-left, y down, as input reports it) as a design point (same axes).
+    Vec2 frameToDesign(float x, float y) const;
     const std::string& getViewName() const { return _viewName; }
     void setViewName(const std::string& name) { _viewName = name; }
 
@@ -89,6 +103,7 @@ protected:
     void dispatchTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches);
 
     Size _screenSize;
+    Size _designResolutionSize; // zero: follows the frame
     std::string _viewName;
     bool _shouldClose = false;
     bool _inBackground = false;

@@ -50,16 +50,34 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, boo
     }
     setViewName(viewName);
     setFrameSize(static_cast<float>(w), static_cast<float>(h));
-    _renderer->setDesignTransform(static_cast<float>(_renderer->getOutputWidth()) / w,
-                                  static_cast<float>(_renderer->getOutputHeight()) / h, 0, 0);
-    setMessageBoxWindow(_window);
+    applyViewPort();
+    setMessageBoxesShown(true);
     log("window: %dx%d, %s renderer", w, h, _renderer->isAccelerated() ? "accelerated" : "software");
     return true;
 }
 
+void GLViewImpl::setDesignResolutionSize(float width, float height)
+{
+    GLView::setDesignResolutionSize(width, height);
+    applyViewPort();
+}
+
+void GLViewImpl::applyViewPort()
+{
+    const Size frame = getFrameSize();
+    const float pixelsX = static_cast<float>(_renderer->getOutputWidth()) / frame.width;
+    const float pixelsY = static_cast<float>(_renderer->getOutputHeight()) / frame.height;
+    const Rect viewPort = getViewPortRect();
+    const float scale = getScaleX();
+    _renderer->setDesignTransform(scale * pixelsX, scale * pixelsY, viewPort.origin.x * pixelsX,
+                                  viewPort.origin.y * pixelsY);
+    const Size design = getDesignResolutionSize();
+    _renderer->setDesignClip(design.width, design.height);
+}
+
 GLViewImpl::~GLViewImpl()
 {
-    setMessageBoxWindow(nullptr);
+    setMessageBoxesShown(false);
     _renderer.reset();
     if (_window) {
         SDL_DestroyWindow(_window);
@@ -90,8 +108,7 @@ void GLViewImpl::pollEvents()
                 int w = e.window.data1, h = e.window.data2;
                 setFrameSize(static_cast<float>(w), static_cast<float>(h));
                 _renderer->updateOutputSize();
-                _renderer->setDesignTransform(static_cast<float>(_renderer->getOutputWidth()) / w,
-                                              static_cast<float>(_renderer->getOutputHeight()) / h, 0, 0);
+                applyViewPort();
                 if (Application* app = Application::getInstance()) app->applicationScreenSizeChanged(w, h);
             } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 setInBackground(true);

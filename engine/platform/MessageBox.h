@@ -1,10 +1,9 @@
-// The engine's alert: a native message box with an OK button when a window is open; in a
-// headless run the call is logged and remembered, so tests can assert what was shown.
+// The engine's alert. With a window open it is the box of MessageBoxLayer, drawn in the window
+// over every scene with an OK button; the call returns at once. In a headless run it is only
+// logged. Either way the call is remembered, so tests can assert what was shown.
 #pragma once
 #include <string>
 #include <vector>
-
-struct SDL_Window;
 
 namespace cocos2d {
 
@@ -17,7 +16,7 @@ struct MessageBoxCall {
 // Every call so far (headless or not), oldest first.
 const std::vector<MessageBoxCall>& getMessageBoxCalls();
 void clearMessageBoxCalls();
-// The window that parents message boxes; null means headless. Set by the windowed view.
-void setMessageBoxWindow(SDL_Window* window);
+// Whether boxes are drawn (a window is open: set by the windowed view; tests may set it too).
+void setMessageBoxesShown(bool shown);
 
 } // namespace cocos2d

@@ -188,6 +188,18 @@ SDL_Surface* SystemFont::render(const Layout& layout, const std::string& fontNam
     return out;
 }
 
+bool SystemFont::hasGlyphs(const std::string& text, const std::string& fontName, int fontSize)
+{
+    TTF_Font* f = font(fontName, fontSize);
+    if (!f) return false;
+    for (size_t i = 0; i < text.size();) {
+        unsigned cp = nextCodepoint(text, i);
+        if (cp == '\n' || cp == '\r') continue;
+        if (!TTF_GlyphIsProvided32(f, cp)) return false;
+    }
+    return true;
+}
+
 void SystemFont::purgeCache()
 {
     for (auto& [key, f] : faces()) TTF_CloseFont(f);

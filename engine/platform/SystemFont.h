@@ -34,6 +34,10 @@ public:
     static SDL_Surface* render(const Layout& layout, const std::string& fontName, int fontSize, int hAlign,
                                int vAlign);
 
+    // Whether the face draws every character of the UTF-8 text (line breaks aside) with a glyph
+    // of its own rather than a missing-glyph box.
+    static bool hasGlyphs(const std::string& text, const std::string& fontName, int fontSize);
+
     // Closes every open face (the director's purge of cached data).
     static void purgeCache();
 

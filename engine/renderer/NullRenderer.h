@@ -6,7 +6,7 @@ namespace cocos2d {
 
 class NullRenderer : public Renderer {
 public:
-    void render(Scene* scene) override {}
+    void render(Scene* scene, Node* overlay) override {}
 };
 
 } // namespace cocos2d

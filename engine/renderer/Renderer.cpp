@@ -6,10 +6,11 @@ namespace cocos2d {
 
 Renderer::~Renderer() = default;
 
-void Renderer::render(Scene* scene)
+void Renderer::render(Scene* scene, Node* overlay)
 {
     beginFrame();
     if (scene) scene->visit(this, AffineTransform::IDENTITY, Node::FLAGS_TRANSFORM_DIRTY);
+    if (overlay) overlay->visit(this, AffineTransform::IDENTITY, Node::FLAGS_TRANSFORM_DIRTY);
     endFrame();
 }
 

@@ -3,13 +3,14 @@
 //
 // Back ends derive from this class: the none renderer (the default: pure logic, nothing is
 // walked), a software renderer for snapshot tests and the window's accelerated renderer.
-// The default render() walks the scene through Node::visit, which calls each node's draw()
+// The default render() walks the scene (then the overlay) through Node::visit, which calls each node's draw()
 // with its node-to-world transform; drawing nodes talk to their back end from draw().
 #pragma once
 #include <string>
 
 namespace cocos2d {
 
+class Node;
 class Scene;
 class Texture2D;
 struct BlendFunc;
@@ -19,7 +20,8 @@ class Renderer {
 public:
     virtual ~Renderer();
 
-    virtual void render(Scene* scene);
+    // overlay: drawn after the scene, over it (the director's notification node); may be null.
+    virtual void render(Scene* scene, Node* overlay);
     virtual void beginFrame() {}
     virtual void endFrame() {}
 

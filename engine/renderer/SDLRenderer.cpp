@@ -93,15 +93,33 @@ void SDLRenderer::setDesignTransform(float scaleX, float scaleY, float offsetX, 
     _offsetY = offsetY;
 }
 
+void SDLRenderer::setDesignClip(float width, float height)
+{
+    _clipWidth = width;
+    _clipHeight = height;
+}
+
 void SDLRenderer::beginFrame()
 {
     _batches = 0;
     _clipDepth = 0;
     _inStencil = false;
     SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, _clear[0], _clear[1], _clear[2], 255);
     SDL_RenderClear(_renderer);
+    if (_clipWidth > 0 && _clipHeight > 0) {
+        // SDL keeps the window's clip while drawing goes into a clip level's texture. Rounded
+        // inwards: a pixel the design only half covers belongs to the bar.
+        const float left = _offsetX, right = _clipWidth * _scaleX + _offsetX;
+        const float top = static_cast<float>(_height) - (_clipHeight * _scaleY + _offsetY);
+        const float bottom = static_cast<float>(_height) - _offsetY;
+        SDL_Rect clip{static_cast<int>(std::ceil(left)), static_cast<int>(std::ceil(top)), 0, 0};
+        clip.w = static_cast<int>(std::floor(right)) - clip.x;
+        clip.h = static_cast<int>(std::floor(bottom)) - clip.y;
+        SDL_RenderSetClipRect(_renderer, &clip);
+    }
 }
 
 void SDLRenderer::endFrame()

@@ -42,6 +42,9 @@ public:
 
     // Design units -> output pixels: out = design * scale + offset (y measured upwards).
     void setDesignTransform(float scaleX, float scaleY, float offsetX, float offsetY);
+    // Only the design rectangle (0, 0)-(width, height), placed by the transform, is drawn on: what
+    // lies beyond it stays off the bars of a letterboxed window. Zero draws everywhere.
+    void setDesignClip(float width, float height);
     void setClearColor(unsigned char r, unsigned char g, unsigned char b) { _clear[0] = r, _clear[1] = g, _clear[2] = b; }
     int getOutputWidth() const { return _width; }
     int getOutputHeight() const { return _height; }
@@ -83,6 +86,7 @@ private:
     bool _accelerated = false;
     int _width = 0, _height = 0;
     float _scaleX = 1, _scaleY = 1, _offsetX = 0, _offsetY = 0;
+    float _clipWidth = 0, _clipHeight = 0;
     unsigned char _clear[3] = {0, 0, 0};
 
     // The batch being collected.

@@ -1,30 +1,17 @@
 #include "platform/PlatformCredentialStore.h"
 
-#include <cstdlib>
-
 #include "cocos2d.h"
 #include "platform/FileCredentialStore.h"
 #include "platform/SecretServiceCredentialStore.h"
 
-std::string PlatformCredentialStore::privateDataFolder()
+std::unique_ptr<CredentialStore> PlatformCredentialStore::create(const std::string& writableFolder)
 {
-    // The base directory rules ignore a relative XDG_DATA_HOME.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') return std::string(data) + "/qandorix/";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.local/share/qandorix/";
-    return "";
-}
-
-std::unique_ptr<CredentialStore> PlatformCredentialStore::create()
-{
-    if (auto keyring = SecretServiceCredentialStore::connect()) return keyring;
-    std::string folder = privateDataFolder();
-    if (folder.empty()) {
-        cocos2d::log("warning: no desktop keyring and no home folder; the password is not kept between runs");
+    if (writableFolder.empty() || writableFolder[0] != '/') {
+        cocos2d::log("warning: the writable folder is no absolute path; the password is not kept between runs");
         return nullptr;
     }
-    auto file = std::make_unique<FileCredentialStore>(folder);
+    if (auto keyring = SecretServiceCredentialStore::connect(writableFolder)) return keyring;
+    auto file = std::make_unique<FileCredentialStore>(writableFolder);
     cocos2d::log("warning: desktop keyring not available; the password is kept in %s (mode 0600)",
                  file->path().c_str());
     return file;

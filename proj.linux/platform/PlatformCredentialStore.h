@@ -7,11 +7,11 @@
 
 class PlatformCredentialStore {
 public:
-    // The desktop keyring when a session bus and an unlocked keyring are present; otherwise a
-    // private file in the user's data folder, with a one-line warning. nullptr only when the
-    // user has no home folder either (secrets then last as long as the process).
-    static std::unique_ptr<CredentialStore> create();
-
-    // $XDG_DATA_HOME/qandorix/, else $HOME/.local/share/qandorix/; empty when neither is set.
-    static std::string privateDataFolder();
+    // writableFolder: the player's writable folder (a profile's own, when the run names one);
+    // the secrets follow it, so two profiles on one machine keep two passwords.
+    // The desktop keyring (its items tagged with the folder) when a session bus and an unlocked
+    // keyring are present; otherwise a private file in the writable folder, with a one-line
+    // warning. nullptr when the folder is not an absolute path (secrets then last as long as the
+    // process).
+    static std::unique_ptr<CredentialStore> create(const std::string& writableFolder);
 };

@@ -13,6 +13,7 @@ const SecretSchema* schema()
         SECRET_SCHEMA_NONE,
         {
             {"name", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {"folder", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -28,7 +29,7 @@ void report(const char* what, GError* error)
 }
 } // namespace
 
-std::unique_ptr<SecretServiceCredentialStore> SecretServiceCredentialStore::connect()
+std::unique_ptr<SecretServiceCredentialStore> SecretServiceCredentialStore::connect(const std::string& folder)
 {
     // Without an address GDBus would try to autolaunch a bus of its own.
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -46,7 +47,7 @@ std::unique_ptr<SecretServiceCredentialStore> SecretServiceCredentialStore::conn
     if (error) g_error_free(error);
     g_object_unref(service);
     if (!usable) return nullptr;
-    return std::unique_ptr<SecretServiceCredentialStore>(new SecretServiceCredentialStore());
+    return std::unique_ptr<SecretServiceCredentialStore>(new SecretServiceCredentialStore(folder));
 }
 
 bool SecretServiceCredentialStore::save(const std::string& name, const std::string& secret)
@@ -55,7 +56,7 @@ bool SecretServiceCredentialStore::save(const std::string& name, const std::stri
     std::string label = "Qandorix " + name;
     gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
                                              secret.c_str(), nullptr, &error, "name", name.c_str(),
-                                             nullptr);
+                                             "folder", _folder.c_str(), nullptr);
     if (!ok) {
         report("store", error);
         return false;
@@ -66,7 +67,8 @@ bool SecretServiceCredentialStore::save(const std::string& name, const std::stri
 bool SecretServiceCredentialStore::load(const std::string& name, std::string& secret)
 {
     GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "name", name.c_str(), nullptr);
+    gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "name", name.c_str(), "folder",
+                                               _folder.c_str(), nullptr);
     if (error) {
         report("lookup", error);
         return false;
@@ -80,7 +82,8 @@ bool SecretServiceCredentialStore::load(const std::string& name, std::string& se
 bool SecretServiceCredentialStore::erase(const std::string& name)
 {
     GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "name", name.c_str(), nullptr);
+    secret_password_clear_sync(schema(), nullptr, &error, "name", name.c_str(), "folder", _folder.c_str(),
+                               nullptr);
     if (error) {
         report("clear", error);
         return false;

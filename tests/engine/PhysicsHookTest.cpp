@@ -76,7 +76,7 @@ TEST_F(PhysicsHookTest, DirectorCallsTheSceneStepOnceAFrameAfterTimersBeforeRend
         }
     };
     struct LogRenderer : Renderer {
-        void render(Scene*) override { trace.push_back("render"); }
+        void render(Scene*, Node*) override { trace.push_back("render"); }
     } renderer;
     auto* scene = new StepScene();
     scene->initWithPhysics();

@@ -20,7 +20,17 @@ LogCapture::LogCapture()
     });
 }
 
-LogCapture::~LogCapture() { cocos2d::setLogSink(nullptr); }
+LogCapture::~LogCapture()
+{
+    cocos2d::setLogSink(nullptr);
+    if (_debugLines) cocos2d::resetLogLevel();
+}
+
+void LogCapture::captureDebugLines()
+{
+    _debugLines = true;
+    cocos2d::setLogLevel(cocos2d::LogLevel::Debug);
+}
 
 std::vector<std::string> LogCapture::lines() const
 {

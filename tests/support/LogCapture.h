@@ -21,8 +21,11 @@ public:
     bool has(const std::string& line) const;
     // Forgets the lines so far.
     void clear();
+    // Turns the debug level on while the capture lives (debug lines are off by default).
+    void captureDebugLines();
 
 private:
     struct State;
     std::shared_ptr<State> _state; // shared with the sink, which may outlive a late log call
+    bool _debugLines = false;
 };

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "Game.pb.h"
@@ -19,10 +21,13 @@
 #include "net/HeartbeatTiming.h"
 #include "net/LocalNetEvent.h"
 #include "net/PlayerInfo.h"
+#include "platform/MessageBoxLayer.h"
+#include "platform/SystemFont.h"
 #include "shell/DialogLayer.h"
 #include "shell/LocalizedText.h"
 #include "shell/MessageDialogLayer.h"
 #include "shell/MessageDispatcher.h"
+#include "tables/TablesManager.h"
 
 USING_NS_CC;
 namespace game = com::Qandorix::protocol::game;
@@ -92,6 +97,7 @@ protected:
 
 TEST_F(LoginHandlersTest, AnAcceptedGameLoginFillsThePlayerRecordOpensUdpAndGoesToTheTown)
 {
+    log.captureDebugLines();
     playerInfo.values[_PlayerInfo::kValueLevel] = -1;
     billboardFirstText = "kept from before";
     hoursWestOfUtc = -8;
@@ -346,6 +352,88 @@ TEST_F(LoginHandlersTest, LocalEventsActOnTheLoginScreen)
         deliver(kLocalNetEventAccountText, "notice", true, c.arg);
         EXPECT_EQ(getMessageBoxCalls().size(), c.alerts) << "arg " << c.arg;
         EXPECT_EQ(screen()->getEnterButton() != nullptr, c.enterButton) << "arg " << c.arg;
+    }
+}
+
+namespace {
+// The label among the node's descendants that shows the text.
+Label* labelShowing(Node* node, const std::string& text)
+{
+    if (auto* label = dynamic_cast<Label*>(node); label && label->getString() == text) return label;
+    for (Node* child : node->getChildren())
+        if (Label* found = labelShowing(child, text)) return found;
+    return nullptr;
+}
+
+// The text is drawn with glyphs of its label's face, not as boxes or stand-in letters.
+void expectDrawnWhole(Label* label, const std::string& text)
+{
+    ASSERT_NE(label, nullptr) << "no label shows " << text;
+    EXPECT_TRUE(SystemFont::hasGlyphs(text, label->getSystemFontName(), static_cast<int>(label->getSystemFontSize())))
+        << text;
+}
+} // namespace
+
+TEST_F(LoginHandlersTest, TheLoginsBoxesShowTheirTextsInTheGamesLanguageOverNoWaitingBox)
+{
+    // As with a window open: the engine's box is drawn in the window.
+    struct BoxesShown {
+        BoxesShown() { setMessageBoxesShown(true); }
+        ~BoxesShown() { setMessageBoxesShown(false); }
+    };
+    auto shown = std::make_unique<BoxesShown>();
+    // A wrong password, through the account reply: the engine's box, over no waiting box.
+    screen()->showLoginDialog();
+    screen()->showWaiting();
+    login::ProtocolServerPlayerLoginAck_50003 refused;
+    refused.set_ackflag(1);
+    refused.set_field2("");
+    deliver(ID_ProtocolServerPlayerLoginAck_50003, encode(refused));
+    step(2);
+    MessageBoxLayer* box = MessageBoxLayer::current();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getText(), "密码错误");
+    EXPECT_EQ(Director::getInstance()->getNotificationNode(), box) << "drawn over the scene";
+    expectDrawnWhole(box->getTextLabel(), "密码错误");
+    EXPECT_EQ(screen()->getWaitingBox(), nullptr) << "the waiting box comes down under the box";
+    EXPECT_NE(screen()->getLoginDialog(), nullptr);
+    tapAt(Vec2(box->getButtonRect().getMidX(), box->getButtonRect().getMidY()));
+    EXPECT_EQ(MessageBoxLayer::current(), nullptr);
+    shown.reset();
+
+    // The language texts the login shows in its own message box.
+    struct Case {
+        const char* key;
+        std::function<void()> happen;
+    };
+    auto registerReply = [](int result) {
+        login::ProtocolServerPlayerRegisterAck_50001 ack;
+        ack.set_field1(result);
+        ack.set_field2("");
+        deliver(ID_ProtocolServerPlayerRegisterAck_50001, encode(ack));
+    };
+    const Case cases[] = {
+        {"TheUsersExisted", [&] { registerReply(1); }},
+        {"RegistrationFailure", [&] { registerReply(2); }},
+        {"FullServer",
+         [] { deliver(ID_ProtocolUserLoginAck_1004, encode(playerReply<game::ProtocolUserLoginAck_1004>(3))); }},
+        {"ConnectionFailed", [this] { step(8 * 60 + 5); }}, // the waiting box runs out
+        {"HasBeenDisconnected", [] { deliver(kLocalNetEventGameConnectionLost, "", true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        HeadlessDirector::reset();
+        openLoginScreen();
+        accountServerPort = unusedTcpPort();
+        setNetHostText(accountServerHost, "127.0.0.1");
+        screen()->showWaiting();
+        c.happen();
+        const std::string text = tables().GetLanguageText(c.key);
+        ASSERT_FALSE(text.empty());
+        ASSERT_NE(screen()->getMessageDialog(), nullptr);
+        EXPECT_EQ(shownMessage(), text);
+        expectDrawnWhole(labelShowing(screen()->getMessageDialog(), text), text);
+        resetNetwork();
     }
 }
 

@@ -301,6 +301,7 @@ TEST_F(SocketManagerTest, PartialSendsResumeAtTheRightByte)
     setsockopt(pair.peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
     SocketConnection& conn = attach(pair, ConnectionRole::Game);
     LogCapture log;
+    log.captureDebugLines();
     std::string big = NetFrameHeader::frame(1041, 0, pattern(300000, 1));
     std::string next = NetFrameHeader::frame(1070, 0, "next");
     ASSERT_EQ(mgr->QueueFrame(conn.socket, big), 0);

@@ -36,6 +36,7 @@ protected:
 
 TEST_F(ServerListTables, UpdateServerRowsAreReadFromGB18030AndTheOnlyRowIsAlwaysUsed)
 {
+    log.captureDebugLines();
     // "电信" in GB18030; the last column ends the line with a comma, as the files do.
     writeBundleFile("download.csv", "id,number,host,port,name,url\n"
                                     "4,1,login.example,8001,\xb5\xe7\xd0\xc5,http://up.example/res/,\n");
@@ -46,7 +47,7 @@ TEST_F(ServerListTables, UpdateServerRowsAreReadFromGB18030AndTheOnlyRowIsAlways
     EXPECT_EQ(tm().GetServerDataInfo(4), row);
     EXPECT_EQ(row->number, 1);
     EXPECT_EQ(row->serverName, "\xe7\x94\xb5\xe4\xbf\xa1");
-    EXPECT_TRUE(log.has("nVecSize=5")) << "one line per row with its field count";
+    EXPECT_TRUE(log.has("nVecSize=5")) << "one debug line per row with its field count";
 
     chosenUpdateServerId = 99; // names no row, but a single row wins regardless
     EXPECT_EQ(tm().GetUpdateUrl(), "http://up.example/res/");

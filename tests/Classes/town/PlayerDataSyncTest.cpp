@@ -88,6 +88,7 @@ TEST_F(PlayerDataSyncTest, ValueSyncRefreshesThePanelInTheTown)
 
 TEST_F(PlayerDataSyncTest, GoodsSyncStaysInsideTheBackpackAndTheRecord)
 {
+    log.captureDebugLines();
     struct GoodsCase {
         const char* what;
         int backpack, capacity;

@@ -40,6 +40,7 @@ TEST_F(TownScreenTest, TheSceneHoldsTheTownItsOverlayAndTheGuide)
     EXPECT_NE(scene->getChildByTag(kTagEventLayer), nullptr);
     EXPECT_EQ(currentSceneId.load(), kScreenTown);
     EXPECT_NE(audio->currentMusic().find("music_town"), std::string::npos);
+    EXPECT_FALSE(log.contains("attr[")) << "the player's values are debug lines, off by default";
 }
 
 TEST_F(TownScreenTest, EachBuildingCarriesItsNameAndFeatureAndATapOpensIt)
@@ -171,6 +172,7 @@ TEST_F(TownScreenTest, PlatesShowOneNewBadgePerNewContentAndLoseItWhenSeen)
 
 TEST_F(TownScreenTest, OpeningTheTownTakesTheSavedOptionsAndSetsTheBattlesValuesBack)
 {
+    log.captureDebugLines();
     struct WordCase {
         int32_t word;
         float music, effects;

@@ -131,35 +131,35 @@ TEST(FileCredentialStore, ReportsAFolderThatCannotBeWritten)
     EXPECT_EQ(log.text().find("secret-value"), std::string::npos);
 }
 
-TEST(PlatformCredentialStore, PrivateDataFolderFollowsTheBaseDirectoryRules)
-{
-    struct Case { const char* xdg; const char* home; const char* expected; };
-    const Case cases[] = {
-        {"/x/data", "/home/u", "/x/data/qandorix/"},
-        {"relative/data", "/home/u", "/home/u/.local/share/qandorix/"},
-        {nullptr, "/home/u", "/home/u/.local/share/qandorix/"},
-        {nullptr, nullptr, ""},
-    };
-    for (const auto& c : cases) {
-        EnvOverride xdg("XDG_DATA_HOME", c.xdg);
-        EnvOverride home("HOME", c.home);
-        EXPECT_EQ(PlatformCredentialStore::privateDataFolder(), c.expected)
-            << (c.xdg ? c.xdg : "(no XDG_DATA_HOME)");
-    }
-}
-
-TEST(PlatformCredentialStore, FallsBackToThePrivateFileWithAWarningWithoutASessionBus)
+TEST(PlatformCredentialStore, WithoutASessionBusTheFileFollowsTheWritableFolder)
 {
     TempFolder tmp;
     EnvOverride bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
-    EnvOverride xdg("XDG_DATA_HOME", nullptr);
-    EnvOverride home("HOME", tmp.path().c_str());
-    LogCapture log;
-    auto store = PlatformCredentialStore::create();
-    ASSERT_NE(store, nullptr);
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("keyring not available"), std::string::npos);
+    // Two profiles on one machine: each folder keeps its own password.
+    const std::string a = tmp.path() + "profiles/a/", b = tmp.path() + "profiles/b";
+    std::string lines;
+    std::unique_ptr<CredentialStore> storeA, storeB;
+    {
+        LogCapture log;
+        storeA = PlatformCredentialStore::create(a);
+        storeB = PlatformCredentialStore::create(b);
+        lines = log.text();
+    }
+    ASSERT_NE(storeA, nullptr);
+    ASSERT_NE(storeB, nullptr);
+    EXPECT_NE(lines.find("keyring not available; the password is kept in " + a + "credentials"), std::string::npos)
+        << lines;
+    ASSERT_TRUE(storeA->save("UserPass", "pw-a"));
+    ASSERT_TRUE(storeB->save("UserPass", "pw-b"));
+    EXPECT_EQ(modeOf(a + "credentials"), 0600u);
+    EXPECT_EQ(modeOf(b + "/credentials"), 0600u);
+    std::string out;
+    ASSERT_TRUE(storeA->load("UserPass", out));
+    EXPECT_EQ(out, "pw-a");
 
-    ASSERT_TRUE(store->save("UserPass", "pw"));
-    EXPECT_EQ(modeOf(tmp.path() + ".local/share/qandorix/credentials"), 0600u);
+    for (const char* folder : {"", "relative/profile/"}) {
+        LogCapture log;
+        EXPECT_EQ(PlatformCredentialStore::create(folder), nullptr) << folder;
+        EXPECT_TRUE(log.contains("not kept between runs")) << folder;
+    }
 }

@@ -23,6 +23,7 @@
 extern char** environ;
 
 namespace {
+const char* const kFolder = "/home/u/.local/share/qandorix/profiles/a/";
 bool onPath(const std::string& program)
 {
     const char* path = std::getenv("PATH");
@@ -147,7 +148,7 @@ protected:
 
         // The daemon claims the Secret Service name once it is ready.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!(_store = SecretServiceCredentialStore::connect())) {
+        while (!(_store = SecretServiceCredentialStore::connect(kFolder))) {
             if (std::chrono::steady_clock::now() > deadline)
                 GTEST_SKIP() << "the keyring daemon did not offer an unlocked default keyring";
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -201,8 +202,15 @@ TEST_F(SecretServiceKeyring, KeepsReplacesAndForgetsASecret)
     EXPECT_EQ(out, "second");
 
     // A fresh connection (the next run) finds it.
-    auto again = SecretServiceCredentialStore::connect();
+    auto again = SecretServiceCredentialStore::connect(kFolder);
     ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(again->load("UserPass", out));
+    EXPECT_EQ(out, "second");
+    // Another profile's folder keeps its own secrets.
+    auto other = SecretServiceCredentialStore::connect("/home/u/.local/share/qandorix/profiles/b/");
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->load("UserPass", out));
+    ASSERT_TRUE(other->save("UserPass", "b's"));
     ASSERT_TRUE(again->load("UserPass", out));
     EXPECT_EQ(out, "second");
 
@@ -217,6 +225,6 @@ TEST(SecretServiceCredentialStore, IsNotOfferedWithoutASessionBus)
     const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     std::string saved = old ? old : "";
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    EXPECT_EQ(SecretServiceCredentialStore::connect(), nullptr);
+    EXPECT_EQ(SecretServiceCredentialStore::connect("/home/u/.local/share/qandorix/"), nullptr);
     if (old) ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
 }
