@@ -108,6 +108,20 @@ void GameLoginService::onUserLogin(ServerConnection& connection, const game::Pro
         _server.sendFrame(connection, ID_ProtocolUserLoginAck_1004, reply);
         return;
     }
+    // A role made before new roles were armed has no weapon and cannot fire: it gets its hero's
+    // own weapon, stored before the client is told.
+    if (record.values[PlayerRecordLayout::kValueWeaponId] == 0) {
+        const int weapon = NewPlayerKit::fromTables(_server.settings().bundleFolder + "/data/csv").weaponFor(record.heroId);
+        if (weapon != 0) {
+            PlayerRecord armed = record;
+            armed.values[PlayerRecordLayout::kValueWeaponId] = weapon;
+            if (_database.savePlayer(armed)) {
+                record = armed;
+                cocos2d::log("client %llu: role %lld had no weapon: given weapon %d", clientId(connection),
+                             static_cast<long long>(record.playerId), weapon);
+            }
+        }
+    }
     connection.player = std::make_unique<PlayerRecord>(record);
     enterGame(connection);
     game::ProtocolUserLoginAck_1004 reply;

@@ -9,7 +9,9 @@
 #include "GameStateTest.h"
 #include "LogCapture.h"
 #include "NetTestSupport.h"
+#include "PlayDatabase.h"
 #include "PlayServerTestKit.h"
+#include "PlayerRecord.h"
 #include "ProtocolMessageId.h"
 #include "TempFolder.h"
 #include "common/FixedText.h"
@@ -263,3 +265,41 @@ TEST_F(PlayServerRoad, AGameLogInWithAnOpenIdTheServerNeverIssuedIsDisconnected)
     EXPECT_EQ(lost->msgId, kLocalNetEventGameConnectionLost);
 }
 } // namespace
+
+TEST_F(PlayServerRoad, ARoleStoredWithoutAWeaponIsGivenItsHerosWeaponAtItsNextLogIn)
+{
+    server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
+    ASSERT_TRUE(server->started()) << server->error();
+    ASSERT_EQ(accountExchange(1, [] { return command().SendServerPlayerRegister("old5", "hunter22", ""); })->msgId,
+              ID_ProtocolServerPlayerRegisterAck_50001);
+    ASSERT_EQ(logIn("old5", "hunter22"), kLocalNetEventAccountLoginAccepted);
+    connectGame();
+    ASSERT_EQ(command().SendUserLogin(), 0);
+    ASSERT_TRUE(nextWithId(ID_ProtocolUserLoginAck_1004));
+    ASSERT_EQ(command().SendUserRegister("Elder", 100003, 0), 0);
+    auto created = nextWithId(ID_ProtocolUserRegisterAck_1002);
+    ASSERT_TRUE(created);
+    const int64_t playerId = parsed<game::ProtocolUserRegisterAck_1002>(*created).field3();
+
+    // The file as a server from before armed roles left it: the role's weapon is 0.
+    stopNetwork();
+    server.reset();
+    {
+        PlayDatabase db;
+        std::string error;
+        ASSERT_TRUE(db.open(data.path() + "/play.db", &error)) << error;
+        PlayerRecord record;
+        ASSERT_TRUE(db.loadPlayer(1, 1, &record)) << "the file's one account, on server 1";
+        EXPECT_EQ(record.playerId, playerId);
+        record.values[PlayerRecordLayout::kValueWeaponId] = 0;
+        ASSERT_TRUE(db.savePlayer(record));
+    }
+    server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
+    ASSERT_TRUE(server->started()) << server->error();
+    ASSERT_EQ(logIn("old5", "hunter22"), kLocalNetEventAccountLoginAccepted);
+    connectGame();
+    ASSERT_EQ(command().SendUserLogin(), 0);
+    auto back = nextWithId(ID_ProtocolUserLoginAck_1004);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(parsed<game::ProtocolUserLoginAck_1004>(*back).field13(15), 3) << "hero 100003's own weapon";
+}

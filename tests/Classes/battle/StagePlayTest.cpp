@@ -175,7 +175,7 @@ TEST_F(StagePlayTest, TheNewPlayersKitMakesTheHudsButtonsActFromTheFirstBattle)
         ASSERT_NE(input, nullptr) << c.what;
         ASSERT_TRUE(layer()->isInputEnabled()) << c.what;
 
-        const size_t bullets = layer()->getBullets().size();
+        const auto bullets = layer()->getBullets().size();
         tapAt(centreOf(input->getAttackButton()));
         harness->step();
         EXPECT_EQ(layer()->getBullets().size() > bullets, c.acts) << c.what << ": the fire button";
