@@ -10,7 +10,7 @@ USING_NS_CC;
 
 namespace {
 
-const float kMapCell = 76.0f;
+const float kRadarMapCell = 76.0f;
 const float kRangeCells = 15.0f;
 const float kRadarRadius = 73.0f; // points of the background
 
@@ -51,7 +51,7 @@ void RadarSprite::setPoint(int side, const Vec2& position, int kind)
 {
     const float dx = position.x - _center.x;
     const float dy = position.y - _center.y;
-    const float range = uiScale * kMapCell * kRangeCells;
+    const float range = uiScale * kRadarMapCell * kRangeCells;
     if (std::sqrt(dx * dx + dy * dy) >= range) return;
     const float ax = std::copysign(std::fabs(dx) * kRadarRadius / range, dx);
     const float ay = std::copysign(std::fabs(dy) * kRadarRadius / range, dy);
