@@ -25,7 +25,7 @@ USING_NS_CC;
 
 namespace {
 
-constexpr int kBullet = 0;
+constexpr int kFireBullet = 0;
 constexpr int kBeam = 1;
 constexpr int kTransformedItem = 400;
 // A bullet leaves this far in front of its tank's centre.
@@ -33,7 +33,7 @@ constexpr float kBulletStartOffset = 30.0f;
 // Nodes that fly across rows are drawn over the tanks at this z.
 constexpr int kOverRowsZ = 30;
 constexpr int kWeaponEffectZ = 50;
-const Vec2 kParked(-4096, -4096);
+const Vec2 kFireParked(-4096, -4096);
 
 // Flight time in seconds: the weapon's, lengthened or shortened by the tank's bonus percentage;
 // a bonus that would make it negative is ignored.
@@ -53,7 +53,7 @@ void GamePalyLayer::fireWeapon(TankSprite* tank, int weaponId, int facing, int d
     const _weapon_data_Info* weapon = TablesManager::getInstance()->GetWeaponDataInfo(weaponId);
     if (!weapon) return;
     if (weapon->kind == kBeam) fireBeam(tank, *weapon, facing, direction, p, remote);
-    else if (weapon->kind == kBullet) fireBullet(tank, *weapon, facing, direction, p, remote);
+    else if (weapon->kind == kFireBullet) fireBullet(tank, *weapon, facing, direction, p, remote);
 }
 
 void GamePalyLayer::fireBeam(TankSprite* tank, const _weapon_data_Info& weapon, int facing, int d, const Vec2& p,
@@ -73,7 +73,7 @@ void GamePalyLayer::fireBeam(TankSprite* tank, const _weapon_data_Info& weapon, 
     pending->setTeam(tank->getTeam());
     pending->_ownerTank = tank;
     pending->_weaponId = weapon.id;
-    pending->setPosition(kParked);
+    pending->setPosition(kFireParked);
     const int depth = getDepthForPosition(p);
     addChild(pending, depth);
     pending->_flightFacing = d;

@@ -42,9 +42,9 @@ enum ShotKind : int {
     kShotTimedAtCaster = 51,
 };
 
-const Vec2 kParked(-4096, -4096);
+const Vec2 kSkillShotParked(-4096, -4096);
 const Vec2 kParkedWave(-2048, -2048);
-constexpr int kTopZ = 30;
+constexpr int kSkillShotTopZ = 30;
 constexpr int kBeamZ = 3;
 constexpr float kShotAhead = 50;
 constexpr float kShotRise = 30;
@@ -147,8 +147,8 @@ void GamePalyLayer::castMissileAfterDelay(const _skill_data_Info& row, TankSprit
     } else if (EffectSprite* effect = EffectSprite::create(1, row.castEffectId, d, 1)) {
         effect->setPosition(tank->getPosition() + facingVector(d) * (row.castEffectDistance * cellSize()));
         if (d == TankSprite::kFacingLeft || d == TankSprite::kFacingRight) z = depth + 1;
-        else if (d == TankSprite::kFacingUp) z = _ownTeam == 0 ? kTopZ : depth;
-        else if (d == TankSprite::kFacingDown) z = _ownTeam == 1 ? kTopZ : depth;
+        else if (d == TankSprite::kFacingUp) z = _ownTeam == 0 ? kSkillShotTopZ : depth;
+        else if (d == TankSprite::kFacingDown) z = _ownTeam == 1 ? kSkillShotTopZ : depth;
         addChild(effect, z);
         effect->releaseCreatorReference();
     }
@@ -165,7 +165,7 @@ void GamePalyLayer::parkForLaunch(const _skill_data_Info& row, TankSprite* tank,
     p0->_secondDirection = f;
     p0->_launchPoint = launchPoint;
     p0->_flightDirection = d;
-    p0->setPosition(kParked);
+    p0->setPosition(kSkillShotParked);
     runThen(p0, DelayTime::create(skillSeconds(row.launchDelay)), launch);
 }
 
@@ -208,9 +208,9 @@ void GamePalyLayer::onSkillCastDelayDone(Node* node)
             Vec2 start = L + facingVector(d) * o;
             const Vec2 end = L + facingVector(d) * D;
             if (d == TankSprite::kFacingRight) p->setFlippedX(true);
-            if (d == TankSprite::kFacingLeft || d == TankSprite::kFacingRight) z = kTopZ;
-            else if (d == TankSprite::kFacingUp && _ownTeam == 0) z = kTopZ;
-            else if (d == TankSprite::kFacingDown && _ownTeam == 1) z = kTopZ;
+            if (d == TankSprite::kFacingLeft || d == TankSprite::kFacingRight) z = kSkillShotTopZ;
+            else if (d == TankSprite::kFacingUp && _ownTeam == 0) z = kSkillShotTopZ;
+            else if (d == TankSprite::kFacingDown && _ownTeam == 1) z = kSkillShotTopZ;
             p->setPosition(start);
             p->setLocalZOrder(z);
             turnForOwnTeam(p);
@@ -235,8 +235,8 @@ void GamePalyLayer::onSkillCastDelayDone(Node* node)
             const float radians = CC_DEGREES_TO_RADIANS(theta);
             const Vec2 target = start + Vec2(D * std::cos(radians), D * std::sin(radians));
             if (d == TankSprite::kFacingLeft || d == TankSprite::kFacingRight) z += 1;
-            else if (d == TankSprite::kFacingUp) z = _ownTeam == 0 ? kTopZ : z - 1;
-            else z = _ownTeam == 1 ? kTopZ : z - 1;
+            else if (d == TankSprite::kFacingUp) z = _ownTeam == 0 ? kSkillShotTopZ : z - 1;
+            else z = _ownTeam == 1 ? kSkillShotTopZ : z - 1;
             p->setPosition(start);
             p->setRotation(theta);
             p->setLocalZOrder(z);
@@ -269,10 +269,10 @@ void GamePalyLayer::castSecondaryShot(const _skill_data_Info& row, TankSprite* t
     const _overlay_effect_data_Info* timeline = TablesManager::getInstance()->GetOverlayEffectDataInfo(row.effectId);
     if (!timeline || timeline->endTime == 0) return;
     SkillBulletSprite* p0 = makeSkillShot(row.projectileImage, d, 2, tank, row.id, tank->getTeam(),
-                                          kBattleTagOtherProjectile, 2, kTopZ);
+                                          kBattleTagOtherProjectile, 2, kSkillShotTopZ);
     if (!p0) return;
     p0->_value = row.projectileValue;
-    p0->setPosition(kParked);
+    p0->setPosition(kSkillShotParked);
     p0->_ownerPoint = tank->getPosition();
     // Column 57 is this kind's delay before the follow-up.
     runThen(p0, DelayTime::create(skillSeconds(row.bossPause)), &GamePalyLayer::spawnSkillSecondProjectile);
@@ -285,7 +285,7 @@ void GamePalyLayer::spawnSkillSecondProjectile(Node* node)
     const _skill_data_Info* row = skillRow(p0->_actionId);
     if (!row) return;
     SkillBulletSprite* p = makeSkillShot(row->projectileImage, 0, 2, p0->_ownerTank, p0->_actionId, p0->getTeam(),
-                                         kBattleTagOtherProjectile, 2, kTopZ);
+                                         kBattleTagOtherProjectile, 2, kSkillShotTopZ);
     if (!p) return;
     playSkillShotSound(p, *row);
     p->_value = row->projectileValue;
@@ -305,9 +305,9 @@ void GamePalyLayer::spawnSkillSecondProjectile(Node* node)
 void GamePalyLayer::castTimedShot(const _skill_data_Info& row, TankSprite* tank, int f, int d)
 {
     SkillBulletSprite* p0 = makeSkillShot(row.projectileImage, f, 2, tank, row.id, tank->getTeam(),
-                                          kBattleTagSkillProjectile, 2, kTopZ);
+                                          kBattleTagSkillProjectile, 2, kSkillShotTopZ);
     if (!p0) return;
-    p0->setPosition(kParked);
+    p0->setPosition(kSkillShotParked);
     p0->_ownerPoint = tank->getPosition();
     p0->_flightDirection = d;
     p0->_value = row.projectileValue;
@@ -321,7 +321,7 @@ void GamePalyLayer::spawnTimedSkillProjectile(Node* node)
     const _skill_data_Info* row = skillRow(p0->_actionId);
     if (!row) return;
     SkillBulletSprite* p = makeSkillShot(row->projectileImage, 0, 2, p0->_ownerTank, p0->_actionId, p0->getTeam(),
-                                         kBattleTagSkillProjectile, 2, kTopZ);
+                                         kBattleTagSkillProjectile, 2, kSkillShotTopZ);
     if (!p) return;
     p->setPosition(p0->_ownerPoint);
     playSkillShotSound(p, *row);
@@ -339,7 +339,7 @@ void GamePalyLayer::castFlyingShot(const _skill_data_Info& row, TankSprite* tank
     const float c = cellSize();
     const int depth = getDepthForPosition(position);
     int z = depth;
-    if (kind == kShotHigh || kind == kShotHigh43 || kind == kShotItemLike) z = kTopZ;
+    if (kind == kShotHigh || kind == kShotHigh43 || kind == kShotItemLike) z = kSkillShotTopZ;
     else if (kind == kShotByRow) z = _map.mapRows - int(std::floor(position.y / c));
     const int tag = kind == kShotItemLike ? kBattleTagItemProjectile : kBattleTagSkillProjectile;
     SkillBulletSprite* p = makeSkillShot(row.projectileImage, f, row.bodyKind, tank, row.id, tank->getTeam(), tag, 1, z);
@@ -378,8 +378,8 @@ void GamePalyLayer::castFlyingShot(const _skill_data_Info& row, TankSprite* tank
 
     if (kind == kShotFlying || kind == kShotTeleport) {
         if (d == TankSprite::kFacingLeft || d == TankSprite::kFacingRight) z = depth + 1;
-        else if (d == TankSprite::kFacingUp) z = _ownTeam == 0 ? kTopZ : depth;
-        else z = _ownTeam == 1 ? kTopZ : depth;
+        else if (d == TankSprite::kFacingUp) z = _ownTeam == 0 ? kSkillShotTopZ : depth;
+        else z = _ownTeam == 1 ? kSkillShotTopZ : depth;
         p->setLocalZOrder(z);
     }
     if (kind == kShotByRow || kind == kShotItemLike) turnForOwnTeam(p);
@@ -419,7 +419,7 @@ void GamePalyLayer::hideLinkedNode(Node* node)
 {
     auto* p = dynamic_cast<SkillBulletSprite*>(node);
     if (!p || !isLiveTank(p->_ownerTank)) return;
-    p->_ownerTank->setPosition(kParked);
+    p->_ownerTank->setPosition(kSkillShotParked);
 }
 
 void GamePalyLayer::bringTeleportedOwnerBack(SkillBulletSprite* p)
@@ -508,8 +508,8 @@ void GamePalyLayer::castBeam(const _skill_data_Info& row, TankSprite* tank, cons
     int z = depth;
     if (chain) {
         if (d == TankSprite::kFacingLeft || d == TankSprite::kFacingRight) z = depth + 1;
-        else if (d == TankSprite::kFacingUp && _ownTeam == 0) z = kTopZ;
-        else if (d == TankSprite::kFacingDown && _ownTeam == 1) z = kTopZ;
+        else if (d == TankSprite::kFacingUp && _ownTeam == 0) z = kSkillShotTopZ;
+        else if (d == TankSprite::kFacingDown && _ownTeam == 1) z = kSkillShotTopZ;
         beam->setScale(uiScale);
     }
     p->setPosition(position);
@@ -526,7 +526,7 @@ void GamePalyLayer::castBeam(const _skill_data_Info& row, TankSprite* tank, cons
 void GamePalyLayer::castRestingShot(const _skill_data_Info& row, TankSprite* tank, const Vec2& position, int f, int d)
 {
     SkillBulletSprite* p = makeSkillShot(row.projectileImage, f, row.bodyKind, tank, row.id, tank->getTeam(),
-                                         kBattleTagSkillProjectile, 1, kTopZ);
+                                         kBattleTagSkillProjectile, 1, kSkillShotTopZ);
     if (p) {
         p->_value = row.projectileValue;
         if (isFlightFacing(d)) {
@@ -560,7 +560,7 @@ void GamePalyLayer::castTimedShotAtCaster(const _skill_data_Info& row, TankSprit
         addChild(effect, _map.mapRows - int(std::floor(std::floor(q0.y + kShotRise) / c)));
         effect->releaseCreatorReference();
     }
-    parkForLaunch(row, tank, f, d, q, kTopZ, &GamePalyLayer::spawnTimedSkillProjectile2);
+    parkForLaunch(row, tank, f, d, q, kSkillShotTopZ, &GamePalyLayer::spawnTimedSkillProjectile2);
 }
 
 void GamePalyLayer::spawnTimedSkillProjectile2(Node* node)

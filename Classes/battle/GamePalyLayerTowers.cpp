@@ -30,7 +30,7 @@ constexpr float kArcRise = 100.0f;
 constexpr float kArcSeconds = 1.0f;
 constexpr int kArcTicks = 100;
 constexpr float kBeamBulletSeconds = 0.2f;
-const Vec2 kParked(-4096, -4096);
+const Vec2 kTowerParked(-4096, -4096);
 
 bool isBeingRemoved(const BlockSprite* block)
 {
@@ -155,7 +155,7 @@ void GamePalyLayer::startTowerBeam(BlockSprite* tower, const _pyItemInfo& row, i
     pending->_obstacleId = row.id;
     if (fromEdge) pending->_point2 = p;
     addChild(pending, fromEdge ? 0 : 1);
-    pending->setPosition(kParked);
+    pending->setPosition(kTowerParked);
     pending->_directionIndex = direction;
 
     const float u = uiScale, w = pending->_width * u, h = pending->_height;

@@ -30,7 +30,7 @@
 USING_NS_CC;
 
 namespace {
-constexpr int kIconZ = 8;
+constexpr int kHudIconZ = 8;
 constexpr int kHudZ = 10;
 constexpr int kResultZ = 100;
 constexpr int kBackdropZ = 90;
@@ -76,7 +76,7 @@ void InputLayer::setItemButton(int index, int itemId, int count)
     if (!button) return;
     const _item_data_Info* item = TablesManager::getInstance()->GetItemDataInfo(itemId);
     if (!item) return;
-    button->setOrCreateIcon(buttonIconPath(item->buttonImage), kIconZ, 0);
+    button->setOrCreateIcon(buttonIconPath(item->buttonImage), kHudIconZ, 0);
     button->setQuantity(count);
 }
 

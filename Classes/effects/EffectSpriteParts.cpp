@@ -29,7 +29,7 @@ int nextRandom()
     return randomSource() ? randomSource()() : std::rand();
 }
 
-float tableSeconds(int hundredths)
+float partTableSeconds(int hundredths)
 {
     return static_cast<float>(hundredths / 100.0);
 }
@@ -164,7 +164,7 @@ Node* EffectSprite::makeAnimationPart(const _overlay_effect_part& entry, const _
     }
     if (animate && !stem.empty()) {
         Animation* animation = Animation::create();
-        animation->setDelayPerUnit(tableSeconds(row.frameDelay));
+        animation->setDelayPerUnit(partTableSeconds(row.frameDelay));
         int frames = std::min(row.frameCount, kMaxPartFrames);
         for (int i = 0; i < frames; ++i) {
             if (Texture2D* t = loadTexture(resolveGameEffectPath(stem + intToString(i) + ".png")))
@@ -184,7 +184,7 @@ Node* EffectSprite::makeImagePart(const _overlay_effect_part& entry, const _effe
     const int type = row.type;
     placePart(part, entry, type <= 6 ? entry.zOrder : 1, row);
 
-    const float t = tableSeconds(row.frameDelay);
+    const float t = partTableSeconds(row.frameDelay);
     const float half = static_cast<float>(row.frameDelay / 100.0 / 2.0);
     ActionInterval* cycle = nullptr;
     switch (type) {
@@ -266,7 +266,7 @@ void EffectSprite::schedulePartRemoval(Node* part, int partLifetime)
         removePart(part);
         return;
     }
-    part->runAction(Sequence::create(DelayTime::create(tableSeconds(partLifetime)),
+    part->runAction(Sequence::create(DelayTime::create(partTableSeconds(partLifetime)),
                                      CallFuncN::create([this](Node* node) { removePart(node); })));
 }
 
@@ -318,7 +318,7 @@ void EffectSprite::addParticlePart(Node* part, int attachedParticleId, int attac
 void EffectSprite::runPartActions(Node* part, int extraAction, int context, const _effect_data_Info* row)
 {
     if (extraAction == 0 || (context != 1 && context != 2) || !part || !row) return;
-    const float x = tableSeconds(row->extraActionTime);
+    const float x = partTableSeconds(row->extraActionTime);
     const int n = row->extraActionRepeat;
     // Actions 2 and 3 follow the main action's "for ever".
     const int scaleRepeat = row->repeat == -1 ? -1 : n;

@@ -23,7 +23,7 @@ constexpr int kSpeedCeiling = 80;
 constexpr int kAttackFloor = 10;
 constexpr int kAttackCeiling = 430;
 // The hit report's values travel as 16-bit halves; "none" leaves the second word out.
-constexpr int kNoValue = -1;
+constexpr int kCombatNoValue = -1;
 
 bool isOnlineGameType(int type)
 {
@@ -50,7 +50,7 @@ void TankSprite::applyDamage(int damage)
 {
     // Training goes on after its end (the player walks to the exit); every other battle stops.
     if (GameType != kGameTypeTraining && battleOverFlag) return;
-    takeDamage(damage, kNoValue, false);
+    takeDamage(damage, kCombatNoValue, false);
 }
 
 void TankSprite::applyHitDamage(int damage, int attacker)
@@ -102,10 +102,10 @@ void TankSprite::takeDamage(int damage, int attacker, bool namesAttacker)
         // A boss's hit report also names who hit it and how hard.
         const bool named = namesAttacker && _appearanceType > 1;
         MessageCommand::getInstance()->SendUserCtrlEventHit(1, _hp, _armour, _monsterId, _reporterSeat,
-                                                            named ? attacker : kNoValue, named ? damage : kNoValue);
+                                                            named ? attacker : kCombatNoValue, named ? damage : kCombatNoValue);
     } else if (_team == kTeam0 || _team == kTeam1) {
-        MessageCommand::getInstance()->SendUserCtrlEventHit(0, _hp, _armour, _seatIndex, _reporterSeat, kNoValue,
-                                                            kNoValue);
+        MessageCommand::getInstance()->SendUserCtrlEventHit(0, _hp, _armour, _seatIndex, _reporterSeat, kCombatNoValue,
+                                                            kCombatNoValue);
     }
 }
 

@@ -24,7 +24,7 @@ constexpr int kLiftExtraEffectZ = 100;
 constexpr int kBubbleZ = 10;
 constexpr int kBubbleTextZ = 5;
 constexpr float kBubbleSeconds = 5.0f;
-constexpr int kItemLift = 23;
+constexpr int kOverlayItemLift = 23;
 const char* const kBubbleImage = "comm/chat/chat_dialog.png";
 const Vec2 kBottomCentre(0.5f, 0.0f);
 const Vec2 kCentre(0.5f, 0.5f);
@@ -86,7 +86,7 @@ void TankSprite::addItemStateEffect(const _item_data_Info* row)
     if (row->value52 != 0) {
         y = float(row->value52);
     } else if (row->value37) {
-        if (row->useType == kItemLift) {
+        if (row->useType == kOverlayItemLift) {
             // A lifted tank's effect rides above it, with a second one left on the ground.
             y = _lift + _spriteHeight + 30;
             addEffectChild(row->effectId28, 0, kBottomCentre, Vec2(_spriteWidth / 2, 0), kLiftExtraEffectZ, row->id);

@@ -46,7 +46,7 @@ const HeroCard kHeroes[CreateRoleLayer::kHeroCount] = {
      {{799, -1, -1}, {808, -1, 1000}, {802, 1, -1}, {803, 1, -1}}, 800},
 };
 
-constexpr int kButtonZ = 2;
+constexpr int kRoleButtonZ = 2;
 constexpr int kNameBoxZ = 3;
 constexpr int kIntroductionZ = 5;
 const Color3B kSexLabelColour(142, 73, 53);
@@ -144,7 +144,7 @@ ButtonSprite* CreateRoleLayer::addButton(const std::string& normal, const std::s
     button->setActionId(actionId);
     button->setBaseScale(scale);
     button->setPosition(position);
-    addChild(button, kButtonZ);
+    addChild(button, kRoleButtonZ);
     return _pad.add(button);
 }
 
@@ -167,7 +167,7 @@ void CreateRoleLayer::buildScreen()
         Label* label = Label::createWithSystemFont(sexNames[i], "", 25);
         label->setColor(kSexLabelColour);
         label->setPosition(at(sexLabelX[i], -155));
-        addChild(label, kButtonZ);
+        addChild(label, kRoleButtonZ);
     }
     addButton(kSexBox, kSexBoxPressed, at(270, -155), 0.8f * s, kActionMale);
     addButton(kSexBox, kSexBoxPressed, at(365, -155), 0.8f * s, kActionFemale);
@@ -175,7 +175,7 @@ void CreateRoleLayer::buildScreen()
     addButton(kDice, kDice, at(435, -208), s, kActionDice);
     setButtonState(kActionMale, 1);
 
-    addPicture("role/creat_hero_name.png", at(311, -208), s, kButtonZ);
+    addPicture("role/creat_hero_name.png", at(311, -208), s, kRoleButtonZ);
     _nameBox = ui::EditBox::create(Size(140 * s, 35 * s), ui::Scale9Sprite::create());
     if (_nameBox) {
         _nameBox->setPosition(at(311, -208) + _visibleOrigin);
@@ -189,7 +189,7 @@ void CreateRoleLayer::buildScreen()
         addChild(_nameBox, kNameBoxZ);
     }
 
-    Sprite* plate = addPicture("role/creat_hero_introduction.png", at(-151, -202), s, kButtonZ);
+    Sprite* plate = addPicture("role/creat_hero_introduction.png", at(-151, -202), s, kRoleButtonZ);
     const float plateTop = plate ? plate->getPositionY() + plate->getContentSize().height * s / 2 : at(0, -202).y;
     _introduction = Label::createWithSystemFont("", "", 28, Size(381 * s, 170 * s), TextHAlignment::LEFT,
                                                 TextVAlignment::TOP);
@@ -202,12 +202,12 @@ void CreateRoleLayer::buildScreen()
         logo->setAnchorPoint(Vec2(0, 0.5f));
         logo->setPosition(Vec2(15, _winSize.height - 50 * s));
         logo->setScale(s);
-        addChild(logo, kButtonZ);
+        addChild(logo, kRoleButtonZ);
     }
 
     for (int i = 0; i < kHeroCount; ++i) addFigure(i);
     _selectionFrame = addPicture("role/creat_hero_portraits2.png", at(kHeroes[0].cardAt.x, kHeroes[0].cardAt.y),
-                                 0.75f * s, kButtonZ);
+                                 0.75f * s, kRoleButtonZ);
 
     _selectedIndex = 0;
     setButtonState(kActionCard0, 1);
@@ -217,7 +217,7 @@ void CreateRoleLayer::buildScreen()
 void CreateRoleLayer::addFigure(int index)
 {
     const HeroCard& hero = kHeroes[index];
-    Sprite* figure = addPicture(hero.figure, at(hero.figureAt.x, hero.figureAt.y), uiScale, kButtonZ);
+    Sprite* figure = addPicture(hero.figure, at(hero.figureAt.x, hero.figureAt.y), uiScale, kRoleButtonZ);
     _figures[index] = figure;
     if (!figure) return;
     for (const StandingEffect& effect : hero.standing)

@@ -13,7 +13,7 @@ using cocos2d::extension::Control;
 using cocos2d::extension::ControlSlider;
 
 namespace {
-constexpr int kButtonZ = 10;
+constexpr int kSettingButtonZ = 10;
 constexpr int kSliderZ = 100;
 const char kTick[] = "SandUIMore/set_duigou_1.png";
 const char kTickPressed[] = "SandUIMore/set_duigou_2.png";
@@ -103,7 +103,7 @@ void GameSettingLayer::addTick(int actionId, const Vec2& offset)
     if (!tick) return;
     tick->setActionId(actionId);
     tick->setPosition(Vec2(_winSize.width / 2, _winSize.height / 2) + offset);
-    addChild(tick, kButtonZ);
+    addChild(tick, kSettingButtonZ);
     _pad.add(tick);
 }
 

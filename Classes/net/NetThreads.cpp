@@ -105,7 +105,8 @@ uint16_t portOf(int value) { return value > 0 && value <= 65535 ? static_cast<ui
 
 // Lets stopNetworkThreads wait for the threads' ends instead of polling their flags.
 std::mutex threadEndLock;
-std::condition_variable threadEnded;
+// Never destroyed: a detached thread may still be signalling it while the process exits.
+std::condition_variable& threadEnded = *new std::condition_variable;
 
 void markThreadEnded(std::atomic<uint8_t>& running)
 {

@@ -3,19 +3,19 @@
 namespace cocos2d {
 
 namespace {
-AnimationCache* s_cache = nullptr;
+AnimationCache* s_animationCache = nullptr;
 }
 
 AnimationCache* AnimationCache::getInstance()
 {
-    if (!s_cache) s_cache = new AnimationCache();
-    return s_cache;
+    if (!s_animationCache) s_animationCache = new AnimationCache();
+    return s_animationCache;
 }
 
 void AnimationCache::destroyInstance()
 {
-    delete s_cache;
-    s_cache = nullptr;
+    delete s_animationCache;
+    s_animationCache = nullptr;
 }
 
 AnimationCache::~AnimationCache() { removeAllAnimations(); }

@@ -15,7 +15,7 @@
 namespace cocos2d {
 
 namespace {
-const float kDegToRad = 0.01745329252f;
+const float kParticleDegToRad = 0.01745329252f;
 } // namespace
 
 ParticleSystem::~ParticleSystem()
@@ -167,7 +167,7 @@ void ParticleSystem::addParticle()
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) / life;
     p.startPos = referencePoint();
-    float a = (c.angle + c.angleVar * rand11()) * kDegToRad;
+    float a = (c.angle + c.angleVar * rand11()) * kParticleDegToRad;
     if (c.emitterType == 0) {
         float speed = c.speed + c.speedVar * rand11();
         p.dir = Vec2(std::cos(a) * speed, std::sin(a) * speed);
@@ -178,7 +178,7 @@ void ParticleSystem::addParticle()
         p.radius = startRadius;
         p.deltaRadius = (c.endRadius - startRadius) / life;
         p.angle = a;
-        p.degreesPerSecond = (c.rotatePerSecond + c.rotatePerSecondVar * rand11()) * kDegToRad;
+        p.degreesPerSecond = (c.rotatePerSecond + c.rotatePerSecondVar * rand11()) * kParticleDegToRad;
     }
     _particles.push_back(p);
 }
@@ -245,7 +245,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
         // Free and relative particles stay where they were emitted when the emitter moves.
         Vec2 centre = p.pos + (p.startPos - ref);
         float h = p.size * 0.5f;
-        float rad = -p.rotation * kDegToRad;
+        float rad = -p.rotation * kParticleDegToRad;
         float cr = std::cos(rad), sr = std::sin(rad);
         Color4B col(byte(p.r * nc.r / 255.0f), byte(p.g * nc.g / 255.0f), byte(p.b * nc.b / 255.0f),
                     byte(p.a * nodeAlpha));

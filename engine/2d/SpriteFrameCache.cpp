@@ -11,19 +11,19 @@
 namespace cocos2d {
 
 namespace {
-SpriteFrameCache* s_cache = nullptr;
+SpriteFrameCache* s_spriteFrameCache = nullptr;
 } // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
-    if (!s_cache) s_cache = new SpriteFrameCache();
-    return s_cache;
+    if (!s_spriteFrameCache) s_spriteFrameCache = new SpriteFrameCache();
+    return s_spriteFrameCache;
 }
 
 void SpriteFrameCache::destroyInstance()
 {
-    delete s_cache;
-    s_cache = nullptr;
+    delete s_spriteFrameCache;
+    s_spriteFrameCache = nullptr;
 }
 
 SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }

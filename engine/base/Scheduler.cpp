@@ -6,7 +6,7 @@ namespace cocos2d {
 
 namespace {
 // Float steps of 1/60 s must add up to whole seconds: "2 s later" is exactly 120 frames.
-const double kTimeEpsilon = 1e-6;
+const double kSchedulerTimeEpsilon = 1e-6;
 } // namespace
 
 struct Scheduler::TargetRecord {
@@ -231,15 +231,15 @@ void Scheduler::runTimer(TimerEntry* t, float dt)
     t->elapsed += dt;
     t->sinceLastRun += dt;
     if (t->useDelay) {
-        if (t->elapsed + kTimeEpsilon < t->delay) return;
+        if (t->elapsed + kSchedulerTimeEpsilon < t->delay) return;
         t->elapsed -= t->delay;
         t->useDelay = false;
     } else {
-        if (t->elapsed + kTimeEpsilon < t->interval) return;
+        if (t->elapsed + kSchedulerTimeEpsilon < t->interval) return;
         t->elapsed -= t->interval;
     }
     // At most one run per frame: a remainder of a whole interval or more is dropped.
-    if (t->elapsed < 0.0 || t->elapsed + kTimeEpsilon >= t->interval) t->elapsed = 0.0;
+    if (t->elapsed < 0.0 || t->elapsed + kSchedulerTimeEpsilon >= t->interval) t->elapsed = 0.0;
     ++t->timesExecuted;
     // Marked before the call so that the callback may schedule the same key afresh.
     if (!t->runForever && t->timesExecuted > t->repeat) markTimer(t);

@@ -46,7 +46,7 @@ const struct BannerSwallower {
     BannerSwallower() { swallowChipmunkBanner(); }
 } bannerSwallower;
 
-const double kDegToRad = M_PI / 180.0;
+const double kPhysicsDegToRad = M_PI / 180.0;
 
 // True while n lies below the physics layer (n's parent is neither the scene nor absent).
 bool belowLayer(const Node* n)
@@ -285,7 +285,7 @@ void PhysicsWorld::pushNodeToBody(PhysicsBody* body)
     }
     const double x = p.x, y = p.y;
     // Node rotation is clockwise in degrees, Chipmunk's angle counter-clockwise in radians.
-    const double angle = -double(rotation) * kDegToRad;
+    const double angle = -double(rotation) * kPhysicsDegToRad;
     cpBody* cpb = body->_cpBody;
     const bool rescaled = sx != body->_scaleX || sy != body->_scaleY;
     const bool moved = !body->_synced || x != body->_syncedX || y != body->_syncedY || angle != body->_syncedAngle;

@@ -7,19 +7,19 @@
 namespace cocos2d {
 
 namespace {
-TextureCache* s_cache = nullptr;
+TextureCache* s_textureCache = nullptr;
 }
 
 TextureCache* TextureCache::getInstance()
 {
-    if (!s_cache) s_cache = new TextureCache();
-    return s_cache;
+    if (!s_textureCache) s_textureCache = new TextureCache();
+    return s_textureCache;
 }
 
 void TextureCache::destroyInstance()
 {
-    delete s_cache;
-    s_cache = nullptr;
+    delete s_textureCache;
+    s_textureCache = nullptr;
 }
 
 TextureCache::~TextureCache() { removeAllTextures(); }

@@ -15,7 +15,7 @@ using ui::EditBox;
 
 namespace {
 
-class Recorder : public ui::EditBoxDelegate {
+class EditBoxRecorder : public ui::EditBoxDelegate {
 public:
     std::vector<std::string> log;
     void editBoxEditingDidBegin(EditBox* box) override { log.push_back(std::string("begin ") + box->getName()); }
@@ -47,7 +47,7 @@ protected:
     static Label* label(EditBox* box, const char* name) { return static_cast<Label*>(box->getChildByName(name)); }
 
     Scene* scene = nullptr;
-    Recorder recorder;
+    EditBoxRecorder recorder;
     IMEDispatcher* ime = IMEDispatcher::getInstance();
 };
 

@@ -14,7 +14,7 @@ using namespace cocos2d;
 
 namespace {
 
-const int kW = 320, kH = 240;
+const int kSnapW = 320, kSnapH = 240;
 
 std::string ref(const char* name) { return std::string(QZ_TEST_DATA_DIR) + "/snapshots/" + name + ".png"; }
 
@@ -45,7 +45,7 @@ struct SnapshotTest : ::testing::Test {
 
 TEST_F(SnapshotTest, SheetSpritesRotatedScaledFlippedAndTinted)
 {
-    HeadlessRenderer hr(kW, kH);
+    HeadlessRenderer hr(kSnapW, kSnapH);
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("engine_test/sheet.plist");
     Scene* s = sceneOnGrey();
     Sprite* a = Sprite::createWithSpriteFrameName("engine_test/frame_a.png");
@@ -78,7 +78,7 @@ TEST_F(SnapshotTest, SheetSpritesRotatedScaledFlippedAndTinted)
 
 TEST_F(SnapshotTest, LabelsWithChineseTextAndAWrappedBox)
 {
-    HeadlessRenderer hr(kW, kH);
+    HeadlessRenderer hr(kSnapW, kSnapH);
     Scene* s = sceneOnGrey();
     Label* title = Label::createWithSystemFont("正在加载 Loading", "", 28);
     title->setPosition(Vec2(160, 190));
@@ -101,7 +101,7 @@ TEST_F(SnapshotTest, LabelsWithChineseTextAndAWrappedBox)
 
 TEST_F(SnapshotTest, BarAndRadialProgressAtThirtyPercent)
 {
-    HeadlessRenderer hr(kW, kH);
+    HeadlessRenderer hr(kSnapW, kSnapH);
     Scene* s = sceneOnGrey();
     Sprite* bg = Sprite::create("engine_test/bar_bg.png");
     bg->setPosition(Vec2(160, 180));
@@ -124,7 +124,7 @@ TEST_F(SnapshotTest, BarAndRadialProgressAtThirtyPercent)
 
 TEST_F(SnapshotTest, InvertedClippingCutsAHoleInADimmedLayer)
 {
-    HeadlessRenderer hr(kW, kH);
+    HeadlessRenderer hr(kSnapW, kSnapH);
     Scene* s = sceneOnGrey();
     Sprite* under = Sprite::create("engine_test/box.png");
     under->setPosition(Vec2(160, 120));
@@ -147,7 +147,7 @@ TEST_F(SnapshotTest, InvertedClippingCutsAHoleInADimmedLayer)
 
 TEST_F(SnapshotTest, NineSliceStretchesOnlyTheMiddle)
 {
-    HeadlessRenderer hr(kW, kH);
+    HeadlessRenderer hr(kSnapW, kSnapH);
     Scene* s = sceneOnGrey();
     auto* panel = ui::Scale9Sprite::create("engine_test/panel.png", Rect::ZERO, Rect(16, 16, 16, 16));
     ASSERT_NE(panel, nullptr);
@@ -162,7 +162,7 @@ TEST_F(SnapshotTest, NineSliceStretchesOnlyTheMiddle)
 TEST_F(SnapshotTest, AdditiveParticlesAfterHalfASecond)
 {
     // An emitter without random spread, so the picture does not hang on rounding.
-    HeadlessRenderer hr(kW, kH);
+    HeadlessRenderer hr(kSnapW, kSnapH);
     Scene* s = sceneOnGrey();
     ValueMap d;
     d["maxParticles"] = Value(12);

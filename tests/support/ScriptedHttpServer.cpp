@@ -20,7 +20,7 @@ namespace {
 
 // Requests larger than this are a broken client, not a test input worth serving.
 constexpr size_t kMaxHead = 1 << 20;
-constexpr size_t kMaxBody = 256u << 20;
+constexpr size_t kMaxHttpBody = 256u << 20;
 
 bool equalsNoCase(const std::string& a, const std::string& b)
 {
@@ -31,7 +31,7 @@ bool equalsNoCase(const std::string& a, const std::string& b)
            });
 }
 
-std::string trim(const std::string& s)
+std::string trimHeaderValue(const std::string& s)
 {
     size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return "";
@@ -206,7 +206,7 @@ bool ScriptedHttpServer::readBody(int fd, std::string& buffer, Request& req)
             while ((eol = buffer.find("\r\n")) == std::string::npos)
                 if (buffer.size() > kMaxHead || !readMore(fd, buffer)) return false;
             unsigned long size = std::strtoul(buffer.substr(0, eol).c_str(), nullptr, 16);
-            if (size > kMaxBody || req.body.size() + size > kMaxBody) return false;
+            if (size > kMaxHttpBody || req.body.size() + size > kMaxHttpBody) return false;
             buffer.erase(0, eol + 2);
             if (size == 0) {
                 // Trailers end with an empty line; none are expected from test clients.
@@ -223,7 +223,7 @@ bool ScriptedHttpServer::readBody(int fd, std::string& buffer, Request& req)
     const std::string cl = req.header("Content-Length");
     if (cl.empty()) return true;
     unsigned long long length = std::strtoull(cl.c_str(), nullptr, 10);
-    if (length > kMaxBody) return false;
+    if (length > kMaxHttpBody) return false;
     while (buffer.size() < length)
         if (!readMore(fd, buffer)) return false;
     req.body = buffer.substr(0, static_cast<size_t>(length));
@@ -256,7 +256,7 @@ bool ScriptedHttpServer::readRequest(int fd, Request& req)
         pos = next + 2;
         size_t colon = line.find(':');
         if (colon == std::string::npos) continue;
-        req.headers.emplace_back(line.substr(0, colon), trim(line.substr(colon + 1)));
+        req.headers.emplace_back(line.substr(0, colon), trimHeaderValue(line.substr(colon + 1)));
     }
 
     if (equalsNoCase(req.header("Expect"), "100-continue") &&

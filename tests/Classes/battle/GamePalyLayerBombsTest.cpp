@@ -16,8 +16,8 @@ USING_NS_CC;
 
 namespace {
 
-constexpr int kWall = 1;  // obstacle type 2: stops arms, stays
-constexpr int kCrate = 2; // obstacle type 1: stops arms, destroyed within the bomb's length
+constexpr int kBombWall = 1;  // obstacle type 2: stops arms, stays
+constexpr int kBombCrate = 2; // obstacle type 1: stops arms, destroyed within the bomb's length
 constexpr int kUp = 0, kDown = 1, kLeft = 2, kRight = 3;
 const int kAlong[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
 
@@ -204,11 +204,11 @@ TEST_F(BombTest, BlocksStopArmsAndOnlyDestructibleOnesWithinTheLengthAreDestroye
         bool scheduled;
     };
     const Case kCases[] = {
-        {"wall next to the bomb", kWall, kUp, 1, 3, 0, false},
-        {"wall two cells out", kWall, kLeft, 2, 3, 1, false},
-        {"crate two cells out, within the length", kCrate, kRight, 2, 3, 1, true},
-        {"crate two cells out, beyond the length", kCrate, kRight, 2, 1, 1, false},
-        {"crate next to the bomb", kCrate, kDown, 1, 2, 0, true},
+        {"wall next to the bomb", kBombWall, kUp, 1, 3, 0, false},
+        {"wall two cells out", kBombWall, kLeft, 2, 3, 1, false},
+        {"crate two cells out, within the length", kBombCrate, kRight, 2, 3, 1, true},
+        {"crate two cells out, beyond the length", kBombCrate, kRight, 2, 1, 1, false},
+        {"crate next to the bomb", kBombCrate, kDown, 1, 2, 0, true},
     };
     for (const Case& c : kCases) {
         restartHarness();
@@ -236,7 +236,7 @@ TEST_F(BombTest, BlocksStopArmsAndOnlyDestructibleOnesWithinTheLengthAreDestroye
 TEST_F(BombTest, ABlockIsAskedForOnceHoweverManyArmsReachIt)
 {
     start();
-    BlockSprite* crate = BattleHarness::placeBlock(layer(), kCrate, 11, 9);
+    BlockSprite* crate = BattleHarness::placeBlock(layer(), kBombCrate, 11, 9);
     ASSERT_NE(crate, nullptr);
     layer()->scheduleBlockRemoval(nullptr);
     layer()->scheduleBlockRemoval(crate);
@@ -313,7 +313,7 @@ TEST_F(BombTest, ABombModeChainThroughTheRelayAndThePhysicsWorld)
     // sets that bomb off at once; both blasts ask the crate's destruction once.
     TankSprite* own = start();
     TankSprite* other = layer()->findPlayerTankBySeat(4);
-    BlockSprite* crate = BattleHarness::placeBlock(layer(), kCrate, 9, 11);
+    BlockSprite* crate = BattleHarness::placeBlock(layer(), kBombCrate, 9, 11);
     ASSERT_NE(crate, nullptr);
     own->_bombLength = 3;
     other->_bombLength = 3;

@@ -16,7 +16,7 @@ USING_NS_CC;
 
 namespace {
 
-constexpr int kGun = 1;  // a bullet: flight 60, reach 6, damage 40
+constexpr int kFireGun = 1;  // a bullet: flight 60, reach 6, damage 40
 constexpr int kBeam = 2; // a beam: delay 30, life 100, damage 55
 
 template <class T>
@@ -39,7 +39,7 @@ std::vector<BulletSprite*> bulletNodes(GamePalyLayer* layer)
     return found;
 }
 
-bool near(const Vec2& a, const Vec2& b)
+bool nearTo(const Vec2& a, const Vec2& b)
 {
     return a.distance(b) < 0.5f;
 }
@@ -98,10 +98,10 @@ TEST_F(FireTest, BulletsStartThirtyPointsOutAndAreDrawnByDirectionSideAndForm)
             if (c.ownTeam != team) continue;
             const std::string what = "team " + std::to_string(team) + (c.remote ? " remote d " : " local d ") +
                                      std::to_string(c.d);
-            layer()->fireWeapon(tank, kGun, c.d, c.d, point(), c.remote);
+            layer()->fireWeapon(tank, kFireGun, c.d, c.d, point(), c.remote);
             ASSERT_FALSE(layer()->getBullets().empty()) << what;
             auto* b = static_cast<BulletSprite*>(layer()->getBullets().back());
-            EXPECT_TRUE(near(b->getPosition(), point() + c.offset)) << what;
+            EXPECT_TRUE(nearTo(b->getPosition(), point() + c.offset)) << what;
             EXPECT_EQ(b->getLocalZOrder(), c.overRows ? 30 : depth + c.zFromDepth) << what;
             EXPECT_EQ(b->isFlippedX(), c.flipX) << what;
             EXPECT_EQ(b->isFlippedY(), c.flipY) << what;
@@ -113,7 +113,7 @@ TEST_F(FireTest, BulletsStartThirtyPointsOutAndAreDrawnByDirectionSideAndForm)
         }
     }
     const size_t before = layer()->getBullets().size();
-    layer()->fireWeapon(layer()->getOwnTank(), kGun, 7, 7, point(), true);
+    layer()->fireWeapon(layer()->getOwnTank(), kFireGun, 7, 7, point(), true);
     EXPECT_EQ(layer()->getBullets().size(), before) << "no direction, no bullet";
 }
 
@@ -131,7 +131,7 @@ TEST_F(FireTest, LocalBulletsCarryTheAttackValueAndReplayedOnesTheWeaponsDamageW
     for (const Case& c : kCases) {
         tank->_attackBonus = c.bonus;
         tank->_attackMalus = c.malus;
-        layer()->fireWeapon(tank, kGun, 2, 2, point(), c.remote);
+        layer()->fireWeapon(tank, kFireGun, 2, 2, point(), c.remote);
         auto* b = static_cast<BulletSprite*>(layer()->getBullets().back());
         EXPECT_EQ(b->_damage, c.damage < 0 ? tank->updateAttackPower() : c.damage)
             << (c.remote ? "remote " : "local ") << c.bonus << "/" << c.malus;
@@ -146,7 +146,7 @@ TEST_F(FireTest, TheFlightTakesTheWeaponsTimeChangedByTheBonusAndEndsAtTheReach)
     const std::pair<int, int> kCases[] = {{0, 18}, {50, 27}, {-50, 9}, {-200, 18}};
     for (const auto& [bonus, halfFrames] : kCases) {
         tank->_bulletSpeedBonus = bonus;
-        layer()->fireWeapon(tank, kGun, 4, 4, point(), true);
+        layer()->fireWeapon(tank, kFireGun, 4, 4, point(), true);
         // Kept past the effects' frame update, which recomputes the bonus.
         BulletSprite* b = static_cast<BulletSprite*>(layer()->getBullets().back());
         b->retain();
@@ -225,11 +225,11 @@ TEST_F(FireTest, TheBeamEffectLiesInFrontOfTheTankTurnedToTheDirection)
             ASSERT_EQ(nodes.size(), 1u);
             BulletSprite* pending = nodes[0];
             const Vec2 at = p + c.unit * (pending->_width / 2 + 38 * uiScale);
-            EXPECT_TRUE(near(pending->_startPosition, at)) << "team " << team << " d " << c.d;
+            EXPECT_TRUE(nearTo(pending->_startPosition, at)) << "team " << team << " d " << c.d;
             EXPECT_EQ(pending->getLocalZOrder(), c.overRows ? 30 : depth + c.z) << "team " << team << " d " << c.d;
             bool effectThere = false;
             for (EffectSprite* e : childrenOf<EffectSprite>(layer()))
-                effectThere |= near(e->getPosition(), at) && e->getRotation() == c.rotation;
+                effectThere |= nearTo(e->getPosition(), at) && e->getRotation() == c.rotation;
             EXPECT_TRUE(effectThere) << "team " << team << " d " << c.d;
             harness->step(20);
             nodes = bulletNodes(layer());
@@ -283,7 +283,7 @@ TEST_F(FireTest, OnlyASummonedTankWithoutCommandLockFiresItsOwnShotAWholeCellOut
 {
     TankSprite* tank = startOnTeam(1);
     const Vec2 p = point();
-    layer()->performComputerAttack(tank, 6, kGun, p);
+    layer()->performComputerAttack(tank, 6, kFireGun, p);
     EXPECT_TRUE(bulletNodes(layer()).empty()) << "a player's tank is no summoned ally";
 
     TankSprite* ally = TankSprite::create(kHero);
@@ -293,13 +293,13 @@ TEST_F(FireTest, OnlyASummonedTankWithoutCommandLockFiresItsOwnShotAWholeCellOut
     layer()->addChild(ally, 4);
     BattleHarness::addSummonedTank(layer(), ally);
     ally->setDirection(TankSprite::kFacingRight);
-    layer()->performComputerAttack(ally, 2, kGun, p);
+    layer()->performComputerAttack(ally, 2, kFireGun, p);
     EXPECT_TRUE(bulletNodes(layer()).empty()) << "only a fire request fires";
     ally->setCommandLock(1);
-    layer()->performComputerAttack(ally, 6, kGun, p);
+    layer()->performComputerAttack(ally, 6, kFireGun, p);
     EXPECT_TRUE(bulletNodes(layer()).empty()) << "locked";
     ally->setCommandLock(0);
-    layer()->performComputerAttack(ally, 6, kGun, p);
+    layer()->performComputerAttack(ally, 6, kFireGun, p);
     std::vector<BulletSprite*> nodes = bulletNodes(layer());
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(nodes[0]->getPosition(), p + Vec2(cell(), 0));

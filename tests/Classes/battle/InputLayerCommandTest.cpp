@@ -14,7 +14,7 @@
 USING_NS_CC;
 
 namespace {
-constexpr int kWeapon = 1;
+constexpr int kCommandWeapon = 1;
 constexpr int kSkill = 1001;
 constexpr int kItem = 101;       // effect type 2
 constexpr int kHidingItem = 102; // effect type 20: not while hidden
@@ -49,13 +49,13 @@ TEST_F(InputTest, TheGateDecidesWhatReachesTheBattleOrTheWire)
     const int online = kGameTypePvpRoom;
     const int offline = kGameTypePveStage;
     const GateCase kCases[] = {
-        {"online fire goes on the wire only", online, none, 6, kWeapon, 0, 6,
+        {"online fire goes on the wire only", online, none, 6, kCommandWeapon, 0, 6,
          [](const World& t) { EXPECT_EQ(t.battle->attackResets, std::vector<int64_t>{kLocalPlayerId}); }},
-        {"offline fire is applied at once", offline, none, 6, kWeapon, 6, 0,
+        {"offline fire is applied at once", offline, none, 6, kCommandWeapon, 6, 0,
          [](const World& t) { EXPECT_EQ(t.battle->attackResets, std::vector<int64_t>{kLocalPlayerId}); }},
         {"input closed", online, [](const World& t) { t.battle->inputEnabled = false; }, 1, 0, 0, 0, none},
         {"fire waits for the attack charge", online, [](const World& t) { t.battle->attackReady = false; }, 6,
-         kWeapon, 0, 0, none},
+         kCommandWeapon, 0, 0, none},
         {"a skill waits for the attack charge too", offline,
          [](const World& t) { t.battle->attackReady = false; }, 7, kSkill, 0, 0, none},
         {"a skill without its own charge", online, [](const World& t) { t.battle->skillReady = false; }, 7,
@@ -70,7 +70,7 @@ TEST_F(InputTest, TheGateDecidesWhatReachesTheBattleOrTheWire)
         {"bomb limit reached: moves go", online, bombLimitReached, 2, 0, 0, 2, none},
         {"trapped", online, [](const World& t) { t.hero->_trapped = 1; }, 2, 0, 0, 0, none},
         {"lifted: no skill", online, [](const World& t) { t.hero->_status.lifted = 1; }, 7, kSkill, 0, 0, none},
-        {"lifted: fire", online, [](const World& t) { t.hero->_status.lifted = 1; }, 6, kWeapon, 0, 6, none},
+        {"lifted: fire", online, [](const World& t) { t.hero->_status.lifted = 1; }, 6, kCommandWeapon, 0, 6, none},
         {"offline lifted: no move", offline, [](const World& t) { t.hero->_status.lifted = 1; }, 2, 0, 0, 0, none},
         {"cloaked: value 143 is refused and the cloak stays", online,
          [](const World& t) { t.hero->_status.cloaked = 1; }, 7, 143, 0, 0,
@@ -94,8 +94,8 @@ TEST_F(InputTest, TheGateDecidesWhatReachesTheBattleOrTheWire)
          },
          8, kHidingItem, 0, 0, [](const World& t) { EXPECT_EQ(t.hero->_status.cloaked, 1); }},
         {"guarded: no skill", online, [](const World& t) { t.hero->_status.guarded = 1; }, 7, kSkill, 0, 0, none},
-        {"guarded: fire", online, [](const World& t) { t.hero->_status.guarded = 1; }, 6, kWeapon, 0, 6, none},
-        {"charge beam: no fire", online, [](const World& t) { t.hero->_status.chargeBeam = 1; }, 6, kWeapon, 0, 0,
+        {"guarded: fire", online, [](const World& t) { t.hero->_status.guarded = 1; }, 6, kCommandWeapon, 0, 6, none},
+        {"charge beam: no fire", online, [](const World& t) { t.hero->_status.chargeBeam = 1; }, 6, kCommandWeapon, 0, 0,
          none},
         {"charge beam: moves go", online, [](const World& t) { t.hero->_status.chargeBeam = 1; }, 3, 0, 0, 3, none},
         {"offline charge beam: no move", offline, [](const World& t) { t.hero->_status.chargeBeam = 1; }, 3, 0, 0, 0,
@@ -116,12 +116,12 @@ TEST_F(InputTest, TheGateDecidesWhatReachesTheBattleOrTheWire)
              playerInfo.values[_PlayerInfo::kValueItemSlot1] = slotWord(kItem, 2);
          },
          8, kItem, 0, 0, none},
-        {"disarmed: fire", offline, [](const World& t) { t.hero->_status.disarmed = 1; }, 6, kWeapon, 6, 0, none},
-        {"sheep: no fire", online, [](const World& t) { t.hero->_status.sheepForm = 1; }, 6, kWeapon, 0, 0, none},
+        {"disarmed: fire", offline, [](const World& t) { t.hero->_status.disarmed = 1; }, 6, kCommandWeapon, 6, 0, none},
+        {"sheep: no fire", online, [](const World& t) { t.hero->_status.sheepForm = 1; }, 6, kCommandWeapon, 0, 0, none},
         {"sheep: moves go", online, [](const World& t) { t.hero->_status.sheepForm = 1; }, 4, 0, 0, 4, none},
-        {"not ready: no fire", online, [](const World& t) { t.hero->_readiness = 10; }, 6, kWeapon, 0, 0, none},
+        {"not ready: no fire", online, [](const World& t) { t.hero->_readiness = 10; }, 6, kCommandWeapon, 0, 0, none},
         {"not ready: moves go", online, [](const World& t) { t.hero->_readiness = 10; }, 5, 0, 0, 5, none},
-        {"offline not ready: nothing", offline, [](const World& t) { t.hero->_readiness = 10; }, 6, kWeapon, 0, 0,
+        {"offline not ready: nothing", offline, [](const World& t) { t.hero->_readiness = 10; }, 6, kCommandWeapon, 0, 0,
          none},
         {"an item with a count: the server lowers it", online,
          [](const World&) { playerInfo.values[_PlayerInfo::kValueItemSlot2] = slotWord(kItem, 2); }, 9, kItem, 0, 9,
@@ -239,7 +239,7 @@ TEST_F(InputTest, InBombModeThereIsNoSkillButtonAndTheAttackDropsTheBomb)
 {
     battleRoomInfo.roomGameMode = 1;
     playerInfo.values[_PlayerInfo::kValueSkillId] = kSkill;
-    playerInfo.values[_PlayerInfo::kValueWeaponId] = kWeapon;
+    playerInfo.values[_PlayerInfo::kValueWeaponId] = kCommandWeapon;
     startBattle(kGameTypePvpRoom);
     fakes.battle->bombAtPosition = false;
     EXPECT_EQ(input->getSkillButton(), nullptr);

@@ -26,7 +26,7 @@ protected:
     }
 };
 
-Texture2D* textureOf(const std::string& file)
+Texture2D* indicatorTexture(const std::string& file)
 {
     return TextureCache::getInstance()->addImage(FileUtils::getInstance()->fullPathForFilename(file));
 }
@@ -66,7 +66,7 @@ TEST_F(HeadUp, RadarDotsWithinFifteenCellsMirroredForSideZero)
         EXPECT_NEAR(dot->getPositionX(), c.at.x, 0.01f);
         EXPECT_NEAR(dot->getPositionY(), c.at.y, 0.01f);
         EXPECT_EQ(dot->getAnchorPoint(), Vec2::ZERO);
-        EXPECT_EQ(dot->getTexture(), textureOf(std::string("data/res/gameEffect/") + c.dot));
+        EXPECT_EQ(dot->getTexture(), indicatorTexture(std::string("data/res/gameEffect/") + c.dot));
     }
     radar->clearPoints();
     EXPECT_EQ(radar->getChildrenCount(), 1); // the scanner alone
@@ -101,7 +101,7 @@ TEST_F(HeadUp, TheScoreRunsGlyphByGlyphWithTheSeparatorBetween)
         for (size_t i = 0; i < c.glyphs.size(); ++i) {
             auto* glyph = dynamic_cast<Sprite*>(score->getChildren().at(static_cast<ssize_t>(i)));
             EXPECT_EQ(glyph->getPosition(), Vec2(24 * i + 12, 16)) << i;
-            EXPECT_EQ(glyph->getTexture(), textureOf("comm/battle/" + c.glyphs[i] + ".png")) << i;
+            EXPECT_EQ(glyph->getTexture(), indicatorTexture("comm/battle/" + c.glyphs[i] + ".png")) << i;
         }
     }
 }

@@ -18,7 +18,7 @@ using Part = TankNBodySprite::Part;
 constexpr int kLumo = 1;      // picture folder "lumo", two foot frames
 constexpr int kColossus = 202; // picture folder "colossus", two foot frames
 
-std::string pictureOf(const Sprite* sprite)
+std::string bodyPictureOf(const Sprite* sprite)
 {
     if (!sprite || !sprite->getTexture()) return "";
     const std::string& path = sprite->getTexture()->getPath();
@@ -68,12 +68,12 @@ TEST_F(TankNBodyTest, PartPicturesByModelTypeAndDirection)
         ASSERT_NE(f, nullptr);
         f->loadPartImages(c.direction);
         const std::string what = std::to_string(c.model) + "/" + std::to_string(c.direction);
-        EXPECT_EQ(pictureOf(f->getPart(TankNBodySprite::kBody)), c.body) << what;
-        EXPECT_EQ(pictureOf(f->getPart(TankNBodySprite::kFoot)), c.foot) << what;
+        EXPECT_EQ(bodyPictureOf(f->getPart(TankNBodySprite::kBody)), c.body) << what;
+        EXPECT_EQ(bodyPictureOf(f->getPart(TankNBodySprite::kFoot)), c.foot) << what;
         Sprite* eyes = f->getPart(TankNBodySprite::kEyes);
         EXPECT_EQ(eyes != nullptr && eyes->isVisible(), *c.eyes != 0) << what;
-        if (*c.eyes) { EXPECT_EQ(pictureOf(eyes), c.eyes) << what; }
-        EXPECT_EQ(pictureOf(f->getPart(TankNBodySprite::kTrousers)), c.trousers) << what;
+        if (*c.eyes) { EXPECT_EQ(bodyPictureOf(eyes), c.eyes) << what; }
+        EXPECT_EQ(bodyPictureOf(f->getPart(TankNBodySprite::kTrousers)), c.trousers) << what;
         for (Part part : {TankNBodySprite::kBody, TankNBodySprite::kHead, TankNBodySprite::kWeapon, TankNBodySprite::kFoot})
             ASSERT_NE(f->getPart(part), nullptr) << what << " part " << part;
         EXPECT_EQ(f->getPart(TankNBodySprite::kBody)->getPosition(), f->getFigureCentre());
@@ -119,13 +119,13 @@ TEST_F(TankNBodyTest, FacingAwayHidesTheFaceAndTheSameDirectionLoadsNothing)
     EXPECT_TRUE(f->getPart(TankNBodySprite::kTrousers)->isVisible());
     f->loadPartImages(TankNBodySprite::kDown);
     EXPECT_TRUE(expression->isVisible());
-    EXPECT_EQ(pictureOf(expression), "lumo/lumodownbiaoqing.png");
+    EXPECT_EQ(bodyPictureOf(expression), "lumo/lumodownbiaoqing.png");
 
     // The same direction again changes no picture, even one changed by hand meanwhile.
     Sprite* body = f->getPart(TankNBodySprite::kBody);
     body->setSpriteFrame(Sprite::create("herobk.png")->getSpriteFrame());
     f->loadPartImages(TankNBodySprite::kDown);
-    EXPECT_EQ(pictureOf(body).find("herobk.png") != std::string::npos, true);
+    EXPECT_EQ(bodyPictureOf(body).find("herobk.png") != std::string::npos, true);
 }
 
 TEST_F(TankNBodyTest, FirstTurnOnlyTakesTheDirection)
@@ -144,7 +144,7 @@ TEST_F(TankNBodyTest, FirstTurnOnlyTakesTheDirection)
     f->getPart(TankNBodySprite::kHead)->setPosition(Vec2(1, 1));
     f->setDirection(TankNBodySprite::kRight);
     EXPECT_EQ(f->getDirection(), TankNBodySprite::kRight);
-    EXPECT_EQ(pictureOf(f->getPart(TankNBodySprite::kBody)), "lumo/lumorightbody.png");
+    EXPECT_EQ(bodyPictureOf(f->getPart(TankNBodySprite::kBody)), "lumo/lumorightbody.png");
     EXPECT_EQ(f->getPart(TankNBodySprite::kHead)->getPosition(), f->getFigureCentre());
     EXPECT_EQ(foot->getNumberOfRunningActions(), 0);
 }
@@ -159,9 +159,9 @@ TEST_F(TankNBodyTest, WalkPlaysTheFootFramesOnceOrForever)
         HeadlessDirector::step(3);
         const std::string first = model == 0 ? "lumo/lumodownfoot_0.png" : "colossus/colossus_down_foot_0.png";
         const std::string second = model == 0 ? "lumo/lumodownfoot_1.png" : "colossus/colossus_down_foot_1.png";
-        EXPECT_EQ(pictureOf(foot), first) << model;
+        EXPECT_EQ(bodyPictureOf(foot), first) << model;
         HeadlessDirector::step(6);
-        EXPECT_EQ(pictureOf(foot), second) << model;
+        EXPECT_EQ(bodyPictureOf(foot), second) << model;
         f->playPoseAnimation(TankNBodySprite::kDown); // already walking: nothing more
         EXPECT_EQ(foot->getNumberOfRunningActions(), 1);
         HeadlessDirector::step(30); // two frames of 0.1 s are long over
