@@ -17,7 +17,7 @@ const char kHeadEnd[] = "\r\n\r\n";
 constexpr size_t kHeadEndLength = sizeof kHeadEnd - 1;
 // Deadlines are looked at this often even when no socket stirs.
 constexpr int kTickMs = 50;
-constexpr size_t kReadChunk = 16 * 1024;
+constexpr size_t kHeadReadChunk = 16 * 1024;
 // What is still readable from a refused head is taken before the close, so the client gets the
 // answer rather than a reset; at most this much.
 constexpr size_t kDrainBytes = 256 * 1024;
@@ -199,7 +199,7 @@ void HttpHeadGatherer::takeGivenBack()
 
 void HttpHeadGatherer::readFrom(Waiting& w)
 {
-    char chunk[kReadChunk];
+    char chunk[kHeadReadChunk];
     while (!w.done && w.bytes.size() < _limits.maxHeadBytes) {
         const ssize_t n = ::recv(w.fd, chunk, sizeof chunk, 0);
         if (n > 0) {
@@ -230,7 +230,7 @@ void HttpHeadGatherer::checkHead(Waiting& w)
     }
     if (end == std::string::npos && w.bytes.size() < _limits.maxHeadBytes) return;
     cocos2d::log("update server: request head over %zu bytes: closing", _limits.maxHeadBytes);
-    char chunk[kReadChunk];
+    char chunk[kHeadReadChunk];
     for (size_t drained = 0; drained < kDrainBytes;) {
         const ssize_t n = ::recv(w.fd, chunk, sizeof chunk, 0);
         if (n <= 0) break;

@@ -11,7 +11,7 @@
 namespace {
 // Waits are cut in slices so a stopping server is noticed.
 constexpr int kSliceMs = 100;
-constexpr size_t kReadChunk = 16 * 1024;
+constexpr size_t kStreamReadChunk = 16 * 1024;
 
 void addressOf(const sockaddr_storage& a, std::string& ip, int& port)
 {
@@ -68,7 +68,7 @@ ssize_t HttpSocketStream::read(char* ptr, size_t size)
         _at = 0;
         for (;;) {
             if (!waitFor(POLLIN)) return -1;
-            char chunk[kReadChunk];
+            char chunk[kStreamReadChunk];
             const ssize_t n = ::recv(_fd, chunk, sizeof chunk, 0);
             if (n > 0) {
                 _buffer.assign(chunk, static_cast<size_t>(n));

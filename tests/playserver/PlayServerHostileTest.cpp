@@ -22,18 +22,6 @@ std::string header(int32_t id, int32_t length, uint16_t reserved = 0)
     return rawFrame(id, length, reserved, std::string());
 }
 
-game::ProtocolPlayerHeartBeat_100 beat(int seq)
-{
-    game::ProtocolPlayerHeartBeat_100 b;
-    b.set_field1(0);
-    b.set_field2(1);
-    b.set_field3(2);
-    b.set_field4(seq);
-    b.set_field5(0);
-    b.set_field6(0);
-    return b;
-}
-
 class PlayServerHostile : public ::testing::Test {
 protected:
     void start(PlayServerSettings settings)
@@ -49,7 +37,7 @@ protected:
     // The well-behaved client still gets its heartbeat answered.
     void expectBystanderAnswered()
     {
-        ASSERT_TRUE(bystander->send(ID_ProtocolPlayerHeartBeat_100, beat(++seq)));
+        ASSERT_TRUE(bystander->send(ID_ProtocolPlayerHeartBeat_100, heartBeatRequest(++seq)));
         ReceivedFrame f;
         ASSERT_TRUE(bystander->nextWithId(ID_ProtocolPlayerHeartBeatAck_101, &f));
         EXPECT_EQ(parseBody<game::ProtocolPlayerHeartBeatAck_101>(f).field3(), seq);
@@ -88,7 +76,7 @@ TEST_F(PlayServerHostile, BadFramesDisconnectTheirSenderWithALogLineAndNobodyEls
         ASSERT_TRUE(hostile.sendRaw(c.bytes)) << c.name;
         if (std::string(c.logged) == "not served") {
             // A request this server does not serve is dropped, not its sender.
-            ASSERT_TRUE(hostile.send(ID_ProtocolPlayerHeartBeat_100, beat(1)));
+            ASSERT_TRUE(hostile.send(ID_ProtocolPlayerHeartBeat_100, heartBeatRequest(1)));
             ReceivedFrame f;
             EXPECT_TRUE(hostile.nextWithId(ID_ProtocolPlayerHeartBeatAck_101, &f)) << c.name;
         } else {
@@ -121,7 +109,7 @@ TEST_F(PlayServerHostile, ASlowClientIsDroppedWhenIdleWhileOthersKeepGoing)
     FrameClient slow(gamePort());
     // One answered request proves the server holds the connection before its clock moves
     // (an accept handled after the move would start the idle time late); then it stalls.
-    ASSERT_TRUE(slow.send(ID_ProtocolPlayerHeartBeat_100, beat(1)));
+    ASSERT_TRUE(slow.send(ID_ProtocolPlayerHeartBeat_100, heartBeatRequest(1)));
     ReceivedFrame answer;
     ASSERT_TRUE(slow.nextWithId(ID_ProtocolPlayerHeartBeatAck_101, &answer));
     ASSERT_TRUE(slow.sendRaw(header(ID_ProtocolPlayerHeartBeat_100, 20).substr(0, 5))) << "half a header";
@@ -147,7 +135,7 @@ TEST_F(PlayServerHostile, AClientThatStopsReadingIsDroppedPastTheOutputLimit)
     setsockopt(deaf.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     std::string many;
     std::string body;
-    ProtocolCodec::Serialize(beat(1), &body);
+    ProtocolCodec::Serialize(heartBeatRequest(1), &body);
     for (int i = 0; i < 10000; ++i) many += NetFrameHeader::frame(ID_ProtocolPlayerHeartBeat_100, 0, body);
     // Enough heartbeats that the answers outgrow the kernel's buffers as well; the sends fail
     // once the server has dropped the client.
@@ -167,7 +155,7 @@ TEST_F(PlayServerHostile, RequestFloodsAndConnectionFloodsAreRefused)
         LogCapture log;
         FrameClient flood(gamePort());
         std::string body;
-        ProtocolCodec::Serialize(beat(1), &body);
+        ProtocolCodec::Serialize(heartBeatRequest(1), &body);
         std::string burst;
         for (int i = 0; i < 11; ++i) burst += NetFrameHeader::frame(ID_ProtocolPlayerHeartBeat_100, 0, body);
         flood.sendRaw(burst);

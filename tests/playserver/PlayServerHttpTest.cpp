@@ -76,18 +76,6 @@ bool closedNow(int fd)
     return n == 0 || (n < 0 && errno == ECONNRESET);
 }
 
-game::ProtocolPlayerHeartBeat_100 beat(int seq)
-{
-    game::ProtocolPlayerHeartBeat_100 b;
-    b.set_field1(0);
-    b.set_field2(1);
-    b.set_field3(2);
-    b.set_field4(seq);
-    b.set_field5(0);
-    b.set_field6(0);
-    return b;
-}
-
 class PlayServerHttp : public ::testing::Test {
 protected:
     void start(PlayServerSettings settings)
@@ -101,7 +89,7 @@ protected:
     void expectGameAnswers()
     {
         FrameClient player(server->port(ServiceKind::Game));
-        ASSERT_TRUE(player.send(ID_ProtocolPlayerHeartBeat_100, beat(7)));
+        ASSERT_TRUE(player.send(ID_ProtocolPlayerHeartBeat_100, heartBeatRequest(7)));
         ReceivedFrame f;
         EXPECT_TRUE(player.nextWithId(ID_ProtocolPlayerHeartBeatAck_101, &f));
     }

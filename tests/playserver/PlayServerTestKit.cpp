@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Game.pb.h"
 #include "NetTestSupport.h"
 #include "ProtocolCodec.h"
 #include "net/NetFrameHeader.h"
@@ -121,4 +122,16 @@ bool FrameClient::closedByServer(std::chrono::milliseconds limit)
         if (n == 0) return true;
         if (n < 0) return errno == ECONNRESET;
     }
+}
+
+com::Qandorix::protocol::game::ProtocolPlayerHeartBeat_100 heartBeatRequest(int seq)
+{
+    com::Qandorix::protocol::game::ProtocolPlayerHeartBeat_100 b;
+    b.set_field1(0);
+    b.set_field2(1);
+    b.set_field3(2);
+    b.set_field4(seq);
+    b.set_field5(0);
+    b.set_field6(0);
+    return b;
 }

@@ -20,9 +20,15 @@ namespace protobuf {
 class MessageLite;
 }
 } // namespace google
+namespace com::Qandorix::protocol::game {
+class ProtocolPlayerHeartBeat_100;
+}
 
 // Settings for a test: free ports, the real bundle, the cheapest password hashing.
 PlayServerSettings testServerSettings(const std::string& dataFolder);
+
+// A heartbeat request of the sequence number, as the client sends one.
+com::Qandorix::protocol::game::ProtocolPlayerHeartBeat_100 heartBeatRequest(int seq);
 
 class RunningPlayServer {
 public:
