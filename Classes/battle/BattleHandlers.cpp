@@ -130,14 +130,7 @@ void onMonsterCtrlEventAck(const battlemsg::ProtocolMonsterCtrlEventAck_2501& ac
 
 void onMonsterShowEventAck(const battlemsg::ProtocolMonsterShowEventAck_2511& ack)
 {
-    GamePalyLayer* layer = currentBattle();
-    if (!layer) return;
-    for (const battlemsg::ProtocolMonsterShowEventInfo& e : ack.field4()) {
-        const uint32_t word = uint32_t(e.field1());
-        layer->spawnMonster(int(word & 0xFFFFu), int(word >> 16));
-    }
-    layer->clearSpawnPending();
-    layer->setSpawnCursor(ack.field3());
+    if (GamePalyLayer* layer = currentBattle()) layer->applyMonsterShowEvents(ack);
 }
 
 void onBattleReportAck(const battlemsg::ProtocolBattleReportAck_2525& ack)

@@ -76,6 +76,7 @@ namespace game {
 class ProtocolComputerCtrlEventInfo;
 class ProtocolMonsterCtrlEvent_2500;
 class ProtocolMonsterCtrlEventAck_2501;
+class ProtocolMonsterShowEventAck_2511;
 } // namespace game
 } // namespace protocol
 } // namespace Qandorix
@@ -344,7 +345,12 @@ public:
     int getPendingSpawnCount() const { return _pendingSpawnCount; }
     int getMaxAliveMonsters() const { return _maxAliveMonsters; }
     void updateHudAndSpawns();
-    void spawnMonster(int monsterIndex, int spawnPointIndex);
+    // Level monster `monsterIndex` at the spawn point, unless it is outside the list or already
+    // on the map; true when it was made.
+    bool spawnMonster(int monsterIndex, int spawnPointIndex);
+    // The room's spawn answer: each named monster once, at most the level's count per message;
+    // then the pending request is over and the cursor follows the answer.
+    void applyMonsterShowEvents(const com::Qandorix::protocol::game::ProtocolMonsterShowEventAck_2511& message);
     void clearSpawnPending() { _pendingSpawnCount = 0; }
     void setSpawnCursor(int index) { _spawnCursor = index; }
     // ---- skills (GamePalyLayerSkills.cpp) ----

@@ -202,10 +202,32 @@ void GamePalyLayer::spawnLocalMonsters()
 
 // ---- monsters ---------------------------------------------------------------------------------
 
-void GamePalyLayer::spawnMonster(int monsterIndex, int spawnPointIndex)
+bool GamePalyLayer::spawnMonster(int monsterIndex, int spawnPointIndex)
 {
-    if (monsterIndex < 0 || size_t(monsterIndex) >= _levelMonsters.size()) return;
-    createMonster(monsterIndex, spawnPointIndex, true);
+    if (monsterIndex < 0 || size_t(monsterIndex) >= _levelMonsters.size()) return false;
+    if (findMonster(monsterIndex)) return false;
+    return createMonster(monsterIndex, spawnPointIndex, true) != nullptr;
+}
+
+void GamePalyLayer::applyMonsterShowEvents(const battlemsg::ProtocolMonsterShowEventAck_2511& message)
+{
+    // A hostile answer may name one monster many times over; each costs a whole tank.
+    const size_t most = _levelMonsters.size();
+    size_t made = 0, refused = 0;
+    for (const battlemsg::ProtocolMonsterShowEventInfo& e : message.field4()) {
+        const uint32_t word = uint32_t(e.field1());
+        if (made >= most || !spawnMonster(int(word & 0xFFFFu), int(word >> 16))) {
+            ++refused;
+            continue;
+        }
+        ++made;
+    }
+    if (refused > 0)
+        log("monster spawn: %zu of %d entries refused (outside the level's %zu monsters, already on the map or "
+            "past the level's count)",
+            refused, message.field4_size(), most);
+    clearSpawnPending();
+    setSpawnCursor(message.field3());
 }
 
 TankSprite* GamePalyLayer::createMonster(int index, int spawnPointIndex, bool announced)

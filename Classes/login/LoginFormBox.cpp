@@ -18,3 +18,14 @@ ui::EditBox* createLoginFormBox(const Size& size, bool masked)
     if (masked) box->setInputFlag(ui::EditBox::InputFlag::PASSWORD);
     return box;
 }
+
+bool fitsLoginFormBox(const std::string& text)
+{
+    // Bytes past the limit can only fit as continuation bytes; stop counting early on huge texts.
+    if (text.size() > size_t(kLoginFormMaxTextLength) * 4) return false;
+    int characters = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++characters;
+    }
+    return characters <= kLoginFormMaxTextLength;
+}

@@ -4,6 +4,7 @@
 #include "Login.pb.h"
 #include "base/Log.h"
 #include "common/ScreenId.h"
+#include "login/LoginFormBox.h"
 #include "login/UserLoginLayer.h"
 #include "net/GameGlobals.h"
 #include "net/LocalNetEvent.h"
@@ -165,6 +166,15 @@ void onServerOneKeyRegisterAck(const login::ProtocolServerOneKeyRegisterAck_5000
     if (!screen) return;
     switch (ack.field1()) {
     case 0: {
+        // What the login form cannot send whole could never log in again: nothing is kept.
+        if (!fitsLoginFormBox(ack.field2()) || !fitsLoginFormBox(ack.field3())) {
+            cocos2d::log("one-key registration: the issued name (%zu bytes) or password (%zu bytes) is longer than "
+                         "the login form's %d characters; refused",
+                         ack.field2().size(), ack.field3().size(), kLoginFormMaxTextLength);
+            screen->hideWaiting();
+            showKey("RegistrationFailure");
+            break;
+        }
         // The issued password goes to the settings store, which keeps it in secure storage.
         TablesManager* tables = TablesManager::getInstance();
         tables->SetGameSaveValue("UserName", ack.field2());

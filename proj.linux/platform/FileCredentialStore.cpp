@@ -119,6 +119,12 @@ bool FileCredentialStore::writeAll(const std::map<std::string, std::string>& ent
     }
     std::string text;
     for (const auto& e : entries) text += e.first + "\t" + toHex(e.second) + "\n";
+    // What the reader would refuse is never written: it would hide every entry from then on.
+    if (text.size() > static_cast<size_t>(kMaxFileSize)) {
+        cocos2d::log("credential file %s would hold %zu bytes, more than the %lld it may; not written",
+                     _path.c_str(), text.size(), static_cast<long long>(kMaxFileSize));
+        return false;
+    }
     std::string error;
     if (!AtomicFileWriter::write(_path, text, 0600, &error)) {
         cocos2d::log("credential file %s cannot be written (%s)", _path.c_str(), error.c_str());
@@ -134,8 +140,10 @@ bool FileCredentialStore::save(const std::string& name, const std::string& secre
         return false;
     }
     std::map<std::string, std::string> entries;
-    // An unreadable file is not overwritten: it may hold other entries we cannot see.
-    if (readAll(entries) == ReadResult::Refused) return false;
+    // An unreadable file would block every later save; its entries are lost to us anyway. The
+    // new file takes its place (a planted link is replaced, never followed).
+    if (readAll(entries) == ReadResult::Refused)
+        cocos2d::log("credential file %s cannot be read; it is replaced", _path.c_str());
     entries[name] = secret;
     return writeAll(entries);
 }

@@ -12,6 +12,8 @@ public:
     // folder: the user's private data folder; created (0700) on the first save.
     explicit FileCredentialStore(std::string folder);
 
+    // Refuses what would make the file larger than it may be read back; a file that cannot be
+    // read (too large, not ours, a link) is replaced, with a log line.
     bool save(const std::string& name, const std::string& secret) override;
     bool load(const std::string& name, std::string& secret) override;
     bool erase(const std::string& name) override;

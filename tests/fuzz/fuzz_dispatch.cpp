@@ -1,12 +1,14 @@
 // Hostile records for every entry of the game's dispatch table, handed to the dispatcher of a
 // running login screen or town: the first byte picks the entry, the second is the record's arg,
 // whether the client made it and, when the running screen has to be made again (at the start
-// and after a switch), which of the two it is; the rest is the body. Whatever arrives, the handlers keep every
-// text inside its field, and a scene switch or a dropped screen leaves a usable game.
+// and after a switch), which of the two it is; the rest is the body. A few frames run after each
+// record. Whatever arrives, the handlers keep every text inside its field, and a scene switch or a
+// dropped screen leaves a usable game.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "DispatchTable.h"
 #include "FuzzQuietLog.h"
@@ -31,6 +33,23 @@
 USING_NS_CC;
 
 namespace {
+constexpr int kFramesAfterEachRecord = 3;
+
+// Every layer that leaves drops the unused textures, so each rebuilt screen used to decode all
+// its images again: most of an input's time. A texture of the bundle that a screen showed is held
+// here, so the cache keeps it across inputs (bounded by the bundle's images).
+void keepBundleTextures(Node* node)
+{
+    static std::unordered_set<Texture2D*> kept;
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        Texture2D* texture = sprite->getTexture();
+        if (texture && !texture->getPath().empty() &&
+            TextureCache::getInstance()->getTextureForKey(texture->getPath()) == texture && kept.insert(texture).second)
+            texture->retain();
+    }
+    for (Node* child : node->getChildren()) keepBundleTextures(child);
+}
+
 EventLayer* screensEventLayer(int screen)
 {
     Scene* scene = Director::getInstance()->getRunningScene();
@@ -78,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     record.body.assign(reinterpret_cast<const char*>(data + 2), size - 2);
 
     screensEventLayer((data[1] & 0x40) ? kScreenTown : kScreenLogin)->dispatchMessage(&record);
+    // What a handler leaves for later frames (actions, scheduled calls, a scene switch) runs too.
+    HeadlessDirector::step(kFramesAfterEachRecord);
+    if (Scene* scene = Director::getInstance()->getRunningScene()) keepBundleTextures(scene);
 
     if (!terminated(openId, sizeof openId) || !terminated(playerInfo.name, sizeof playerInfo.name) ||
         !terminated(gameServerName, sizeof gameServerName) || !terminated(gameServerHost, sizeof gameServerHost))

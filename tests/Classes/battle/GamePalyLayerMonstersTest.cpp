@@ -141,6 +141,35 @@ TEST_F(BattleTest, AClientThatDoesNotOwnTheRoomAsksForNoMonstersAndAnAnswerOutsi
     EXPECT_EQ(layer()->getSpawnCursor(), 2) << "every client follows the answer's cursor";
 }
 
+TEST_F(BattleTest, AnAnswerThatNamesAMonsterAgainSpawnsItOnceAndLogsTheRefusalOnce)
+{
+    _ppve_data_Info* row = tables().GetPpveDataInfo(1);
+    setCounts(row, {3});
+    startDuel(kGameTypeCoopPve, 1, false);
+    BattleHarness::clearMap(layer());
+    log.clear();
+
+    // A hostile answer: monster 0 a thousand times, then 1 twice and 2 once.
+    battlemsg::ProtocolMonsterShowEventAck_2511 answer;
+    answer.set_field1(0);
+    answer.set_field2(0);
+    answer.set_field3(3);
+    for (int i = 0; i < 1000; ++i) answer.add_field4()->set_field1(0);
+    for (uint32_t m : {1u, 1u, 2u}) answer.add_field4()->set_field1(int32_t(m));
+    harness->deliver(2511, answer);
+    ASSERT_EQ(layer()->getComputerTanks().size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(layer()->getComputerTanks().at(i)->getMonsterId(), i);
+    EXPECT_EQ(log.count("monster spawn: 1000 of 1003 entries refused"), 1) << log.text();
+    EXPECT_EQ(layer()->getSpawnCursor(), 3);
+
+    // The same answer again makes nothing new while they live; a fallen one may come back.
+    layer()->destroyMonster(1);
+    ASSERT_EQ(layer()->getComputerTanks().size(), 2u);
+    harness->deliver(2511, answer);
+    EXPECT_EQ(layer()->getComputerTanks().size(), 3u);
+    EXPECT_NE(layer()->findMonster(1), nullptr);
+}
+
 TEST_F(BattleTest, OfflineMonstersTakeTheSpawnPointsInTurnAndAFallenOneIsReplacedNextFrame)
 {
     _pve_data_Info* row = tables().GetPveDataInfo(1);

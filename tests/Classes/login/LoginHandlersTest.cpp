@@ -17,6 +17,7 @@
 #include "ScriptedFrameServer.h"
 #include "SenderTestKit.h"
 #include "common/FixedText.h"
+#include "login/LoginFormBox.h"
 #include "net/GameGlobals.h"
 #include "net/HeartbeatTiming.h"
 #include "net/LocalNetEvent.h"
@@ -309,6 +310,54 @@ TEST_F(LoginHandlersTest, TheIssuedPasswordGoesToSecureStorageAndRefillsTheForm)
     EXPECT_NE(file.str().find("p123456789"), std::string::npos);
     EXPECT_EQ(file.str().find("issued-pw1"), std::string::npos) << "never in the settings file";
     EXPECT_FALSE(log.contains("issued-pw1"));
+}
+
+TEST_F(LoginHandlersTest, AnIssuedNameOrPasswordTheFormCannotSendWholeIsRefusedAndNothingIsKept)
+{
+    struct Case {
+        const char* name;
+        std::string user, password;
+        bool kept;
+    };
+    const std::string longest(kLoginFormMaxTextLength, 'x');
+    // 64 characters of three bytes each still fit the box.
+    std::string wide;
+    for (int i = 0; i < kLoginFormMaxTextLength; ++i) wide += "\xe5\xaf\x86";
+    const Case cases[] = {
+        {"the longest that fits", longest, longest, true},
+        {"wide characters", "p1", wide, true},
+        {"a 40,000-byte password", "p123456789", std::string(40000, 'p'), false},
+        {"a 1 MiB name", std::string(1 << 20, 'n'), "issued-pw1", false},
+        {"one character over", longest + "x", "issued-pw1", false},
+        {"one wide character over", "p1", wide + "\xe5\xaf\x86", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessDirector::reset();
+        openLoginScreen();
+        accountServerPort = unusedTcpPort(); // the follow-up login finds nobody
+        setNetHostText(accountServerHost, "127.0.0.1");
+        tables().SetGameSaveValue("UserName", "before");
+        secure->secrets.clear();
+        screen()->showWaiting();
+        log.clear();
+        login::ProtocolServerOneKeyRegisterAck_50009 ack;
+        ack.set_field1(0);
+        ack.set_field2(c.user);
+        ack.set_field3(c.password);
+        deliver(ID_ProtocolServerOneKeyRegisterAck_50009, encode(ack));
+        if (c.kept) {
+            EXPECT_EQ(tables().GetGameSaveValue("UserName"), c.user);
+            EXPECT_EQ(secure->secrets[SettingsStore::kPasswordKey], c.password);
+        } else {
+            EXPECT_EQ(tables().GetGameSaveValue("UserName"), "before");
+            EXPECT_EQ(secure->secrets.count(SettingsStore::kPasswordKey), 0u);
+            EXPECT_EQ(shownMessage(), getLocalizedText("RegistrationFailure"));
+            EXPECT_EQ(screen()->getWaitingBox(), nullptr);
+            EXPECT_TRUE(log.contains("one-key registration")) << log.text();
+        }
+        resetNetwork();
+    }
 }
 
 TEST_F(LoginHandlersTest, LocalEventsActOnTheLoginScreen)

@@ -93,7 +93,7 @@ TEST(FileCredentialStore, NamesAreIndependentAndEraseForgetsOnlyOne)
     EXPECT_FALSE(store.save("bad name\n", "x")) << "names are plain words";
 }
 
-TEST(FileCredentialStore, TightensAnOpenFileAndRefusesALinkInItsPlace)
+TEST(FileCredentialStore, TightensAnOpenFileAndReplacesALinkInItsPlaceWithoutFollowingIt)
 {
     TempFolder tmp;
     FileCredentialStore store(tmp.path());
@@ -107,16 +107,48 @@ TEST(FileCredentialStore, TightensAnOpenFileAndRefusesALinkInItsPlace)
     EXPECT_EQ(modeOf(store.path()), 0600u);
     EXPECT_FALSE(store.load("Other", out)) << "a damaged entry is dropped, not misread";
 
-    // A planted link must be neither read nor replaced.
+    // A planted link is never read nor written through; the next save puts a file in its place.
     std::string target = tmp.path() + "elsewhere";
     std::ofstream(target) << "UserPass\t787878\n";
     ::unlink(store.path().c_str());
     ASSERT_EQ(::symlink(target.c_str(), store.path().c_str()), 0);
     LogCapture log;
     EXPECT_FALSE(store.load("UserPass", out));
-    EXPECT_FALSE(store.save("UserPass", "new"));
+    EXPECT_TRUE(store.save("UserPass", "new"));
     EXPECT_EQ(readFile(target), "UserPass\t787878\n");
-    EXPECT_FALSE(log.lines().empty());
+    struct stat st {};
+    ASSERT_EQ(::lstat(store.path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    ASSERT_TRUE(store.load("UserPass", out));
+    EXPECT_EQ(out, "new");
+    EXPECT_TRUE(log.contains("is replaced")) << log.text();
+}
+
+TEST(FileCredentialStore, NeverWritesWhatItCannotReadBackAndReplacesAFileItCannotRead)
+{
+    TempFolder tmp;
+    FileCredentialStore store(tmp.path());
+    ASSERT_TRUE(store.save("UserPass", "kept"));
+    LogCapture log;
+
+    // 40,000 bytes hex-encode past the size the reader accepts: refused, the old secret stays.
+    EXPECT_FALSE(store.save("UserPass", std::string(40000, 'p')));
+    std::string out;
+    ASSERT_TRUE(store.load("UserPass", out));
+    EXPECT_EQ(out, "kept");
+    EXPECT_TRUE(log.contains("not written")) << log.text();
+
+    // A file too large to read (an earlier version wrote such files) does not block the next save.
+    {
+        std::ofstream(store.path(), std::ios::trunc) << "UserPass\t" << std::string(80000, 'a') << "\n";
+    }
+    EXPECT_FALSE(store.load("UserPass", out));
+    log.clear();
+    ASSERT_TRUE(store.save("UserPass", "later"));
+    EXPECT_EQ(log.count("cannot be read; it is replaced"), 1) << log.text();
+    ASSERT_TRUE(store.load("UserPass", out));
+    EXPECT_EQ(out, "later");
+    EXPECT_LT(readFile(store.path()).size(), 100u);
 }
 
 TEST(FileCredentialStore, ReportsAFolderThatCannotBeWritten)
