@@ -1,5 +1,8 @@
 #include "AccountService.h"
 
+#include <memory>
+
+#include "PasswordWorkPool.h"
 #include "PlayDatabase.h"
 #include "PlayServer.h"
 #include "ProtocolMessageId.h"
@@ -47,34 +50,68 @@ bool AccountService::acceptablePassword(const std::string& password)
     return password.size() >= 6 && password.size() <= 64 && printableWithoutSpaces(password);
 }
 
+bool AccountService::startPasswordWork(ServerConnection& connection, PasswordAttempts* account,
+                                       std::function<bool()> work, std::function<bool(ServerConnection*, bool)> done)
+{
+    const int64_t now = _server.clock().steadyMillis();
+    if (!connection.passwords.allowed(now) || (account && !account->allowed(now))) {
+        cocos2d::log("client %llu: password attempt refused: too soon after the last", clientId(connection));
+        return false;
+    }
+    const uint64_t id = connection.id;
+    auto finish = [this, id, done = std::move(done)](bool result) {
+        // The client may have gone while its password was hashed.
+        ServerConnection* c = _server.findConnection(id);
+        const bool succeeded = done(c && !c->closing ? c : nullptr, result);
+        if (c) c->passwords.finish(_server.clock().steadyMillis(), succeeded);
+    };
+    if (!_server.passwordWork().submit(std::move(work), std::move(finish))) {
+        cocos2d::log("client %llu: password attempt refused: too many waiting", clientId(connection));
+        return false;
+    }
+    connection.passwords.begin();
+    if (account) account->begin();
+    return true;
+}
+
 void AccountService::onRegister(ServerConnection& connection, const login::ProtocolServerPlayerRegister_50000& request)
 {
     login::ProtocolServerPlayerRegisterAck_50001 reply;
+    reply.set_field1(kRegistrationFailed);
     reply.set_field2(std::string());
-    std::string hash;
     if (!acceptableName(request.field1()) || !acceptablePassword(request.field2())) {
         cocos2d::log("client %llu: registration refused: name or password not acceptable",
                      clientId(connection));
-        reply.set_field1(kRegistrationFailed);
-    } else if (!_hasher.hash(request.field2(), &hash)) {
-        cocos2d::log("client %llu: registration failed: password hashing failed",
-                     clientId(connection));
-        reply.set_field1(kRegistrationFailed);
-    } else {
-        switch (_database.addAccount(request.field1(), hash)) {
-        case PlayDatabase::Insert::Added:
-            cocos2d::log("client %llu: account registered", clientId(connection));
-            reply.set_field1(kRegistered);
-            break;
-        case PlayDatabase::Insert::Exists:
-            reply.set_field1(kNameTaken);
-            break;
-        case PlayDatabase::Insert::Failed:
-            reply.set_field1(kRegistrationFailed);
-            break;
-        }
+        _server.sendFrame(connection, ID_ProtocolServerPlayerRegisterAck_50001, reply);
+        return;
     }
-    _server.sendFrame(connection, ID_ProtocolServerPlayerRegisterAck_50001, reply);
+    auto hash = std::make_shared<std::string>();
+    const PasswordHasher hasher = _hasher;
+    const std::string password = request.field2();
+    const std::string name = request.field1();
+    auto work = [hasher, password, hash] { return hasher.hash(password, hash.get()); };
+    auto done = [this, name, hash, reply](ServerConnection* c, bool hashed) mutable {
+        if (!c) return true;
+        if (!hashed) {
+            cocos2d::log("client %llu: registration failed: password hashing failed", clientId(*c));
+        } else {
+            switch (_database.addAccount(name, *hash)) {
+            case PlayDatabase::Insert::Added:
+                cocos2d::log("client %llu: account registered", clientId(*c));
+                reply.set_field1(kRegistered);
+                break;
+            case PlayDatabase::Insert::Exists:
+                reply.set_field1(kNameTaken);
+                break;
+            case PlayDatabase::Insert::Failed:
+                break;
+            }
+        }
+        _server.sendFrame(*c, ID_ProtocolServerPlayerRegisterAck_50001, reply);
+        return true;
+    };
+    if (!startPasswordWork(connection, nullptr, std::move(work), std::move(done)))
+        _server.sendFrame(connection, ID_ProtocolServerPlayerRegisterAck_50001, reply);
 }
 
 void AccountService::onOneKeyRegister(ServerConnection& connection,
@@ -87,23 +124,29 @@ void AccountService::onOneKeyRegister(ServerConnection& connection,
     reply.set_field2(std::string());
     reply.set_field3(std::string());
     const std::string password = issuedText(kPasswordChars, sizeof kPasswordChars - 1, 10);
-    std::string hash;
-    if (_hasher.hash(password, &hash)) {
+    auto hash = std::make_shared<std::string>();
+    const PasswordHasher hasher = _hasher;
+    auto work = [hasher, password, hash] { return hasher.hash(password, hash.get()); };
+    auto done = [this, password, hash, reply](ServerConnection* c, bool hashed) mutable {
+        if (!c) return true;
         // A clash of issued names is rare; a few draws settle it.
-        for (int attempt = 0; attempt < 8; ++attempt) {
+        for (int attempt = 0; hashed && attempt < 8; ++attempt) {
             const std::string name = "p" + issuedText(kDigits, sizeof kDigits - 1, 9);
-            PlayDatabase::Insert added = _database.addAccount(name, hash);
+            PlayDatabase::Insert added = _database.addAccount(name, *hash);
             if (added == PlayDatabase::Insert::Exists) continue;
             if (added == PlayDatabase::Insert::Added) {
                 reply.set_field1(kRegistered);
                 reply.set_field2(name);
                 reply.set_field3(password);
-                cocos2d::log("client %llu: account issued", clientId(connection));
+                cocos2d::log("client %llu: account issued", clientId(*c));
             }
             break;
         }
-    }
-    _server.sendFrame(connection, ID_ProtocolServerOneKeyRegisterAck_50009, reply);
+        _server.sendFrame(*c, ID_ProtocolServerOneKeyRegisterAck_50009, reply);
+        return true;
+    };
+    if (!startPasswordWork(connection, nullptr, std::move(work), std::move(done)))
+        _server.sendFrame(connection, ID_ProtocolServerOneKeyRegisterAck_50009, reply);
 }
 
 void AccountService::onLogin(ServerConnection& connection, const login::ProtocolServerPlayerLogin_50002& request)
@@ -113,16 +156,36 @@ void AccountService::onLogin(ServerConnection& connection, const login::Protocol
     reply.set_field2(std::string());
     int64_t accountId = 0;
     std::string stored;
-    if (_database.findAccount(request.field1(), &accountId, &stored) && _hasher.verify(stored, request.field2())) {
-        // The open id is the game server's proof of this log-in: random, and replaced by the
-        // next log-in of the account.
-        const std::string openId = PasswordHasher::randomHex(24);
-        if (_database.setTokenDigest(accountId, PasswordHasher::digest(openId))) {
-            reply.set_ackflag(0);
-            reply.set_field2(openId);
-        }
+    if (!_database.findAccount(request.field1(), &accountId, &stored)) {
+        cocos2d::log("client %llu: account log-in refused", clientId(connection));
+        _server.sendFrame(connection, ID_ProtocolServerPlayerLoginAck_50003, reply);
+        return;
     }
-    cocos2d::log("client %llu: account log-in %s", clientId(connection),
-                 reply.ackflag() == 0 ? "accepted" : "refused");
-    _server.sendFrame(connection, ID_ProtocolServerPlayerLoginAck_50003, reply);
+    const std::string password = request.field2();
+    const PasswordHasher hasher = _hasher;
+    auto work = [hasher, stored, password] { return hasher.verify(stored, password); };
+    auto done = [this, accountId, reply](ServerConnection* c, bool matches) mutable {
+        auto it = _accountAttempts.find(accountId);
+        if (it != _accountAttempts.end()) {
+            it->second.finish(_server.clock().steadyMillis(), matches);
+            if (matches) _accountAttempts.erase(it);
+        }
+        if (!c) return matches;
+        if (matches) {
+            // The open id is the game server's proof of this log-in: random, and replaced by
+            // the next log-in of the account.
+            const std::string openId = PasswordHasher::randomHex(24);
+            if (_database.setTokenDigest(accountId, PasswordHasher::digest(openId))) {
+                reply.set_ackflag(0);
+                reply.set_field2(openId);
+            }
+        }
+        cocos2d::log("client %llu: account log-in %s", clientId(*c), reply.ackflag() == 0 ? "accepted" : "refused");
+        _server.sendFrame(*c, ID_ProtocolServerPlayerLoginAck_50003, reply);
+        return matches;
+    };
+    if (!startPasswordWork(connection, &_accountAttempts[accountId], std::move(work), std::move(done))) {
+        cocos2d::log("client %llu: account log-in refused", clientId(connection));
+        _server.sendFrame(connection, ID_ProtocolServerPlayerLoginAck_50003, reply);
+    }
 }

@@ -119,8 +119,28 @@ bool HttpHeadGatherer::adopt(int fd)
 
 void HttpHeadGatherer::release(int fd)
 {
+    {
+        // Before the close: once closed, the number may be handed to a new connection.
+        std::lock_guard<std::mutex> lock(_addressMutex);
+        auto it = _addressOf.find(fd);
+        if (it != _addressOf.end()) {
+            auto count = _openPerAddress.find(it->second);
+            if (count != _openPerAddress.end() && --count->second <= 0) _openPerAddress.erase(count);
+            _addressOf.erase(it);
+        }
+    }
     ::close(fd);
     --_open;
+}
+
+bool HttpHeadGatherer::countAddress(int fd, const std::string& address)
+{
+    std::lock_guard<std::mutex> lock(_addressMutex);
+    int& count = _openPerAddress[address];
+    if (count >= _limits.maxConnectionsPerAddress) return false;
+    ++count;
+    _addressOf[fd] = address;
+    return true;
 }
 
 void HttpHeadGatherer::loop()
@@ -157,7 +177,9 @@ void HttpHeadGatherer::loop()
 void HttpHeadGatherer::acceptAll()
 {
     for (;;) {
-        const int fd = ::accept4(_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_storage peer{};
+        socklen_t peerLength = sizeof peer;
+        const int fd = ::accept4(_listenFd, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK)
@@ -166,6 +188,17 @@ void HttpHeadGatherer::acceptAll()
         }
         if (_open.load() >= _limits.maxConnections) {
             cocos2d::log("update server: connection refused: %d clients already", _open.load());
+            ::close(fd);
+            continue;
+        }
+        char text[INET6_ADDRSTRLEN] = "?";
+        if (peer.ss_family == AF_INET)
+            ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(peer).sin_addr, text, sizeof text);
+        else if (peer.ss_family == AF_INET6)
+            ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr, text, sizeof text);
+        if (!countAddress(fd, text)) {
+            cocos2d::log("update server: connection refused: %s holds %d connections already", text,
+                         _limits.maxConnectionsPerAddress);
             ::close(fd);
             continue;
         }

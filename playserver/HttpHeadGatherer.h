@@ -1,7 +1,7 @@
 // The update port's front door, on a thread of its own: accepts connections within the HTTP
 // side's budget and waits, without a thread per client, until a connection's request head has
 // arrived whole. A head longer than the limit, however its bytes arrive, is answered 431; one
-// not whole within the time is closed. A whole head goes to the handler with the socket; the
+// not whole within the time is closed. One address holds at most its share of the budget. A whole head goes to the handler with the socket; the
 // handler gives the socket back for its next request, or releases it.
 #pragma once
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "HttpLimits.h"
@@ -63,6 +64,8 @@ private:
     void readFrom(Waiting& w);
     void checkHead(Waiting& w);
     void close(Waiting& w, const char* why);
+    // Counts the socket against its address; false when the address holds its share already.
+    bool countAddress(int fd, const std::string& address);
 
     HttpLimits _limits;
     Clock _clock;
@@ -74,6 +77,12 @@ private:
     std::atomic<bool> _stop{false};
     std::atomic<int> _open{0};
     std::vector<Waiting> _waiting; // the gatherer's thread only
+
+    // Accepted sockets' peer addresses and how many each holds, for the per-address cap;
+    // adopted sockets have none. Released from any thread.
+    std::mutex _addressMutex;
+    std::unordered_map<int, std::string> _addressOf;      // guarded by _addressMutex
+    std::unordered_map<std::string, int> _openPerAddress; // guarded by _addressMutex
 
     std::mutex _givenMutex;
     std::vector<Waiting> _given; // guarded by _givenMutex

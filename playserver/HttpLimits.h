@@ -5,6 +5,8 @@
 
 struct HttpLimits {
     int maxConnections = 256;   // open at once: waiting for a head, or being answered
+    // Of those, from one address: a client needs a few, so one host cannot take the budget.
+    int maxConnectionsPerAddress = 16;
     size_t maxHeadBytes = 8192; // a request line and headers, through their blank line
     int headSeconds = 5;        // from the connection (or the previous answer) to a whole head
     int ioSeconds = 30;         // the longest wait for the client to take or give a byte

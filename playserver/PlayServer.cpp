@@ -13,6 +13,7 @@
 
 #include "ClientFrameReader.h"
 #include "PasswordHasher.h"
+#include "PasswordWorkPool.h"
 #include "PlayDatabase.h"
 #include "PlayServices.h"
 #include "ProtocolCodec.h"
@@ -59,6 +60,8 @@ PlayServer::PlayServer(const PlayServerSettings& settings)
 
 PlayServer::~PlayServer()
 {
+    // Its workers write to the wake-up descriptor: they stop before it closes.
+    _passwordWork.reset();
     for (auto& c : _connections) ::close(c.second->fd);
     for (const Listener& l : _listeners) ::close(l.fd);
     if (_wakeFd >= 0) ::close(_wakeFd);
@@ -102,6 +105,11 @@ bool PlayServer::start(std::string* error)
     ev.events = EPOLLIN;
     ev.data.u64 = kWakeKey;
     ::epoll_ctl(_epoll, EPOLL_CTL_ADD, _wakeFd, &ev);
+    const int wakeFd = _wakeFd;
+    _passwordWork = std::make_unique<PasswordWorkPool>(_settings.hashWorkers, _settings.hashQueueLimit, [wakeFd] {
+        uint64_t one = 1;
+        (void)!::write(wakeFd, &one, sizeof one);
+    });
 
     if (!openListener(ServiceKind::Account, _settings.accountPort, error)) return false;
     for (int port : _settings.gamePorts)
@@ -183,6 +191,15 @@ void PlayServer::runOnce(int timeoutMs)
         if (!c || c->closing) continue;
         if (events[i].events & EPOLLOUT) flush(*c);
         if (!c->closing && (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) onReadable(*c);
+    }
+    if (_passwordWork) _passwordWork->deliverFinished();
+    // Replies made outside a client's own read (password results) go out now rather than
+    // on its next request.
+    std::vector<uint64_t> unsent;
+    unsent.swap(_unsent);
+    for (uint64_t id : unsent) {
+        ServerConnection* c = findConnection(id);
+        if (c && !c->closing) flush(*c);
     }
     closeDropped();
     if (_clock.steadyMillis() - _lastSweepMs >= kSweepIntervalMs) sweepIdle();
@@ -340,6 +357,7 @@ void PlayServer::sendBytes(ServerConnection& c, const std::string& bytes)
         drop(c, "the client does not read its replies");
         return;
     }
+    if (c.outputSent == c.output.size()) _unsent.push_back(c.id);
     c.output += bytes;
 }
 

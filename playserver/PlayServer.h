@@ -27,6 +27,7 @@ class MessageLite;
 } // namespace google
 
 class PlayDatabase;
+class PasswordWorkPool;
 class PlayServices;
 class UpdateHttpService;
 
@@ -68,6 +69,8 @@ public:
 
     PlayServices& services() { return *_services; }
     UpdateHttpService& update() { return *_update; }
+    // Where password hashing runs; its results come back during runOnce.
+    PasswordWorkPool& passwordWork() { return *_passwordWork; }
 
 private:
     struct Listener {
@@ -97,6 +100,7 @@ private:
     std::vector<Listener> _listeners;
     std::unordered_map<uint64_t, std::unique_ptr<ServerConnection>> _connections;
     std::vector<uint64_t> _dropped;
+    std::vector<uint64_t> _unsent; // queued output since the last turn's end
     uint64_t _nextId = 1;
     // Requests without a row, each logged once (per port and id) and then dropped quietly.
     std::unordered_set<int64_t> _unservedLogged;
@@ -105,4 +109,6 @@ private:
     std::unique_ptr<PlayDatabase> _database;
     std::unique_ptr<PlayServices> _services;
     std::unique_ptr<UpdateHttpService> _update;
+    // Last, so it goes first: no result is delivered to a service that is gone.
+    std::unique_ptr<PasswordWorkPool> _passwordWork;
 };

@@ -34,6 +34,12 @@ std::string PlayServerSettings::usage() const
            line("--game-port N", "game server port, once per server list row", ports) +
            line("--update-port N", "resource update (HTTP) port", std::to_string(updatePort)) +
            line("--max-connections N", "account and game clients held at once", std::to_string(maxConnections)) +
+           line("--http-max-connections N", "update (HTTP) clients held at once", std::to_string(http.maxConnections)) +
+           line("--http-max-per-address N", "update clients held at once from one address",
+                std::to_string(http.maxConnectionsPerAddress)) +
+           line("--http-head-seconds N", "an update request head not whole in this time is closed",
+                std::to_string(http.headSeconds)) +
+           line("--hash-workers N", "threads that hash passwords", std::to_string(hashWorkers)) +
            line("--idle-seconds N", "a client without a request this long is closed", std::to_string(idleSeconds)) +
            line("--requests-per-second N", "sustained requests per client (burst: twice that)",
                 std::to_string(static_cast<long>(requestsPerSecond))) +
@@ -85,6 +91,12 @@ bool PlayServerSettings::parseArguments(int argc, const char* const* argv, std::
         } else if (opt == "--http-max-connections") {
             ok = toInt(value, 1, 1000000, &n);
             http.maxConnections = static_cast<int>(n);
+        } else if (opt == "--http-max-per-address") {
+            ok = toInt(value, 1, 1000000, &n);
+            http.maxConnectionsPerAddress = static_cast<int>(n);
+        } else if (opt == "--hash-workers") {
+            ok = toInt(value, 1, 64, &n);
+            hashWorkers = static_cast<int>(n);
         } else if (opt == "--http-head-seconds") {
             ok = toInt(value, 1, 3600, &n);
             http.headSeconds = static_cast<int>(n);

@@ -32,6 +32,10 @@ struct PlayServerSettings {
     // libsodium's password hashing cost; tests and the load benchmark choose the minimum.
     unsigned long long hashOpsLimit = 0; // 0: crypto_pwhash_OPSLIMIT_INTERACTIVE
     size_t hashMemLimit = 0;             // 0: crypto_pwhash_MEMLIMIT_INTERACTIVE
+    // Threads that hash passwords (each holds hashMemLimit while it works), and how many
+    // requests may wait for them before more are refused at once.
+    int hashWorkers = 2;
+    size_t hashQueueLimit = 64;
 
     // Experience a won stage adds (the server's own rule; the tables name none).
     int stageWinExperience = 100;

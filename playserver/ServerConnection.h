@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "PasswordAttempts.h"
 #include "PlayerRecord.h"
 
 enum class ServiceKind { Account, Game, Update };
@@ -28,6 +29,7 @@ struct ServerConnection {
     int64_t tokensAtMs = 0;
 
     int16_t frameRoomWord = 0; // of the frame being handled
+    PasswordAttempts passwords; // log-ins and registrations: their pace
 
     // Game session: set by the game log-in; player stays null until a role exists.
     int64_t accountId = 0;

@@ -69,6 +69,25 @@ std::string bodyOf(const std::string& stream, int id)
     return std::string();
 }
 
+// Sends a request on a fresh connection and waits (bounded) for the reply with the id, which
+// for password requests comes back from the hashing threads a few turns later.
+std::string request(PlayServer& server, ServiceKind kind, const std::string& bytes, int replyId)
+{
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) std::abort();
+    if (!server.adoptConnection(fds[0], kind)) std::abort();
+    if (::send(fds[1], bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) std::abort();
+    std::string answer;
+    char buf[65536];
+    for (int round = 0; round < 1000 && bodyOf(answer, replyId).empty(); ++round) {
+        server.runOnce(10);
+        for (ssize_t n; (n = ::recv(fds[1], buf, sizeof buf, MSG_DONTWAIT)) > 0;) answer.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fds[1]);
+    while (server.connectionCount() != 0) server.runOnce(10);
+    return answer;
+}
+
 struct Harness {
     PlayServer* server = nullptr;
     std::string loginFrame;
@@ -91,12 +110,14 @@ struct Harness {
         reg.set_field1("fuzzpilot");
         reg.set_field2("fuzzpass");
         reg.set_field3("");
-        exchange(*server, ServiceKind::Account, frameOf(ID_ProtocolServerPlayerRegister_50000, reg));
+        request(*server, ServiceKind::Account, frameOf(ID_ProtocolServerPlayerRegister_50000, reg),
+                ID_ProtocolServerPlayerRegisterAck_50001);
         login::ProtocolServerPlayerLogin_50002 in;
         in.set_field1("fuzzpilot");
         in.set_field2("fuzzpass");
         login::ProtocolServerPlayerLoginAck_50003 ack;
-        ProtocolCodec::Parse(bodyOf(exchange(*server, ServiceKind::Account, frameOf(ID_ProtocolServerPlayerLogin_50002, in)),
+        ProtocolCodec::Parse(bodyOf(request(*server, ServiceKind::Account, frameOf(ID_ProtocolServerPlayerLogin_50002, in),
+                                            ID_ProtocolServerPlayerLoginAck_50003),
                                     ID_ProtocolServerPlayerLoginAck_50003),
                              &ack);
         game::ProtocolUserLogin_1003 gameLogin;

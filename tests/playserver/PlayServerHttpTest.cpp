@@ -3,6 +3,7 @@
 // answered or closed without the account and game ports noticing.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <fstream>
 #include <poll.h>
@@ -212,6 +213,7 @@ TEST_F(PlayServerHttp, AFloodOnTheUpdatePortLocksNoPlayerOutOfLoggingIn)
     PlayServerSettings s = testServerSettings(data.path());
     s.maxConnections = 16;
     s.http.maxConnections = 32;
+    s.http.maxConnectionsPerAddress = 1000; // the whole budget, from one address
     start(s);
     LogCapture log;
     std::vector<std::unique_ptr<FrameClient>> flood;
@@ -247,6 +249,50 @@ TEST_F(PlayServerHttp, AFloodOnTheUpdatePortLocksNoPlayerOutOfLoggingIn)
     server->advance(6s);
     EXPECT_TRUE(waitUntil([&] { return refused() == 100; }));
     EXPECT_EQ(get("/update/time.csv").status, "200");
+}
+
+TEST_F(PlayServerHttp, OneAddressHoldsOnlyItsShareOfTheUpdatePort)
+{
+    PlayServerSettings s = testServerSettings(data.path());
+    s.http.maxConnections = 32;
+    s.http.maxConnectionsPerAddress = 4;
+    start(s);
+    LogCapture log;
+    // Connections from a loopback address of their own, held open without a whole head.
+    auto connectFrom = [&](const char* source) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &from.sin_addr);
+        sockaddr_in to = loopbackAddress(static_cast<uint16_t>(httpPort()));
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0) << source;
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0) << source;
+        ::send(fd, "GET /update/time.csv HTTP/1.1\r\n", 31, MSG_NOSIGNAL);
+        return fd;
+    };
+    std::vector<int> flood;
+    for (int i = 0; i < 10; ++i) flood.push_back(connectFrom("127.0.0.2"));
+    auto refused = [&] {
+        int n = 0;
+        for (int fd : flood) n += closedNow(fd) ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(waitUntil([&] { return refused() == 6; })) << refused();
+    EXPECT_TRUE(log.contains("127.0.0.2 holds 4 connections already"));
+
+    // Another address still has the rest of the budget.
+    const int fd = connectFrom("127.0.0.3");
+    ASSERT_TRUE(::send(fd, "Host: x\r\n\r\n", 11, MSG_NOSIGNAL) == 11);
+    EXPECT_EQ(readReply(fd).status, "200");
+    ::close(fd);
+
+    // Places freed by the address come back to it.
+    for (int f : flood) ::close(f);
+    EXPECT_TRUE(waitUntil([&] { return openHttp() == 0; }));
+    const int again = connectFrom("127.0.0.2");
+    ASSERT_TRUE(::send(again, "Host: x\r\n\r\n", 11, MSG_NOSIGNAL) == 11);
+    EXPECT_EQ(readReply(again).status, "200");
+    ::close(again);
 }
 
 TEST_F(PlayServerHttp, EveryPageTheTablesNameIsServedFromTheUpdatePort)

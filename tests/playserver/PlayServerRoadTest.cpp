@@ -132,6 +132,7 @@ TEST_F(PlayServerRoad, RegisterLogInCreateARoleReportAStageWonAndKeepItAfterARes
     EXPECT_EQ(parsed<login::ProtocolServerPlayerRegisterAck_50001>(*again).field1(), 1) << "the name is taken";
 
     EXPECT_EQ(logIn("pilot7", "wrong-pass"), kLocalNetEventAccountLoginRefused);
+    server->advance(std::chrono::seconds(1)); // a wrong password pauses the account
     ASSERT_EQ(logIn("pilot7", "hunter22"), kLocalNetEventAccountLoginAccepted);
     const std::string firstOpenId = fixedText(openId);
     ASSERT_GE(firstOpenId.size(), 32u);

@@ -22,7 +22,9 @@ TEST(PlayServerSettings, HelpListsEveryOptionWithItsCurrentValue)
                                  "--bind ADDRESS", "(default: 127.0.0.1)", "--account-port N", "(default: 7100)",
                                  "--game-port N", "(default: 7200, 7201)", "--update-port N", "(default: 8081)",
                                  "--max-connections N", "(default: 4096)", "--idle-seconds N", "(default: 90)",
-                                 "--requests-per-second N", "(default: 200)", "--help"})
+                                 "--requests-per-second N", "(default: 200)", "--http-max-connections N",
+                                 "(default: 256)", "--http-max-per-address N", "(default: 16)",
+                                 "--http-head-seconds N", "(default: 5)", "--hash-workers N", "(default: 2)", "--help"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
