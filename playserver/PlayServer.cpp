@@ -205,17 +205,32 @@ void PlayServer::runOnce(int timeoutMs)
     if (_clock.steadyMillis() - _lastSweepMs >= kSweepIntervalMs) sweepIdle();
 }
 
+namespace {
+// The address without the port; one text for every connection without one (tests, fuzzing).
+std::string peerAddress(const sockaddr_storage& from)
+{
+    char text[INET6_ADDRSTRLEN] = "";
+    if (from.ss_family == AF_INET)
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(from).sin_addr, text, sizeof text);
+    else if (from.ss_family == AF_INET6)
+        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(from).sin6_addr, text, sizeof text);
+    return text[0] ? text : "local";
+}
+} // namespace
+
 void PlayServer::acceptAll(const Listener& listener)
 {
     for (;;) {
-        int fd = ::accept4(listener.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_storage from{};
+        socklen_t fromSize = sizeof from;
+        int fd = ::accept4(listener.fd, reinterpret_cast<sockaddr*>(&from), &fromSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK)
                 cocos2d::log("%s server: accept failed: %s", serviceName(listener.kind), std::strerror(errno));
             return;
         }
-        addConnection(fd, listener.kind);
+        addConnection(fd, listener.kind, peerAddress(from));
     }
 }
 
@@ -226,15 +241,27 @@ bool PlayServer::adoptConnection(int fd, ServiceKind kind)
         ::close(fd);
         return false;
     }
+    sockaddr_storage from{};
+    socklen_t fromSize = sizeof from;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&from), &fromSize) != 0) from.ss_family = AF_UNSPEC;
     const size_t before = _connections.size();
-    addConnection(fd, kind);
+    addConnection(fd, kind, peerAddress(from));
     return _connections.size() > before;
 }
 
-void PlayServer::addConnection(int fd, ServiceKind kind)
+void PlayServer::addConnection(int fd, ServiceKind kind, const std::string& peer)
 {
-    if (_connections.size() >= static_cast<size_t>(_settings.maxConnections)) {
-        cocos2d::log("%s server: connection refused: %zu clients already", serviceName(kind), _connections.size());
+    size_t& heldOnPort = _perService[static_cast<int>(kind)];
+    if (heldOnPort >= static_cast<size_t>(_settings.maxConnections)) {
+        cocos2d::log("%s server: connection refused: %zu clients already", serviceName(kind), heldOnPort);
+        ::close(fd);
+        return;
+    }
+    const std::string addressKey = std::string(serviceName(kind)) + " " + peer;
+    auto held = _perAddress.find(addressKey);
+    if (held != _perAddress.end() && held->second >= _settings.maxConnectionsPerAddress) {
+        cocos2d::log("%s server: connection refused: %s holds %d connections already", serviceName(kind), peer.c_str(),
+                     held->second);
         ::close(fd);
         return;
     }
@@ -244,6 +271,7 @@ void PlayServer::addConnection(int fd, ServiceKind kind)
     c->id = _nextId++;
     c->fd = fd;
     c->service = kind;
+    c->peer = peer;
     c->lastRequestMs = _clock.steadyMillis();
     c->tokensAtMs = c->lastRequestMs;
     c->requestTokens = _settings.requestBurst;
@@ -256,6 +284,8 @@ void PlayServer::addConnection(int fd, ServiceKind kind)
         return;
     }
     _connections.emplace(c->id, std::move(c));
+    ++heldOnPort;
+    ++_perAddress[addressKey];
 }
 
 ServerConnection* PlayServer::findConnection(uint64_t id)
@@ -427,6 +457,10 @@ void PlayServer::closeConnection(uint64_t id)
     if (c.service == ServiceKind::Game) _services->onDisconnected(c);
     ::epoll_ctl(_epoll, EPOLL_CTL_DEL, c.fd, nullptr);
     ::close(c.fd);
+    --_perService[static_cast<int>(c.service)];
+    const std::string addressKey = std::string(serviceName(c.service)) + " " + c.peer;
+    auto held = _perAddress.find(addressKey);
+    if (held != _perAddress.end() && --held->second <= 0) _perAddress.erase(held);
     _connections.erase(it);
 }
 

@@ -81,7 +81,7 @@ private:
 
     bool openListener(ServiceKind kind, int port, std::string* error);
     void acceptAll(const Listener& listener);
-    void addConnection(int fd, ServiceKind kind);
+    void addConnection(int fd, ServiceKind kind, const std::string& peer);
     void onReadable(ServerConnection& connection);
     void handleFrames(ServerConnection& connection);
     void handleFrame(ServerConnection& connection, int msgId, const std::string& body);
@@ -100,6 +100,9 @@ private:
     std::vector<Listener> _listeners;
     std::unordered_map<uint64_t, std::unique_ptr<ServerConnection>> _connections;
     std::vector<uint64_t> _dropped;
+    // Open connections per port kind, and per (kind, address), for the connection limits.
+    size_t _perService[3] = {0, 0, 0};
+    std::unordered_map<std::string, int> _perAddress;
     std::vector<uint64_t> _unsent; // queued output since the last turn's end
     uint64_t _nextId = 1;
     // Requests without a row, each logged once (per port and id) and then dropped quietly.

@@ -33,7 +33,10 @@ std::string PlayServerSettings::usage() const
            line("--account-port N", "account server port", std::to_string(accountPort)) +
            line("--game-port N", "game server port, once per server list row", ports) +
            line("--update-port N", "resource update (HTTP) port", std::to_string(updatePort)) +
-           line("--max-connections N", "account and game clients held at once", std::to_string(maxConnections)) +
+           line("--max-connections N", "clients each of the account and game ports holds at once",
+                std::to_string(maxConnections)) +
+           line("--max-per-address N", "of those, clients one address holds on a port",
+                std::to_string(maxConnectionsPerAddress)) +
            line("--http-max-connections N", "update (HTTP) clients held at once", std::to_string(http.maxConnections)) +
            line("--http-max-per-address N", "update clients held at once from one address",
                 std::to_string(http.maxConnectionsPerAddress)) +
@@ -88,6 +91,9 @@ bool PlayServerSettings::parseArguments(int argc, const char* const* argv, std::
         } else if (opt == "--max-connections") {
             ok = toInt(value, 1, 1000000, &n);
             maxConnections = static_cast<int>(n);
+        } else if (opt == "--max-per-address") {
+            ok = toInt(value, 1, 1000000, &n);
+            maxConnectionsPerAddress = static_cast<int>(n);
         } else if (opt == "--http-max-connections") {
             ok = toInt(value, 1, 1000000, &n);
             http.maxConnections = static_cast<int>(n);

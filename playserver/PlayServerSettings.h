@@ -20,13 +20,16 @@ struct PlayServerSettings {
     std::string bundleFolder; // the client's bundle (Resources/): tables and update files
 
     // Limits against clients that misbehave.
+    // Each of the account and game ports holds this many clients, so a flood on one locks no
+    // player out of the other; one address holds at most maxConnectionsPerAddress of a port's.
     int maxConnections = 4096;
+    int maxConnectionsPerAddress = 64;
     int maxBodyBytes = 64 * 1024;           // a larger frame disconnects
     size_t maxPendingOutputBytes = 1 << 20; // a client that stops reading is dropped past this
     double requestsPerSecond = 200;         // sustained frames per connection
     double requestBurst = 400;
     int idleSeconds = 90; // no complete request for this long closes the connection
-    // The update port's own limits; maxConnections above counts the account and game ports.
+    // The update port's own limits; maxConnections above counts each of the account and game ports.
     HttpLimits http;
 
     // libsodium's password hashing cost; tests and the load benchmark choose the minimum.

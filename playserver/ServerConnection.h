@@ -16,6 +16,7 @@ struct ServerConnection {
     uint64_t id = 0;
     int fd = -1;
     ServiceKind service = ServiceKind::Game;
+    std::string peer; // the client's address, for the per-address limit
 
     std::string input;  // received and not yet taken
     std::string output; // queued and not yet written, from outputSent on

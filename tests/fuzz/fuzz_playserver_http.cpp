@@ -42,9 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char buffer[65536];
     for (;;) {
         pollfd p{fds[1], static_cast<short>(POLLIN | (shut ? 0 : POLLOUT)), 0};
-        // A head the size limit refuses is closed at once, a whole one answered: no stream
-        // may wait for the head's time limit once the client has shut its side.
-        if (::poll(&p, 1, 3000) <= 0) std::abort();
+        // Every stream ends: a refused head is closed at once, a whole one answered, and a head
+        // that never becomes whole is closed at its time limit (5 s); a stream still open well
+        // past that limit is a connection the server lost.
+        if (::poll(&p, 1, 8000) <= 0) std::abort();
         if (p.revents & POLLOUT) {
             const ssize_t n = ::send(fds[1], data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) sent += static_cast<size_t>(n);

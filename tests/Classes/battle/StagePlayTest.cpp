@@ -74,8 +74,6 @@ protected:
     Vec2 _lastPosition;
 };
 
-} // namespace
-
 TEST_F(StagePlayTest, MonstersOfTheSampleStageShootTheHeroThatStandsStillUntilTheStageIsLost)
 {
     startOffline(kGameTypePveStage, 1);
@@ -202,3 +200,4 @@ TEST_F(StagePlayTest, OnTheBattleScreenAHeroWhoStandsStillDiesAndTheResultScreen
     EXPECT_EQ(battleRoomInfo.team1Dead, 1);
     EXPECT_EQ(sentCount(kReport), 1);
 }
+} // namespace
