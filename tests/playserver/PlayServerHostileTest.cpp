@@ -185,31 +185,13 @@ TEST_F(PlayServerHostile, EachPortHasItsOwnBudgetAndOneAddressOnlyItsShare)
     start(s);
     LogCapture log;
     const uint16_t accountPort = static_cast<uint16_t>(server->port(ServiceKind::Account));
-    // A connection to the account port from a loopback address of its own; -1 when refused.
-    auto connectFrom = [&](const char* source) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        ::inet_pton(AF_INET, source, &from.sin_addr);
-        sockaddr_in to = loopbackAddress(accountPort);
-        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0) << source;
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0) << source;
-        return fd;
-    };
-    // Closed by the server: readable with nothing left to read.
-    auto closedNow = [](int fd) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0) return false;
-        char byte;
-        const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-        return n == 0 || (n < 0 && errno == ECONNRESET);
-    };
+    auto connectFrom = [&](const char* source) { return connectFromAddress(source, accountPort); };
     std::vector<int> held;
     for (const char* source : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
         for (int i = 0; i < 4; ++i) held.push_back(connectFrom(source));
     auto refused = [&] {
         int n = 0;
-        for (int fd : held) n += closedNow(fd) ? 1 : 0;
+        for (int fd : held) n += peerClosedNow(fd) ? 1 : 0;
         return n;
     };
     // Three addresses of three each fill 8 of the port's places: the fourth of each address and
@@ -231,7 +213,7 @@ TEST_F(PlayServerHostile, EachPortHasItsOwnBudgetAndOneAddressOnlyItsShare)
     EXPECT_TRUE(waitUntil([&] {
         const int again = connectFrom("127.0.0.2");
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const bool kept = !closedNow(again);
+        const bool kept = !peerClosedNow(again);
         ::close(again);
         return kept;
     }));

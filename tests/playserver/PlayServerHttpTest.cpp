@@ -67,16 +67,6 @@ void sendInPieces(int fd, const std::string& bytes, size_t piece)
     }
 }
 
-// True when the peer has closed: readable with nothing left to read.
-bool closedNow(int fd)
-{
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0) return false;
-    char c;
-    const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-    return n == 0 || (n < 0 && errno == ECONNRESET);
-}
-
 class PlayServerHttp : public ::testing::Test {
 protected:
     void start(PlayServerSettings settings)
@@ -223,7 +213,7 @@ TEST_F(PlayServerHttp, AFloodOnTheUpdatePortLocksNoPlayerOutOfLoggingIn)
     }
     auto refused = [&] {
         int n = 0;
-        for (auto& c : flood) n += closedNow(c->fd()) ? 1 : 0;
+        for (auto& c : flood) n += peerClosedNow(c->fd()) ? 1 : 0;
         return n;
     };
     EXPECT_TRUE(waitUntil([&] { return refused() == 100 - 32; })) << refused();
@@ -260,13 +250,7 @@ TEST_F(PlayServerHttp, OneAddressHoldsOnlyItsShareOfTheUpdatePort)
     LogCapture log;
     // Connections from a loopback address of their own, held open without a whole head.
     auto connectFrom = [&](const char* source) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        ::inet_pton(AF_INET, source, &from.sin_addr);
-        sockaddr_in to = loopbackAddress(static_cast<uint16_t>(httpPort()));
-        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0) << source;
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0) << source;
+        const int fd = connectFromAddress(source, static_cast<uint16_t>(httpPort()));
         ::send(fd, "GET /update/time.csv HTTP/1.1\r\n", 31, MSG_NOSIGNAL);
         return fd;
     };
@@ -274,7 +258,7 @@ TEST_F(PlayServerHttp, OneAddressHoldsOnlyItsShareOfTheUpdatePort)
     for (int i = 0; i < 10; ++i) flood.push_back(connectFrom("127.0.0.2"));
     auto refused = [&] {
         int n = 0;
-        for (int fd : flood) n += closedNow(fd) ? 1 : 0;
+        for (int fd : flood) n += peerClosedNow(fd) ? 1 : 0;
         return n;
     };
     EXPECT_TRUE(waitUntil([&] { return refused() == 6; })) << refused();

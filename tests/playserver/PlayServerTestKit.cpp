@@ -1,5 +1,6 @@
 #include "PlayServerTestKit.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -134,4 +135,25 @@ com::Qandorix::protocol::game::ProtocolPlayerHeartBeat_100 heartBeatRequest(int 
     b.set_field5(0);
     b.set_field6(0);
     return b;
+}
+
+int connectFromAddress(const char* source, uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to = loopbackAddress(port);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0) << source;
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0) << source;
+    return fd;
+}
+
+bool peerClosedNow(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    char c;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
 }

@@ -27,6 +27,12 @@ class ProtocolPlayerHeartBeat_100;
 // Settings for a test: free ports, the real bundle, the cheapest password hashing.
 PlayServerSettings testServerSettings(const std::string& dataFolder);
 
+// A connection to the port on 127.0.0.1 from another loopback address (127.0.0.2, ...), so a
+// test can be several clients' addresses; the socket, connected or not.
+int connectFromAddress(const char* source, uint16_t port);
+// True when the peer has closed the socket: readable with nothing left to read.
+bool peerClosedNow(int fd);
+
 // A heartbeat request of the sequence number, as the client sends one.
 com::Qandorix::protocol::game::ProtocolPlayerHeartBeat_100 heartBeatRequest(int seq);
 
