@@ -1,7 +1,5 @@
 #include "GameLoginService.h"
 
-#include "NewPlayerKit.h"
-
 #include "PasswordHasher.h"
 #include "PlayDatabase.h"
 #include "PlayServer.h"
@@ -60,6 +58,7 @@ GameLoginService::GameLoginService(PlayServer& server, PlayDatabase& database, P
     , _database(database)
     , _store(store)
     , _firstTask(firstTask)
+    , _kit(NewPlayerKit::fromTables(server.settings().bundleFolder + "/data/csv"))
 {
 }
 
@@ -111,7 +110,7 @@ void GameLoginService::onUserLogin(ServerConnection& connection, const game::Pro
     // A role made before new roles were armed has no weapon and cannot fire: it gets its hero's
     // own weapon, stored before the client is told.
     if (record.values[PlayerRecordLayout::kValueWeaponId] == 0) {
-        const int weapon = NewPlayerKit::fromTables(_server.settings().bundleFolder + "/data/csv").weaponFor(record.heroId);
+        const int weapon = _kit.weaponFor(record.heroId);
         if (weapon != 0) {
             PlayerRecord armed = record;
             armed.values[PlayerRecordLayout::kValueWeaponId] = weapon;
@@ -135,7 +134,7 @@ PlayerRecord GameLoginService::newRole(const ServerConnection& connection, const
                                        int sex) const
 {
     PlayerRecord record = PlayerRecord::newRole(connection.accountId, connection.serverId, name, hero, sex, _firstTask);
-    NewPlayerKit::fromTables(_server.settings().bundleFolder + "/data/csv").equip(record);
+    _kit.equip(record);
     return record;
 }
 

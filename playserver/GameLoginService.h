@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "NewPlayerKit.h"
 #include "Game.pb.h"
 #include "PlayerRecord.h"
 
@@ -42,5 +43,7 @@ private:
     PlayDatabase& _database;
     PlayerStore& _store;
     int _firstTask;
+    // Read from the bundle's tables once, at start.
+    NewPlayerKit _kit;
     std::unordered_map<int64_t, uint64_t> _sessions; // player id -> connection id
 };
