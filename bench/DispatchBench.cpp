@@ -4,7 +4,12 @@
 // nothing arrives.
 #include <benchmark/benchmark.h>
 
+#include <SDL_ttf.h>
+
+#include <vector>
+
 #include "DispatchTable.h"
+#include "PairTiming.h"
 #include "Game.pb.h"
 #include "ProtocolCodec.h"
 #include "ProtocolMessageId.h"
@@ -14,7 +19,11 @@
 #include "net/NetGlobals.h"
 #include "net/NetThreads.h"
 #include "net/PlayerInfo.h"
+#include "common/ResourcePath.h"
 #include "net/_NetPacketInfo.h"
+#include "platform/PlistReader.h"
+#include "platform/SystemFont.h"
+#include "shell/LocalizedText.h"
 #include "shell/EventLayer.h"
 #include "shell/MessageDispatcher.h"
 #include "shell/TransitionLoadingLayer.h"
@@ -118,6 +127,80 @@ void BM_LoadingSceneOfTheSwitch(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadingSceneOfTheSwitch);
+
+// The limit of the login reply: its parse and a scene of the loading screen's nodes built from
+// what is already in memory (the decoded pictures, the parsed particle list, the font file
+// with its glyphs measured once), with the texts laid out by the font library directly.
+struct LoadingSceneInMemory {
+    std::vector<Texture2D*> pictures;
+    ValueMap particles;
+    std::vector<char> fontBytes;
+    TTF_Font* font = nullptr;
+    std::string loadingText, tipText;
+
+    LoadingSceneInMemory()
+    {
+        for (const std::string& name : {std::string("login_excessive1.png"), std::string("login_excessive2.png"),
+                                        resolveBackgroundPath("resource_loading_0.png")}) {
+            if (Texture2D* t = TextureCache::getInstance()->addImage(name)) {
+                t->retain();
+                pictures.push_back(t);
+            }
+        }
+        particles = PlistReader::readMapFromFile("effect/effect_jindu.plist");
+        Data bytes = FileUtils::getInstance()->getDataFromFile(SystemFont::defaultFontPath());
+        fontBytes.assign(bytes.getBytes(), bytes.getBytes() + bytes.getSize());
+        if (!TTF_WasInit()) TTF_Init();
+        font = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes.data(), static_cast<int>(fontBytes.size())), 1, 22);
+        loadingText = getLocalizedText("LoadingYourLife");
+        if (auto* row = TablesManager::getInstance()->GetLoadingGameDescription(1)) tipText = row->text;
+        build(); // the glyphs measured once
+    }
+    ~LoadingSceneInMemory()
+    {
+        if (font) TTF_CloseFont(font);
+        for (Texture2D* t : pictures) t->release();
+    }
+    Node* textNode(const std::string& text)
+    {
+        Node* n = Node::create();
+        int w = 0, h = 0;
+        if (font && !text.empty()) TTF_SizeUTF8(font, text.c_str(), &w, &h);
+        n->setContentSize(Size(static_cast<float>(w), static_cast<float>(h)));
+        return n;
+    }
+    Scene* build()
+    {
+        Scene* scene = Scene::create();
+        Layer* layer = Layer::create();
+        scene->addChild(layer, 2);
+        for (Texture2D* t : pictures) layer->addChild(Sprite::createWithTexture(t), 1);
+        if (ParticleSystemQuad* p = ParticleSystemQuad::create(particles)) layer->addChild(p, 2);
+        layer->addChild(textNode(loadingText), 1);
+        layer->addChild(textNode(tipText), 100);
+        return scene;
+    }
+};
+
+void BM_DispatchLoginReplyAgainstSceneInMemory(benchmark::State& state)
+{
+    setUp();
+    _NetPacketInfo record;
+    record.msgId = ID_ProtocolUserLoginAck_1004;
+    record.body = loginReply();
+    const MessageDispatcher& table = gameDispatchTable();
+    LoadingSceneInMemory inMemory;
+    runAgainstLimit(
+        state, [&] { table.dispatch(record); },
+        [&] {
+            game::ProtocolUserLoginAck_1004 ack;
+            benchmark::DoNotOptimize(ProtocolCodec::Parse(record.body, &ack));
+            benchmark::DoNotOptimize(inMemory.build());
+        },
+        [] { PoolManager::getInstance()->getCurrentPool()->clear(); });
+    resetNetwork();
+}
+BENCHMARK(BM_DispatchLoginReplyAgainstSceneInMemory)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ParseLoginReply(benchmark::State& state)
 {

@@ -2,6 +2,9 @@
 // listeners. Aim: a frame of 10,000 moving nodes well under 1 ms on one core.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "PairTiming.h"
 #include "cocos2d.h"
 
 USING_NS_CC;
@@ -97,5 +100,58 @@ void BM_FrameWithMovingNodesAndTouch(benchmark::State& state)
     director->reset();
 }
 BENCHMARK(BM_FrameWithMovingNodesAndTouch)->Unit(benchmark::kMicrosecond);
+
+// The renderer with every node's draw-walk transform but no pixels: what the frame costs
+// beyond the update when a scene is drawn.
+class WalkOnlyRenderer : public Renderer {};
+
+// The limit of the moving-node frame: the same motion in a plain array, each node's position
+// moved by its velocity, its affine transform made and multiplied with its parent's.
+struct PlainNodes {
+    struct Entry {
+        Vec2 position, velocity;
+        AffineTransform local, world;
+    };
+    std::vector<Entry> entries;
+    AffineTransform parent = AffineTransform::IDENTITY;
+
+    explicit PlainNodes(int count) : entries(static_cast<size_t>(count))
+    {
+        for (int i = 0; i < count; ++i) {
+            entries[i].position = Vec2(static_cast<float>(i % 100), static_cast<float>(i / 100));
+            entries[i].velocity = Vec2(10.0f, 5.0f);
+        }
+    }
+    void step(float dt)
+    {
+        for (Entry& e : entries) {
+            e.position += e.velocity * dt;
+            e.local = AffineTransformMake(1.0f, 0.0f, 0.0f, 1.0f, e.position.x, e.position.y);
+            e.world = AffineTransformConcat(e.local, parent);
+        }
+        benchmark::DoNotOptimize(entries.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+// 10,000 nodes each running RepeatForever(MoveBy): the director's frame beside the plain array.
+void BM_EngineFrameAgainstPlainArray(benchmark::State& state, bool drawWalk)
+{
+    const int nodes = 10000;
+    Scene* scene = freshScene();
+    addMovingNodes(scene, nodes);
+    Director* director = Director::getInstance();
+    WalkOnlyRenderer walk;
+    if (drawWalk) director->setRenderer(&walk);
+    director->mainLoop();
+    PlainNodes plain(nodes);
+    const float dt = static_cast<float>(director->getAnimationInterval());
+    runAgainstLimit(state, [&] { director->mainLoop(); }, [&] { plain.step(dt); });
+    director->reset();
+}
+BENCHMARK_CAPTURE(BM_EngineFrameAgainstPlainArray, update, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EngineFrameAgainstPlainArray, update_and_draw_walk, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/StringHelpers.h"
@@ -13,25 +14,32 @@
 // lacks is left as it was (0 or empty), and so is every later one.
 class ColumnReader {
 public:
-    explicit ColumnReader(const std::vector<std::string>& fields) : _fields(fields) {}
+    explicit ColumnReader(const std::vector<std::string>& fields) : _strings(fields.data()), _count(fields.size()) {}
+    // Fields as views into a table file's bytes (CStaticDataLoader::Rows).
+    ColumnReader(const std::string_view* fields, size_t count) : _views(fields), _count(count) {}
 
     void operator()(int column, int& field) const
     {
-        if (const std::string* text = get(column)) field = stringToInt(*text);
+        std::string_view text;
+        if (get(column, text)) field = stringToInt(text.data(), text.size());
     }
     void operator()(int column, std::string& field) const
     {
-        if (const std::string* text = get(column)) field = *text;
+        std::string_view text;
+        if (get(column, text)) field.assign(text.data(), text.size());
     }
     void operator()(int column, TimeOfDayColumn field) const
     {
-        if (const std::string* text = get(column)) field.seconds = secondsOfDay(*text);
+        std::string_view text;
+        if (get(column, text)) field.seconds = secondsOfDay(std::string(text));
     }
 
 private:
-    const std::string* get(int column) const
+    bool get(int column, std::string_view& text) const
     {
-        return (column >= 1 && static_cast<size_t>(column) <= _fields.size()) ? &_fields[column - 1] : nullptr;
+        if (column < 1 || static_cast<size_t>(column) > _count) return false;
+        text = _views ? _views[column - 1] : std::string_view(_strings[column - 1]);
+        return true;
     }
     // "H-M-S"; a missing part reads 0. Kept in range so a hostile hour cannot overflow.
     static int secondsOfDay(std::string rest)
@@ -45,7 +53,9 @@ private:
         return static_cast<int>(total);
     }
 
-    const std::vector<std::string>& _fields;
+    const std::string* _strings = nullptr;
+    const std::string_view* _views = nullptr;
+    size_t _count = 0;
 };
 
 // One row of a table as its record: the id, then the columns the record names.
@@ -55,6 +65,17 @@ R makeRecord(const StaticDataMap::value_type& row)
     R record;
     record.id = row.first;
     ColumnReader reader(row.second);
+    record.columns(reader);
+    return record;
+}
+
+// The same from a row of a file read as views.
+template <class R>
+R makeRecord(const CStaticDataLoader::Rows& rows, const CStaticDataLoader::Rows::Row& row)
+{
+    R record;
+    record.id = row.id;
+    ColumnReader reader(rows.fields.data() + row.first, row.count);
     record.columns(reader);
     return record;
 }

@@ -14,23 +14,29 @@
 
 namespace {
 
-// Reads a table file found by name in the downloaded tree first and the bundle second.
-bool readTableFile(const char* file, StaticDataMap& data)
+// The path of a table file found by name in the downloaded tree first and the bundle second.
+std::string tablePath(const char* file)
 {
     std::string path = resolveCsvPath(file);
     if (!path.empty()) path = cocos2d::FileUtils::getInstance()->fullPathForFilename(path);
-    return CStaticDataLoader::LoadStaticData(data, path) != 0;
+    return path;
+}
+
+bool readTableFile(const char* file, StaticDataMap& data)
+{
+    return CStaticDataLoader::LoadStaticData(data, tablePath(file)) != 0;
 }
 
 // Reads a table file; when it opens, empties the table (clear) and hands every row, as its
-// record and in ascending id order, to keep. -1 (nothing touched) when the file cannot be read.
+// record and in ascending id order, to keep with its field count. -1 (nothing touched) when
+// the file cannot be read.
 template <class R, class Clear, class Keep>
 int loadRecords(const char* file, Clear clear, Keep keep)
 {
-    StaticDataMap data;
-    if (!readTableFile(file, data)) return -1;
+    CStaticDataLoader::Rows rows;
+    if (!CStaticDataLoader::LoadStaticRows(rows, tablePath(file))) return -1;
     clear();
-    for (const auto& row : data) keep(makeRecord<R>(row), row.second);
+    for (const auto& row : rows.rows) keep(makeRecord<R>(rows, row), row.count);
     return 0;
 }
 
@@ -38,20 +44,21 @@ int loadRecords(const char* file, Clear clear, Keep keep)
 template <class R>
 int loadRows(const char* file, IdTable<R>& table)
 {
-    return loadRecords<R>(file, [&] { table.clear(); },
-                          [&](R&& r, const std::vector<std::string>&) { table.append(r.id) = std::move(r); });
+    return loadRecords<R>(file, [&] { table.clear(); }, [&](R&& r, size_t) { table.append(r.id) = std::move(r); });
 }
 
 // Key-value tables (define.csv, language.csv): id, key, value; the id only orders the rows,
 // so of two rows with one key the higher id wins. Rows without a key or value are skipped.
 int loadKeyValues(const char* file, std::map<std::string, std::string>& out)
 {
-    StaticDataMap data;
-    if (!readTableFile(file, data)) return -1;
+    CStaticDataLoader::Rows rows;
+    if (!CStaticDataLoader::LoadStaticRows(rows, tablePath(file))) return -1;
     out.clear();
-    for (const auto& row : data) {
-        if (row.second.size() < 2 || row.second[0].empty() || row.second[1].empty()) continue;
-        out[row.second[0]] = row.second[1];
+    for (const auto& row : rows.rows) {
+        if (row.count < 2) continue;
+        const std::string_view key = rows.fields[row.first], value = rows.fields[row.first + 1];
+        if (key.empty() || value.empty()) continue;
+        out[std::string(key)].assign(value.data(), value.size());
     }
     return 0;
 }
@@ -178,9 +185,9 @@ int TablesManager::LoadWeaponPostionTable() { return loadRows("weapon_weizhi.csv
 int TablesManager::LoadPlayGameCacheFile()
 {
     return loadRecords<_cache_file_info>("cache.csv", [&] { m_cacheFiles.clear(); },
-                                         [&](_cache_file_info&& r, const std::vector<std::string>& fields) {
+                                         [&](_cache_file_info&& r, size_t fieldCount) {
                                              // Only names longer than three bytes that do not start with ".png".
-                                             if (fields.empty() || r.fileName.size() <= 3 ||
+                                             if (fieldCount == 0 || r.fileName.size() <= 3 ||
                                                  r.fileName.compare(0, 4, ".png") == 0)
                                                  return;
                                              m_cacheFiles.push_back(std::move(r));
@@ -225,7 +232,7 @@ int TablesManager::LoadUpgradeDataInfo()
                                                m_upgradeByText.clear();
                                                m_upgrade.clear();
                                            },
-                                           [&](_upgrade_data_info&& r, const std::vector<std::string>&) {
+                                           [&](_upgrade_data_info&& r, size_t) {
                                                m_upgradeByText[r.text1] = r;
                                                m_upgrade.push_back(std::move(r));
                                            });
@@ -237,7 +244,7 @@ int TablesManager::LoadChatQuickWordsInfo() { return loadRows("kuaijieyu.csv", m
 int TablesManager::LoadKeyWordsInfo()
 {
     return loadRecords<_chat_key_words>("minganci.csv", [&] { m_chatKeyWords.clear(); },
-                                        [&](_chat_key_words&& r, const std::vector<std::string>&) {
+                                        [&](_chat_key_words&& r, size_t) {
                                             m_chatKeyWords.push_back(std::move(r));
                                         });
 }

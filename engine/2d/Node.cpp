@@ -502,12 +502,17 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
     _contentSizeDirty = false;
     _modelViewTransform = AffineTransformConcat(getNodeToParentTransform(), parentTransform);
 
-    sortAllChildren();
-    ssize_t i = 0;
-    const ssize_t n = _children.size();
-    for (; i < n && _children.at(i)->_localZOrder < 0; ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
+    if (_children.empty()) {
+        draw(renderer, _modelViewTransform, flags);
+        return;
+    }
+    if (_reorderChildDirty) sortAllChildren();
+    const std::vector<Node*>& children = _children.data();
+    size_t i = 0;
+    const size_t n = children.size();
+    for (; i < n && children[i]->_localZOrder < 0; ++i) children[i]->visit(renderer, _modelViewTransform, flags);
     draw(renderer, _modelViewTransform, flags);
-    for (; i < n; ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
+    for (; i < n; ++i) children[i]->visit(renderer, _modelViewTransform, flags);
 }
 
 void Node::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {}

@@ -262,30 +262,34 @@ protected:
 
     friend class EventDispatcher;
 
+    // What a frame's actions and draw walk read of every node comes first, within two cache
+    // lines: a frame of thousands of moving nodes is bound by the lines it touches.
+    Vec2 _position;
+    PhysicsBody* _physicsBody = nullptr;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _transformUpdated = true;
+    bool _contentSizeDirty = true;
+    bool _visible = true;
+    bool _reorderChildDirty = false;
+    bool _ignoreAnchorPointForPosition = false;
+    int _localZOrder = 0;
     float _rotation = 0.0f;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     float _skewX = 0.0f;
     float _skewY = 0.0f;
-    Vec2 _position;
     Vec2 _anchorPointInPoints;
-    Vec2 _anchorPoint;
-    Size _contentSize;
-    bool _ignoreAnchorPointForPosition = false;
-
     mutable AffineTransform _transform;
-    mutable AffineTransform _inverse;
-    mutable bool _transformDirty = true;
-    mutable bool _inverseDirty = true;
-    bool _transformUpdated = true;
-    bool _contentSizeDirty = true;
+    Vector<Node*> _children;
     AffineTransform _modelViewTransform;
 
-    int _localZOrder = 0;
+    Vec2 _anchorPoint;
+    Size _contentSize;
+    mutable AffineTransform _inverse;
+
     float _globalZOrder = 0.0f;
     unsigned int _orderOfArrival = 0;
-    bool _reorderChildDirty = false;
-    Vector<Node*> _children;
     Node* _parent = nullptr;
 
     int _tag = INVALID_TAG;
@@ -298,7 +302,6 @@ protected:
     EventDispatcher* _eventDispatcher = nullptr;
 
     bool _running = false;
-    bool _visible = true;
 
     uint8_t _displayedOpacity = 255;
     uint8_t _realOpacity = 255;
@@ -307,8 +310,6 @@ protected:
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;
     bool _opacityModifyRGB = false;
-
-    PhysicsBody* _physicsBody = nullptr;
 
     // Front-to-back position assigned by the touch dispatcher's scene walk.
     int _eventOrder = -1;

@@ -1,9 +1,11 @@
 #include "actions/ActionManager.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "2d/Node.h"
 #include "actions/Action.h"
+#include "actions/RepeatForever.h"
 #include "base/Log.h"
 
 namespace cocos2d {
@@ -46,7 +48,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         }
     }
     action->retain();
-    rec->slots.push_back(Slot{action, _walking});
+    rec->slots.push_back(Slot{action, _walking, typeid(*action) == typeid(RepeatForever)});
     if (_walking) _hasFresh = true;
     rec->live++;
     action->startWithTarget(target);
@@ -173,6 +175,10 @@ void ActionManager::update(float dt)
             Slot& slot = rec->slots[j];
             Action* a = slot.action;
             if (!a || slot.fresh) continue;
+            if (slot.repeatsForever) {
+                static_cast<RepeatForever*>(a)->RepeatForever::step(dt);
+                continue; // never done
+            }
             a->step(dt);
             // Re-read the slot: the step may have removed this action or added others.
             if (rec->slots[j].action == a && a->isDone()) removeSlot(rec, j, true);

@@ -45,6 +45,8 @@ private:
     struct Slot {
         Action* action;
         bool fresh; // added during the current walk: no step before the next one
+        // A RepeatForever itself (no subclass): stepped without a virtual call, never done.
+        bool repeatsForever;
     };
     struct TargetActions {
         Node* target = nullptr;

@@ -43,4 +43,9 @@ void MoveBy::update(float t)
     _previousPosition = next;
 }
 
+void MoveBy::stepExact(float dt)
+{
+    MoveBy::update(advance(dt));
+}
+
 } // namespace cocos2d

@@ -14,6 +14,8 @@ public:
     MoveBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    // step() without its virtual calls, for a caller that knows this is a MoveBy itself.
+    void stepExact(float dt);
 
 protected:
     bool initWithDuration(float duration, const Vec2& deltaPosition);

@@ -1,6 +1,9 @@
 #include "actions/RepeatForever.h"
 
 #include <new>
+#include <typeinfo>
+
+#include "actions/MoveBy.h"
 
 namespace cocos2d {
 
@@ -29,6 +32,7 @@ RepeatForever* RepeatForever::clone() const
 void RepeatForever::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
+    _innerIsMoveBy = typeid(*_inner) == typeid(MoveBy);
     _inner->startWithTarget(target);
 }
 
@@ -40,8 +44,14 @@ void RepeatForever::stop()
 
 void RepeatForever::step(float dt)
 {
-    _inner->step(dt);
-    if (!_target || !_inner->isDone()) return;
+    if (_innerIsMoveBy) {
+        auto* move = static_cast<MoveBy*>(_inner);
+        move->stepExact(dt);
+        if (!_target || !move->ActionInterval::isDone()) return;
+    } else {
+        _inner->step(dt);
+        if (!_target || !_inner->isDone()) return;
+    }
     const double over = static_cast<double>(_inner->getElapsed()) - _inner->getDuration();
     _inner->stop();
     _inner->startWithTarget(_target);

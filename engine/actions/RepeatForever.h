@@ -19,6 +19,8 @@ protected:
     ~RepeatForever() override;
 
     ActionInterval* _inner = nullptr;
+    // The inner action is a MoveBy itself (no subclass): stepped without virtual calls.
+    bool _innerIsMoveBy = false;
 };
 
 } // namespace cocos2d

@@ -7,11 +7,6 @@ namespace cocos2d {
 
 const AffineTransform AffineTransform::IDENTITY = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
 
-AffineTransform AffineTransformMake(float a, float b, float c, float d, float tx, float ty)
-{
-    return AffineTransform{a, b, c, d, tx, ty};
-}
-
 Vec2 PointApplyAffineTransform(const Vec2& p, const AffineTransform& t)
 {
     return Vec2(t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty);
@@ -51,13 +46,6 @@ AffineTransform AffineTransformRotate(const AffineTransform& t, float angle)
 AffineTransform AffineTransformScale(const AffineTransform& t, float sx, float sy)
 {
     return AffineTransformMake(t.a * sx, t.b * sx, t.c * sy, t.d * sy, t.tx, t.ty);
-}
-
-AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2)
-{
-    return AffineTransformMake(t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d, t1.c * t2.a + t1.d * t2.c,
-                               t1.c * t2.b + t1.d * t2.d, t1.tx * t2.a + t1.ty * t2.c + t2.tx,
-                               t1.tx * t2.b + t1.ty * t2.d + t2.ty);
 }
 
 bool AffineTransformEqualToTransform(const AffineTransform& t1, const AffineTransform& t2)

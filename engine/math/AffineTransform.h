@@ -13,7 +13,11 @@ struct AffineTransform {
     static const AffineTransform IDENTITY;
 };
 
-AffineTransform AffineTransformMake(float a, float b, float c, float d, float tx, float ty);
+// Inline: the draw walk makes and multiplies one per node and frame.
+inline AffineTransform AffineTransformMake(float a, float b, float c, float d, float tx, float ty)
+{
+    return AffineTransform{a, b, c, d, tx, ty};
+}
 Vec2 PointApplyAffineTransform(const Vec2& point, const AffineTransform& t);
 Size SizeApplyAffineTransform(const Size& size, const AffineTransform& t);
 // The axis-aligned bounds of the transformed rectangle.
@@ -23,7 +27,12 @@ AffineTransform AffineTransformTranslate(const AffineTransform& t, float tx, flo
 AffineTransform AffineTransformRotate(const AffineTransform& t, float angle);
 AffineTransform AffineTransformScale(const AffineTransform& t, float sx, float sy);
 // Applies t1 first, then t2.
-AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2);
+inline AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2)
+{
+    return AffineTransform{t1.a * t2.a + t1.b * t2.c,          t1.a * t2.b + t1.b * t2.d,
+                           t1.c * t2.a + t1.d * t2.c,          t1.c * t2.b + t1.d * t2.d,
+                           t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+}
 bool AffineTransformEqualToTransform(const AffineTransform& t1, const AffineTransform& t2);
 AffineTransform AffineTransformInvert(const AffineTransform& t);
 

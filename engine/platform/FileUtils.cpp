@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -168,11 +169,27 @@ Data FileUtils::getDataFromFile(const std::string& filename) const
 {
     Data data;
     std::string full = fullPathForFilename(filename);
-    if (!isRegularFile(full)) return data;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return data;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    data.copy(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    // One open and, for a file that does not change meanwhile, one read; only a regular file
+    // is read (a named pipe would block, a device never end).
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return data;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return data;
+    }
+    std::vector<unsigned char> bytes(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
+    size_t have = 0;
+    for (;;) {
+        if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        have += static_cast<size_t>(n);
+        if (have < bytes.size() && have == static_cast<size_t>(st.st_size)) break;
+    }
+    ::close(fd);
+    data.copy(bytes.data(), have);
     return data;
 }
 

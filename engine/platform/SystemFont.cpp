@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -15,19 +20,63 @@ namespace cocos2d {
 
 namespace {
 
-// Open faces by file and size; closed at exit so nothing the font library holds is lost.
+// A font file mapped into memory once and shared by every size opened from it: the font
+// library then reads glyphs from memory instead of a seek and a read on the file for each.
+struct MappedFile {
+    void* bytes = nullptr;
+    size_t size = 0;
+};
+
+// Open faces by file and size, and the files they read from; closed at exit so nothing the
+// font library holds is lost.
 struct Faces {
     std::map<std::pair<std::string, int>, TTF_Font*> open;
+    std::map<std::string, MappedFile> files;
     ~Faces()
     {
         for (auto& [key, f] : open) TTF_CloseFont(f);
+        for (auto& [path, file] : files) ::munmap(file.bytes, file.size);
     }
 };
 
-std::map<std::pair<std::string, int>, TTF_Font*>& faces()
+Faces& allFaces()
 {
     static Faces f;
-    return f.open;
+    return f;
+}
+
+std::map<std::pair<std::string, int>, TTF_Font*>& faces() { return allFaces().open; }
+
+// The file's bytes in memory (mapped on first use), or null when it is not a readable
+// regular file.
+const MappedFile* mappedFile(const std::string& path)
+{
+    auto& files = allFaces().files;
+    auto it = files.find(path);
+    if (it != files.end()) return &it->second;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    MappedFile file;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        void* bytes = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (bytes != MAP_FAILED) {
+            file.bytes = bytes;
+            file.size = static_cast<size_t>(st.st_size);
+        }
+    }
+    ::close(fd);
+    if (!file.bytes) return nullptr;
+    return &files.emplace(path, file).first->second;
+}
+
+// The face at the size, read from the mapped file; the file alone when it cannot be mapped.
+TTF_Font* openFace(const std::string& path, int size)
+{
+    const MappedFile* file = mappedFile(path);
+    if (!file || file->size > static_cast<size_t>(INT32_MAX)) return TTF_OpenFont(path.c_str(), size);
+    SDL_RWops* rw = SDL_RWFromConstMem(file->bytes, static_cast<int>(file->size));
+    return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
 }
 
 bool endsWith(const std::string& s, const char* suffix)
@@ -121,8 +170,8 @@ TTF_Font* SystemFont::font(const std::string& fontName, int fontSize)
     auto key = std::make_pair(path, fontSize);
     auto it = faces().find(key);
     if (it != faces().end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), fontSize);
-    if (!f && path != defaultFontPath()) f = TTF_OpenFont(defaultFontPath(), fontSize);
+    TTF_Font* f = openFace(path, fontSize);
+    if (!f && path != defaultFontPath()) f = openFace(defaultFontPath(), fontSize);
     if (!f) {
         log("font: cannot open %s (%s)", path.c_str(), TTF_GetError());
         return nullptr;
@@ -204,6 +253,9 @@ void SystemFont::purgeCache()
 {
     for (auto& [key, f] : faces()) TTF_CloseFont(f);
     faces().clear();
+    // A font file replaced since (an update) is read anew.
+    for (auto& [path, file] : allFaces().files) ::munmap(file.bytes, file.size);
+    allFaces().files.clear();
 }
 
 } // namespace cocos2d

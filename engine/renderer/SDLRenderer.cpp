@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/Log.h"
@@ -25,7 +27,13 @@ std::unique_ptr<SDLRenderer> SDLRenderer::createHeadless(int width, int height)
 {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     std::unique_ptr<SDLRenderer> r(new SDLRenderer());
-    r->_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The frame's pixels come zeroed from calloc, whose large blocks are fresh zero pages, not
+    // a fill of the whole frame before the first frame's own clear.
+    const size_t pitch = static_cast<size_t>(width > 0 ? width : 0) * 4;
+    r->_surfacePixels = std::calloc(pitch * static_cast<size_t>(height > 0 ? height : 0) + 4, 1);
+    if (r->_surfacePixels && width > 0 && height > 0 && pitch <= static_cast<size_t>(INT32_MAX))
+        r->_surface = SDL_CreateRGBSurfaceWithFormatFrom(r->_surfacePixels, width, height, 32, static_cast<int>(pitch),
+                                                         SDL_PIXELFORMAT_ARGB8888);
     if (!r->_surface) {
         log("renderer: cannot create a %dx%d frame (%s)", width, height, SDL_GetError());
         return nullptr;
@@ -63,6 +71,7 @@ SDLRenderer::~SDLRenderer()
         SDL_DestroyRenderer(_renderer);
     }
     if (_surface) SDL_FreeSurface(_surface);
+    std::free(_surfacePixels);
 }
 
 void SDLRenderer::updateOutputSize()
@@ -154,10 +163,22 @@ void SDLRenderer::drawTriangles(Texture2D* texture, const RenderVertex* vertices
         _batchFlat = flat;
     }
     int base = static_cast<int>(_xy.size() / 2);
+    ClipLevel* stencil = _inStencil ? &_clipLevels[_clipDepth - 1] : nullptr;
     for (int i = 0; i < vertexCount; ++i) {
         const RenderVertex& v = vertices[i];
-        _xy.push_back(v.pos.x * _scaleX + _offsetX);
-        _xy.push_back(static_cast<float>(_height) - (v.pos.y * _scaleY + _offsetY));
+        const float x = v.pos.x * _scaleX + _offsetX;
+        const float y = static_cast<float>(_height) - (v.pos.y * _scaleY + _offsetY);
+        _xy.push_back(x);
+        _xy.push_back(y);
+        if (stencil) {
+            if (!stencil->any) {
+                stencil->minX = stencil->maxX = x;
+                stencil->minY = stencil->maxY = y;
+                stencil->any = true;
+            }
+            stencil->minX = std::min(stencil->minX, x), stencil->maxX = std::max(stencil->maxX, x);
+            stencil->minY = std::min(stencil->minY, y), stencil->maxY = std::max(stencil->maxY, y);
+        }
         if (flat && _inStencil) {
             _colors.insert(_colors.end(), {255, 255, 255, 255});
         } else {
@@ -346,6 +367,7 @@ void SDLRenderer::beginClipStencil(float alphaThreshold)
     ClipLevel& level = _clipLevels[_clipDepth];
     ++_clipDepth;
     level.threshold = alphaThreshold;
+    level.any = false;
     if (!ensureClipLevel(level)) return;
     SDL_SetRenderTarget(_renderer, level.mask);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -379,18 +401,49 @@ void SDLRenderer::endClip(bool inverted)
         SDL_SetRenderTarget(_renderer, outer);
         return;
     }
-    size_t bytes = static_cast<size_t>(_width) * _height * 4;
-    _maskPixels.resize(bytes);
-    _contentPixels.resize(bytes);
+    // Outside the stencil's span nothing is in the stencil: uninverted, the content there is
+    // cut whole and composing it would change no pixel, so only the span (a pixel more on each
+    // side for the rasteriser's rounding) is read back and composed.
+    SDL_Rect area{0, 0, _width, _height};
+    if (!inverted) {
+        // A span that is not finite (a degenerate transform) keeps the whole frame.
+        const bool finite = std::isfinite(level.minX) && std::isfinite(level.minY) && std::isfinite(level.maxX) &&
+                            std::isfinite(level.maxY);
+        if (level.any && finite) {
+            auto pixel = [](float v, int limit) {
+                return static_cast<int>(std::clamp(v, -2.0f, static_cast<float>(limit) + 2.0f));
+            };
+            const int left = std::max(0, pixel(std::floor(level.minX), _width) - 1);
+            const int top = std::max(0, pixel(std::floor(level.minY), _height) - 1);
+            const int right = std::min(_width, pixel(std::ceil(level.maxX), _width) + 1);
+            const int bottom = std::min(_height, pixel(std::ceil(level.maxY), _height) + 1);
+            area = SDL_Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+        } else if (!level.any) {
+            area = SDL_Rect{0, 0, 0, 0};
+        }
+    }
+    if (area.w <= 0 || area.h <= 0) {
+        SDL_SetRenderTarget(_renderer, outer);
+        ++_batches;
+        return;
+    }
+    size_t bytes = static_cast<size_t>(area.w) * area.h * 4;
+    if (bytes > _pixelCapacity) {
+        _maskPixels.reset(new unsigned char[bytes]);
+        _contentPixels.reset(new unsigned char[bytes]);
+        _pixelCapacity = bytes;
+    }
+    unsigned char* mask = _maskPixels.get();
+    unsigned char* content = _contentPixels.get();
     SDL_SetRenderTarget(_renderer, level.mask);
-    SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, _maskPixels.data(), _width * 4);
+    SDL_RenderReadPixels(_renderer, &area, SDL_PIXELFORMAT_ABGR8888, mask, area.w * 4);
     SDL_SetRenderTarget(_renderer, level.content);
-    SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, _contentPixels.data(), _width * 4);
+    SDL_RenderReadPixels(_renderer, &area, SDL_PIXELFORMAT_ABGR8888, content, area.w * 4);
     // ABGR8888 is r, g, b, a in memory on little-endian machines.
     int cut = level.threshold >= 1.0f ? 0 : static_cast<int>(level.threshold * 255.0f);
     for (size_t i = 0; i < bytes; i += 4) {
-        bool inStencil = _maskPixels[i + 3] > cut;
-        unsigned char* p = &_contentPixels[i];
+        bool inStencil = mask[i + 3] > cut;
+        unsigned char* p = &content[i];
         if (inStencil == inverted || p[3] == 0) {
             p[0] = p[1] = p[2] = p[3] = 0;
         } else if (p[3] < 255) {
@@ -399,9 +452,9 @@ void SDLRenderer::endClip(bool inverted)
             for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(std::min(255, p[c] * 255 / p[3]));
         }
     }
-    SDL_UpdateTexture(level.result, nullptr, _contentPixels.data(), _width * 4);
+    SDL_UpdateTexture(level.result, &area, content, area.w * 4);
     SDL_SetRenderTarget(_renderer, outer);
-    SDL_RenderCopy(_renderer, level.result, nullptr, nullptr);
+    SDL_RenderCopy(_renderer, level.result, &area, &area);
     ++_batches;
 }
 

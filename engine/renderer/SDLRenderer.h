@@ -62,6 +62,10 @@ private:
         SDL_Texture* mask = nullptr;
         SDL_Texture* content = nullptr;
         SDL_Texture* result = nullptr;
+        // Output pixels the stencil's vertices span (any: it drew something): only there can
+        // the content show, so only there is it read back and composed.
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool any = false;
         float threshold = 1.0f;
     };
 
@@ -103,7 +107,11 @@ private:
     std::vector<ClipLevel> _clipLevels; // reused from frame to frame
     int _clipDepth = 0;
     bool _inStencil = false;
-    std::vector<unsigned char> _maskPixels, _contentPixels;
+    // Read-back buffers of a clip, written whole before they are read: never zero-filled.
+    std::unique_ptr<unsigned char[]> _maskPixels, _contentPixels;
+    size_t _pixelCapacity = 0;
+    // The headless frame's pixels (calloc: zero pages without a fill of their own).
+    void* _surfacePixels = nullptr;
     std::string _pendingSave;
 };
 
