@@ -344,13 +344,29 @@ bool SDLRenderer::ensureClipLevel(ClipLevel& level)
     if (level.mask) return true;
     level.mask = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, _width, _height);
     level.content = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, _width, _height);
-    level.result = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, _width, _height);
-    if (!level.mask || !level.content || !level.result) {
+    if (!level.mask || !level.content) {
         log("renderer: clipping needs render targets (%s)", SDL_GetError());
         return false;
     }
     SDL_SetTextureBlendMode(level.mask, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(level.content, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+bool SDLRenderer::ensureClipResult(ClipLevel& level, int width, int height)
+{
+    // The composed picture is only as large as the area it covers; it grows when a larger
+    // area comes.
+    if (level.result && level.resultWidth >= width && level.resultHeight >= height) return true;
+    const int w = std::max(width, level.resultWidth), h = std::max(height, level.resultHeight);
+    if (level.result) SDL_DestroyTexture(level.result);
+    level.result = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    level.resultWidth = level.result ? w : 0;
+    level.resultHeight = level.result ? h : 0;
+    if (!level.result) {
+        log("renderer: clipping needs a %dx%d texture (%s)", w, h, SDL_GetError());
+        return false;
+    }
     SDL_SetTextureBlendMode(level.result, SDL_BLENDMODE_BLEND);
     return true;
 }
@@ -397,7 +413,7 @@ void SDLRenderer::endClip(bool inverted)
     ClipLevel& level = _clipLevels[_clipDepth - 1];
     --_clipDepth;
     SDL_Texture* outer = currentTarget();
-    if (!level.mask || !level.content || !level.result) {
+    if (!level.mask || !level.content) {
         SDL_SetRenderTarget(_renderer, outer);
         return;
     }
@@ -427,6 +443,10 @@ void SDLRenderer::endClip(bool inverted)
         ++_batches;
         return;
     }
+    if (!ensureClipResult(level, area.w, area.h)) {
+        SDL_SetRenderTarget(_renderer, outer);
+        return;
+    }
     size_t bytes = static_cast<size_t>(area.w) * area.h * 4;
     if (bytes > _pixelCapacity) {
         _maskPixels.reset(new unsigned char[bytes]);
@@ -452,9 +472,10 @@ void SDLRenderer::endClip(bool inverted)
             for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(std::min(255, p[c] * 255 / p[3]));
         }
     }
-    SDL_UpdateTexture(level.result, &area, content, area.w * 4);
+    const SDL_Rect corner{0, 0, area.w, area.h};
+    SDL_UpdateTexture(level.result, &corner, content, area.w * 4);
     SDL_SetRenderTarget(_renderer, outer);
-    SDL_RenderCopy(_renderer, level.result, &area, &area);
+    SDL_RenderCopy(_renderer, level.result, &corner, &area);
     ++_batches;
 }
 

@@ -61,7 +61,8 @@ private:
     struct ClipLevel {
         SDL_Texture* mask = nullptr;
         SDL_Texture* content = nullptr;
-        SDL_Texture* result = nullptr;
+        SDL_Texture* result = nullptr; // made on first use, the size of the composed area
+        int resultWidth = 0, resultHeight = 0;
         // Output pixels the stencil's vertices span (any: it drew something): only there can
         // the content show, so only there is it read back and composed.
         float minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -83,6 +84,7 @@ private:
     void copyTurned(SDL_Texture* native, const int corners[4]);
     SDL_Texture* currentTarget() const;
     bool ensureClipLevel(ClipLevel& level);
+    bool ensureClipResult(ClipLevel& level, int width, int height);
     void destroyClipLevels();
 
     SDL_Renderer* _renderer = nullptr;
