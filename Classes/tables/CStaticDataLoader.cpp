@@ -154,9 +154,9 @@ int CStaticDataLoader::LoadStaticRows(Rows& out, const std::string& path)
     out.bytes = std::move(bytes);
     out.fields.clear();
     out.rows.clear();
-    // Room for a field every eight bytes: most tables need no second allocation.
-    out.fields.reserve(out.bytes.size() / 8 + 16);
-    out.rows.reserve(out.bytes.size() / 64 + 4);
+    // A field per comma at most, a row per line: one allocation each.
+    out.fields.reserve(static_cast<size_t>(std::count(out.bytes.begin(), out.bytes.end(), ',')) + 1);
+    out.rows.reserve(static_cast<size_t>(std::count(out.bytes.begin(), out.bytes.end(), '\n')) + 1);
     forEachFileLine(out.bytes, path, [&](const char* line, size_t length) {
         parseLine(
             line, length, [&](int id) { out.rows.push_back(Rows::Row{id, out.fields.size(), 0}); },
