@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "HeadlessRenderer.h"
 #include "SnapshotCompare.h"
@@ -143,6 +145,50 @@ TEST_F(SnapshotTest, InvertedClippingCutsAHoleInADimmedLayer)
     s->addChild(clip);
     hr.show(s);
     expectSnapshot(hr, "clipping");
+}
+
+// The clip composes only where its stencil drew when it is not inverted, and the whole frame
+// when it is: together the two must change every pixel exactly once, to one colour.
+TEST_F(SnapshotTest, ClippingAndItsInverseSplitTheFrameBetweenThem)
+{
+    auto frameWith = [](bool inverted) {
+        HeadlessRenderer hr(kSnapW, kSnapH);
+        Scene* s = sceneOnGrey();
+        Node* stencil = Node::create();
+        Sprite* spot = Sprite::create("engine_test/spot.png");
+        spot->setPosition(Vec2(200, 130));
+        spot->setScale(0.8f);
+        stencil->addChild(spot);
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->setInverted(inverted);
+        clip->setAlphaThreshold(0.05f);
+        clip->addChild(LayerColor::create(Color4B(200, 40, 40, 160)));
+        s->addChild(clip);
+        hr.show(s);
+        SDL_Surface* f = SDL_ConvertSurfaceFormat(hr.frame(), SDL_PIXELFORMAT_RGBA32, 0);
+        std::vector<uint32_t> pixels;
+        if (f) {
+            for (int y = 0; y < f->h; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(f->pixels) + y * f->pitch);
+                pixels.insert(pixels.end(), row, row + f->w);
+            }
+            SDL_FreeSurface(f);
+        }
+        return pixels;
+    };
+    const std::vector<uint32_t> inside = frameWith(false), outside = frameWith(true);
+    ASSERT_EQ(inside.size(), static_cast<size_t>(kSnapW * kSnapH));
+    ASSERT_EQ(outside.size(), inside.size());
+    const uint32_t grey = inside[0], tinted = outside[0];
+    ASSERT_NE(grey, tinted);
+    size_t changedInside = 0;
+    for (size_t i = 0; i < inside.size(); ++i) {
+        const bool in = inside[i] != grey;
+        changedInside += in;
+        ASSERT_EQ(in ? inside[i] : outside[i], tinted) << "pixel " << i % kSnapW << "," << i / kSnapW;
+        ASSERT_EQ(in ? outside[i] : inside[i], grey) << "pixel " << i % kSnapW << "," << i / kSnapW;
+    }
+    EXPECT_GT(changedInside, 100u) << "the spot shows the layer";
 }
 
 TEST_F(SnapshotTest, NineSliceStretchesOnlyTheMiddle)

@@ -64,6 +64,32 @@ TEST_F(StaticDataFile, AppliesTheLineGrammar)
     }
 }
 
+// The table manager reads rows as views into the file's bytes: the same rows, field for field,
+// an over-long line cut the same way.
+TEST_F(StaticDataFile, RowsAsViewsAreTheRowsOfTheMap)
+{
+    std::vector<std::string> texts;
+    for (const auto& c : grammarCases()) texts.push_back(c.text);
+    texts.push_back("1,a\n2," + std::string(CStaticDataLoader::kMaxFileLine + 50, 'b') + "\n3,c\n");
+    for (const std::string& text : texts) {
+        writeFile(path("t.csv"), text);
+        StaticDataMap map;
+        ASSERT_EQ(CStaticDataLoader::LoadStaticData(map, path("t.csv")), 1);
+        CStaticDataLoader::Rows rows;
+        ASSERT_EQ(CStaticDataLoader::LoadStaticRows(rows, path("t.csv")), 1);
+        Rows viewed;
+        for (const auto& row : rows.rows) {
+            std::vector<std::string> fields;
+            for (size_t k = 0; k < row.count; ++k) fields.emplace_back(rows.fields[row.first + k]);
+            viewed.emplace_back(row.id, std::move(fields));
+        }
+        EXPECT_EQ(viewed, rowsOf(map)) << text.substr(0, 40);
+    }
+    CStaticDataLoader::Rows rows;
+    EXPECT_EQ(CStaticDataLoader::LoadStaticRows(rows, path("nope.csv")), 0);
+    EXPECT_EQ(CStaticDataLoader::LoadStaticRows(rows, root), 0) << "a folder is no table";
+}
+
 TEST_F(StaticDataFile, MissingFileLeavesTheMapAndSaysSo)
 {
     StaticDataMap out{{1, {"kept"}}};
