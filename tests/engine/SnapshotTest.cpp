@@ -165,7 +165,9 @@ TEST_F(SnapshotTest, ClippingAndItsInverseSplitTheFrameBetweenThem)
         clip->addChild(LayerColor::create(Color4B(200, 40, 40, 160)));
         s->addChild(clip);
         hr.show(s);
-        SDL_Surface* f = SDL_ConvertSurfaceFormat(hr.frame(), SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* drawn = hr.frame();
+        SDL_Surface* f = drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (drawn) SDL_FreeSurface(drawn);
         std::vector<uint32_t> pixels;
         if (f) {
             for (int y = 0; y < f->h; ++y) {
