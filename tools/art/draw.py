@@ -989,6 +989,26 @@ def draw(row):
         sky(s, "#4a6a9a" if "dark" in name else "#7cc4f0", "#f0e0c0", seed=3)
         if "dark" in name:
             s.add('<rect width="%d" height="%d" fill="#101820" opacity="0.55"/>' % (w, hgt))
+    elif name in ("comm/pve_end/pve_end.png", "comm/pvp_end/pvp_end.png", "comm/lilian/experience.png"):
+        # the result panels: dark, so the light rows and numbers over them read
+        panel(s, "#46548a", "#34406c", inner=False)
+        m = 14
+        s.add('<rect x="%d" y="%d" width="%d" height="%d" rx="12" fill="none" stroke="#e8c060" stroke-width="3" '
+              'stroke-dasharray="10 6" opacity="0.8"/>' % (m, m, w - 2 * m, hgt - 2 * m))
+    elif name == "herobk.png":
+        s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#000000" opacity="0.28"/>' % (w / 2, hgt * .8, w * .42, hgt * .12))
+        s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="#ffffff" stroke-width="2" opacity="0.5"/>'
+              % (w / 2, hgt * .8, w * .36, hgt * .09))
+    elif re.match(r"data/res/gameEffect/fx_(687|688|783)(_\d)?\.png$", name):
+        # the team marks under the figures: team 0, team 1, monsters
+        col = {"687": "#ff5050", "688": "#4a90ff", "783": "#c0c0c0"}[base.split("_")[1]]
+        f = int(base.split("_")[2]) if base.count("_") == 2 else 0
+        s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s" opacity="%.2f" stroke="%s" stroke-width="3"/>'
+              % (w / 2, hgt / 2, w * .44, hgt * .3, col, 0.25 + 0.05 * f, dark(col, .3)))
+        s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="#ffffff" stroke-width="2" '
+              'stroke-dasharray="7 5" stroke-dashoffset="%d" opacity="0.8"/>' % (w / 2, hgt / 2, w * .34, hgt * .22, f * 3))
+    elif name == "loading_bk_frame.png":
+        panel(s, "#4a5a7a", "#34405a", inner=False)
     elif name in ("whitebk.png",):
         sky(s, "#ffffff", "#e8f4ff", hills=False)
     elif name == "DravoLogo.png":
