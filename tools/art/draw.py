@@ -1060,8 +1060,10 @@ def draw(row):
     elif base.startswith("sandbox_name_"):
         s.shaded(rrect(3, 3, w - 6, hgt - 6, 6), "#a86a3a", "#7a4a2a", 2)
         s.text(w / 2, hgt / 2, lab, hgt * .55, fill="#fff0c0")
-    elif name in ("SandUI/sandbox_button_down_1.png", "SandUI/sandbox_button_down_2.png", "SandUI/sandbox_hero_property.png",
-                  "SandUI/sandbox_button_dialog_box.png", "comm/battle/hud_stat_panel.png", "roomseatbk.png"):
+    elif name == "SandUI/sandbox_button_dialog_box.png":
+        s.add('<rect x="2" y="2" width="%d" height="%d" rx="16" fill="#1e2638" opacity="0.72" stroke="%s" stroke-width="3"/>' % (w - 4, hgt - 4, OL))
+        s.add('<rect x="8" y="8" width="%d" height="%d" rx="12" fill="none" stroke="#8090b0" stroke-width="1.5" opacity="0.6"/>' % (w - 16, hgt - 16))
+    elif name in ("SandUI/sandbox_button_down_1.png", "SandUI/sandbox_button_down_2.png", "SandUI/sandbox_hero_property.png", "comm/battle/hud_stat_panel.png", "roomseatbk.png"):
         panel(s, "#4a5a7a", "#34405a", inner=False)
     # battle pieces
     elif re.match(r"data/res/scene/blk_\d+(_\d+)?\.png$", name):
@@ -1111,23 +1113,30 @@ def draw(row):
             s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (x, hgt * .35, w * .08, OL))
         s.add('<path d="M%.1f %.1f h%.1f M%.1f %.1f h%.1f" stroke="#f4f0e0" stroke-width="5" stroke-linecap="round"/>'
               % (w * .3, hgt * .75, w * .4, w * .25, hgt * .88, w * .5))
-    elif name.startswith("comm/JoyStick/"):
+    elif name.startswith("comm/JoyStick/") and base != "Joystick_button":
+        # the pad keeps its 240 box (the touch area) but is drawn inside 0.42 of it, so it
+        # leaves the hero's spawn cell beside it uncovered
+        R = w * 0.42
+        cx, cy = w / 2, hgt / 2
         if base in ("joystick_left", "joystick_right", "joystick_up", "joystick_down"):
             a = {"joystick_right": 0, "joystick_down": 90, "joystick_left": 180, "joystick_up": 270}[base]
+            r = R - 10
             s.add('<g transform="rotate(%d %.1f %.1f)"><path d="M%.1f %.1f A%.1f %.1f 0 0 1 %.1f %.1f" fill="none" '
-                  'stroke="#ffe070" stroke-width="14" stroke-linecap="round" opacity="0.85"/>' % (a, w / 2, hgt / 2,
-                   w / 2 + (w / 2 - 12) * math.cos(-0.6), hgt / 2 + (hgt / 2 - 12) * math.sin(-0.6), w / 2 - 12, hgt / 2 - 12,
-                   w / 2 + (w / 2 - 12) * math.cos(0.6), hgt / 2 + (hgt / 2 - 12) * math.sin(0.6)))
-            s.add(poly([(w - 6, hgt / 2), (w - 22, hgt / 2 - 12), (w - 22, hgt / 2 + 12)])
+                  'stroke="#ffe070" stroke-width="14" stroke-linecap="round" opacity="0.85"/>' % (a, cx, cy,
+                   cx + r * math.cos(-0.6), cy + r * math.sin(-0.6), r, r, cx + r * math.cos(0.6), cy + r * math.sin(0.6)))
+            s.add(poly([(cx + R - 2, cy), (cx + R - 16, cy - 11), (cx + R - 16, cy + 11)])
                   .replace("/>", ' fill="#ffe070" stroke="%s" stroke-width="2"/>' % OL))
             s.add('</g>')
         elif base == "joystick":
-            s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#304050" opacity="0.45" stroke="%s" stroke-width="3"/>' % (w / 2, hgt / 2, w / 2 - 3, OL))
+            s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#304050" opacity="0.45" stroke="%s" stroke-width="3"/>' % (cx, cy, R, OL))
             for a in (0, 90, 180, 270):
-                s.add(poly([(w - 14, hgt / 2), (w - 26, hgt / 2 - 9), (w - 26, hgt / 2 + 9)])
-                      .replace("/>", ' fill="#ffffff" opacity="0.6" transform="rotate(%d %.1f %.1f)"/>' % (a, w / 2, hgt / 2)))
-        else:
-            orb(s, colour, ring=(shape == "ring"))
+                s.add(poly([(cx + R - 10, cy), (cx + R - 22, cy - 9), (cx + R - 22, cy + 9)])
+                      .replace("/>", ' fill="#ffffff" opacity="0.6" transform="rotate(%d %.1f %.1f)"/>' % (a, cx, cy)))
+        else:  # the edge ring
+            s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="none" stroke="%s" stroke-width="%.1f"/>' % (cx, cy, R - 8, OL, 20))
+            s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="none" stroke="%s" stroke-width="%.1f"/>' % (cx, cy, R - 8, "#5a6a80", 15))
+            s.add('<path d="M%.1f %.1f A%.1f %.1f 0 0 1 %.1f %.1f" fill="none" stroke="#a0b0c8" stroke-width="5" '
+                  'stroke-linecap="round"/>' % (cx - (R - 8) * .7, cy - (R - 8) * .7, R - 8, R - 8, cx + (R - 8) * .2, cy - (R - 8)))
     elif base.startswith("hero_biood_") or base.startswith("boss_blood_1") or base in ("pvp_end_exp", "pvp_end_honor", "radar_scanning") \
             or base.startswith("login_excessive2") or base == "set_strip":
         bar(s, colour)
