@@ -1007,6 +1007,11 @@ def draw(row):
               % (w / 2, hgt / 2, w * .44, hgt * .3, col, 0.25 + 0.05 * f, dark(col, .3)))
         s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="#ffffff" stroke-width="2" '
               'stroke-dasharray="7 5" stroke-dashoffset="%d" opacity="0.8"/>' % (w / 2, hgt / 2, w * .34, hgt * .22, f * 3))
+    elif name == "blockbk.png":
+        # the dimmer behind windows and the result: dark, darker at the edges
+        s.defs.append('<radialGradient id="dim"><stop offset="0.5" stop-color="%s"/><stop offset="1" stop-color="#05060a"/>'
+                      '</radialGradient>' % colour)
+        s.add('<rect width="%d" height="%d" fill="url(#dim)"/>' % (w, hgt))
     elif name == "loading_bk_frame.png":
         panel(s, "#4a5a7a", "#34405a", inner=False)
     elif name in ("whitebk.png",):
