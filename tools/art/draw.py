@@ -673,6 +673,29 @@ def shot(s, colour, kind="orb"):
     s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#ffffff" opacity="0.8"/>' % (cx - r * .2, cy - r * .22, r * .18))
 
 
+def projectile(s, form, colour):
+    w, h = s.w, s.h
+    cx, cy, r = w / 2, h / 2, min(w, h) / 2 - 1.5
+    sw = max(1.2, r / 7)
+    if form == "plasma":
+        s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" opacity="0.35"/>' % (cx, cy, r, colour))
+        s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="none" stroke="%s" stroke-width="%.1f"/>' % (cx, cy, r * .6, colour, r * .3))
+        s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#ffffff"/>' % (cx, cy, r * .3))
+    elif form == "diamond":
+        s.shaded(poly([(cx, cy - r), (cx + r * .6, cy), (cx, cy + r), (cx - r * .6, cy)]), light(colour, .4), colour, sw)
+    elif form == "spikes":
+        pts = [(cx + r * (1 if i % 2 == 0 else .5) * math.cos(i * math.pi / 5), cy + r * (1 if i % 2 == 0 else .5) * math.sin(i * math.pi / 5)) for i in range(10)]
+        s.shaded(poly(pts), "#f0e8d8", "#c0b8a8", sw)
+    elif form == "shell":
+        s.shaded(ellipse(cx, cy, r, r), "#8a8a9a", "#5a5a6a", sw)
+        s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (cx, cy, r * .35, colour))
+    elif form == "star":
+        s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" opacity="0.35"/>' % (cx, cy, r, colour))
+        icon_glyph(s, "star", cx, cy, r * .95, light(colour, .3))
+    else:
+        shot(s, colour)
+
+
 FX_COLOURS = ["#ffb030", "#60d0ff", "#ff6080", "#a0f060", "#c080ff", "#ffe060", "#ff7040", "#70f0d0"]
 
 
@@ -1082,9 +1105,19 @@ def draw(row):
         block(inner, BLOCKS.get(oid, "stone"))
         s.defs += inner.defs
         s.add('<g transform="scale(%.3f)">%s</g>' % (w / 76.0, "".join(inner.parts)))
-    elif base.startswith("tower_bolt_") or base.startswith("bullet_") or base.startswith("skill_proj_") \
-            or base.startswith("item_proj_") or base == "battle_common_spark":
-        shot(s, FX_COLOURS[h(base, len(FX_COLOURS))])
+    elif base.startswith("bullet_"):
+        # one form per weapon: round shot, plasma, crystal bolt, claw spikes, iron shell
+        n = int(base.split("_")[1])
+        form = {1: "orb", 2: "plasma", 3: "diamond", 11: "spikes", 12: "orb", 13: "shell"}.get(n, "orb")
+        projectile(s, form, FX_COLOURS[n % len(FX_COLOURS)])
+    elif base.startswith("skill_proj_"):
+        projectile(s, "star", FX_COLOURS[h(base, len(FX_COLOURS))])
+    elif base.startswith("item_proj_"):
+        icon_glyph(s, "bomb", w / 2, hgt / 2, min(w, hgt) / 2 - 2)
+    elif base.startswith("tower_bolt_"):
+        projectile(s, "plasma", "#60e0ff")
+    elif base == "battle_common_spark":
+        shot(s, "#ffd040")
     elif base.startswith("item_ground_"):
         ground_item(s, FX_COLOURS[h(base, len(FX_COLOURS))])
     elif re.match(r"fx_\d+(_\d)?$", base) and shape == "circle":
