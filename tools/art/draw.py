@@ -1013,11 +1013,13 @@ def draw(row):
         if "dark" in name:
             s.add('<rect width="%d" height="%d" fill="#101820" opacity="0.55"/>' % (w, hgt))
     elif name in ("comm/pve_end/pve_end.png", "comm/pvp_end/pvp_end.png", "comm/lilian/experience.png"):
-        # the result panels: dark, so the light rows and numbers over them read
+        # the result panels: the rows over a dark face, the bars and their figures over a
+        # parchment band below, so light and dark labels both read
         panel(s, "#46548a", "#34406c", inner=False)
         m = 14
         s.add('<rect x="%d" y="%d" width="%d" height="%d" rx="12" fill="none" stroke="#e8c060" stroke-width="3" '
               'stroke-dasharray="10 6" opacity="0.8"/>' % (m, m, w - 2 * m, hgt - 2 * m))
+        s.shaded(rrect(m + 6, hgt * .62, w - 2 * m - 12, hgt * .34 - m, 12), "#f6e3b4", "#dcc089", 3)
     elif name == "herobk.png":
         s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#000000" opacity="0.28"/>' % (w / 2, hgt * .8, w * .42, hgt * .12))
         s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="#ffffff" stroke-width="2" opacity="0.5"/>'
