@@ -59,7 +59,9 @@ protected:
     // Runs the generator into out/ (or another folder); its standard output, "" on failure.
     std::string run(const std::string& out = "out", const std::string& recipes = "sounds.csv")
     {
-        std::string cmd = std::string(QZ_ARTGEN) + " --out " + (_dir / out).string() + " --svg " +
+        // As the build runs it: pango's font cache lives until the generator exits, which the
+        // leak checker of a sanitizer build would report.
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(QZ_ARTGEN) + " --out " + (_dir / out).string() + " --svg " +
                           (_dir / "svg").string() + " --sounds " + (_dir / recipes).string() + " --flat-list " +
                           (_dir / (out + "-flat.txt")).string() + " " + (_dir / "manifest.csv").string() + " 2>&1";
         FILE* p = ::popen(cmd.c_str(), "r");
