@@ -61,9 +61,10 @@ protected:
     {
         // As the build runs it: pango's font cache lives until the generator exits, which the
         // leak checker of a sanitizer build would report.
-        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(QZ_ARTGEN) + " --out " + (_dir / out).string() + " --svg " +
-                          (_dir / "svg").string() + " --sounds " + (_dir / recipes).string() + " --flat-list " +
-                          (_dir / (out + "-flat.txt")).string() + " " + (_dir / "manifest.csv").string() + " 2>&1";
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(QZ_ARTGEN) + " --out " + (_dir / out).string() +
+                          " --svg " + (_dir / "svg").string() + " --sounds " + (_dir / recipes).string() +
+                          " --flat-list " + (_dir / (out + "-flat.txt")).string() + " " +
+                          (_dir / "manifest.csv").string() + " 2>&1";
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return "";
         std::string text;

@@ -447,8 +447,8 @@ std::vector<float> toneSamples(const Row& row)
 // written as raw floats to a pipe. -R keeps its noise the same on every run.
 bool recipeSamples(const Row& row, const std::string& recipe, std::vector<float>* out)
 {
-    std::vector<std::string> words{"sox", "-R", "-r", "44100", "-c", "4", "-n", "-t", "raw", "-e", "floating-point", "-b", "32",
-                                   "-r", std::to_string(kSampleRate), "-c", "1", "-"};
+    std::vector<std::string> words{"sox", "-R", "-r", "44100", "-c", "4", "-n", "-t", "raw", "-e", "floating-point",
+                                   "-b", "32", "-r", std::to_string(kSampleRate), "-c", "1", "-"};
     std::stringstream ss(recipe);
     std::string w;
     while (ss >> w) words.push_back(w);
