@@ -8,6 +8,7 @@ PKGS=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libvorbis-dev zlib1g-dev
+  librsvg2-dev sox
   libpugixml-dev libchipmunk-dev
   protobuf-compiler libprotobuf-dev
   libcurl4-openssl-dev libssl-dev

@@ -127,8 +127,9 @@ void TransitionLoadingLayer::buildView()
         addChild(_particle, 2);
     }
 
-    _label = Label::createWithSystemFont(getLocalizedText(kLoadingTextKey), "", 22, Size(130, 30),
-                                         TextHAlignment::LEFT, TextVAlignment::TOP);
+    // As wide as the bar above it: the loading text reads whole.
+    _label = Label::createWithSystemFont(getLocalizedText(kLoadingTextKey), "", 22, Size(620, 30),
+                                         TextHAlignment::CENTER, TextVAlignment::TOP);
     _label->setAnchorPoint(Vec2(0.5f, 0.5f));
     _label->setScale(s);
     _label->setPosition(Vec2(w * 0.5f, h * 0.5f - 150 * s - 40 * s));

@@ -1,16 +1,22 @@
-// Placeholder-art generator: turns manifest rows into the bundle's images, sprite sheets,
-// particle lists and tones, so every picture and sound the game names exists and is our own.
+// Art generator: turns manifest rows into the bundle's images, sprite sheets, particle lists
+// and sounds, so every picture and sound the game names exists and is our own.
 //
-//   artgen --out <Resources dir> manifest.csv [manifest.csv ...]
+//   artgen --out <Resources dir> [--svg <drawings dir>] [--sounds <recipes.csv>]
+//          [--flat-list <file>] manifest.csv [manifest.csv ...]
 //
 // Manifest: a header line, then rows `name,width,height,shape,color,text,sheet`
-// (tools/art/README.md). Files are rewritten only when their bytes change, so a rebuild
-// does not touch the bundle needlessly.
+// (tools/art/README.md). A picture row whose drawing `<drawings dir>/<name without .png>.svg`
+// exists is that drawing rendered at the row's size; the others keep the row's flat shape. A
+// sound row with a recipe is rendered by sox; the others stay tones. Files are rewritten only
+// when their bytes change, so a rebuild does not touch the bundle needlessly.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <vorbis/vorbisenc.h>
 #include <zlib.h>
+#include <librsvg/rsvg.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -46,12 +52,19 @@ using Bytes = std::vector<unsigned char>;
 
 bool g_failed = false;
 int g_written = 0;
+std::string g_svgDir;
+std::map<std::string, std::string> g_recipes;
+std::vector<std::string> g_flat;
+int g_drawn = 0;
+int g_recipeSounds = 0;
 
 void fail(const Row& row, const std::string& why)
 {
     std::fprintf(stderr, "%s:%d: %s: %s\n", row.manifest.c_str(), row.line, row.name.c_str(), why.c_str());
     g_failed = true;
 }
+
+std::string withoutExt(const std::string& path) { return path.substr(0, path.rfind('.')); }
 
 bool endsWith(const std::string& s, const char* suffix)
 {
@@ -353,11 +366,61 @@ void drawText(SDL_Surface* s, const Row& row)
     }
 }
 
+// The row's drawing rendered at the row's size into s; false when there is no drawing.
+bool drawSvg(SDL_Surface* s, const Row& row)
+{
+    if (g_svgDir.empty()) return false;
+    const std::string path = g_svgDir + "/" + withoutExt(row.name) + ".svg";
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+    if (!handle) {
+        fail(row, std::string("drawing ") + path + ": " + (error ? error->message : "unreadable"));
+        if (error) g_error_free(error);
+        return true;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s->w, s->h);
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, double(s->w), double(s->h)};
+    if (!rsvg_handle_render_document(handle, cr, &viewport, &error)) {
+        fail(row, std::string("drawing ") + path + ": " + (error ? error->message : "cannot render"));
+        if (error) g_error_free(error);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    // Cairo keeps premultiplied native-endian ARGB; the bundle's PNGs are straight RGBA.
+    const unsigned char* from = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            uint32_t argb;
+            std::memcpy(&argb, from + y * stride + x * 4, 4);
+            unsigned a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            if (a == 0) {
+                p[0] = p[1] = p[2] = p[3] = 0;
+                continue;
+            }
+            p[0] = static_cast<Uint8>(std::min(255u, (r * 255 + a / 2) / a));
+            p[1] = static_cast<Uint8>(std::min(255u, (g * 255 + a / 2) / a));
+            p[2] = static_cast<Uint8>(std::min(255u, (b * 255 + a / 2) / a));
+            p[3] = static_cast<Uint8>(a);
+        }
+    }
+    cairo_surface_destroy(surface);
+    g_object_unref(handle);
+    ++g_drawn;
+    return true;
+}
+
 SDL_Surface* renderRow(const Row& row)
 {
     SDL_Surface* s = newSurface(row.width, row.height);
     // A clear picture stays fully transparent: a base that only gives its size.
     if (row.shape == "clear") return s;
+    if (drawSvg(s, row)) return s;
+    g_flat.push_back(row.sheet.empty() ? row.name : row.sheet + ":" + row.name);
     drawShape(s, row);
     drawText(s, row);
     return s;
@@ -377,6 +440,74 @@ std::vector<float> toneSamples(const Row& row)
         out[i] = 0.4f * env * std::sin(2.0f * static_cast<float>(M_PI) * row.height * i / kSampleRate);
     }
     return out;
+}
+
+// A recipe is sox's effect chain, words split on spaces, over four silent input channels at
+// 44.1 kHz (four voices for chords and jingles; sox mixes them to one and resamples to our rate)
+// written as raw floats to a pipe. -R keeps its noise the same on every run.
+bool recipeSamples(const Row& row, const std::string& recipe, std::vector<float>* out)
+{
+    std::vector<std::string> words{"sox", "-R", "-r", "44100", "-c", "4", "-n", "-t", "raw", "-e", "floating-point",
+                                   "-b", "32", "-r", std::to_string(kSampleRate), "-c", "1", "-"};
+    std::stringstream ss(recipe);
+    std::string w;
+    while (ss >> w) words.push_back(w);
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execvp("sox", argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    Bytes raw;
+    unsigned char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) raw.insert(raw.end(), buf, buf + n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || raw.size() < 4) {
+        fail(row, "sox recipe failed: " + recipe);
+        return false;
+    }
+    out->resize(raw.size() / 4);
+    std::memcpy(out->data(), raw.data(), out->size() * 4);
+    for (float& f : *out) f = std::clamp(f, -1.0f, 1.0f);
+    return true;
+}
+
+bool readRecipes(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot open\n", path.c_str());
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        auto comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        std::string recipe = line.substr(comma + 1);
+        // The recipe reaches sox's argument list only: words of plain characters.
+        bool plain = std::all_of(recipe.begin(), recipe.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == ' ' || c == '.' || c == '-' || c == ':' || c == '%' || c == '+';
+        });
+        if (!plain) {
+            std::fprintf(stderr, "%s: %s: odd characters in the recipe\n", path.c_str(), line.substr(0, comma).c_str());
+            return false;
+        }
+        g_recipes[line.substr(0, comma)] = recipe;
+    }
+    return true;
 }
 
 void put16(Bytes& b, unsigned v) { b.push_back(v & 255); b.push_back((v >> 8) & 255); }
@@ -495,7 +626,6 @@ std::string baseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string withoutExt(const std::string& path) { return path.substr(0, path.rfind('.')); }
 
 struct Placed {
     const Row* row;
@@ -688,11 +818,17 @@ void writeParticle(const std::string& out, const Row& row)
 
 int main(int argc, char** argv)
 {
-    std::string out;
+    std::string out, flatList;
     std::vector<std::string> manifests;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             out = argv[++i];
+        } else if (std::strcmp(argv[i], "--svg") == 0 && i + 1 < argc) {
+            g_svgDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--sounds") == 0 && i + 1 < argc) {
+            if (!readRecipes(argv[++i])) return 1;
+        } else if (std::strcmp(argv[i], "--flat-list") == 0 && i + 1 < argc) {
+            flatList = argv[++i];
         } else {
             manifests.push_back(argv[i]);
         }
@@ -723,7 +859,14 @@ int main(int argc, char** argv)
             }
             sheets[row.sheet].push_back(Placed{&row, renderRow(row)});
         } else if (row.shape == "tone") {
-            auto samples = toneSamples(row);
+            std::vector<float> samples;
+            auto recipe = g_recipes.find(row.name);
+            if (recipe != g_recipes.end()) {
+                if (!recipeSamples(row, recipe->second, &samples)) continue;
+                ++g_recipeSounds;
+            } else {
+                samples = toneSamples(row);
+            }
             Bytes b = endsWith(row.name, ".wav") ? encodeWav(samples) : encodeOgg(samples);
             if (b.empty()) fail(row, "cannot encode");
             else writeIfChanged(out + row.name, b);
@@ -750,6 +893,13 @@ int main(int argc, char** argv)
         for (auto& f : frames) SDL_FreeSurface(f.img);
     }
     TTF_Quit();
-    std::printf("artgen: %zu rows, %d files written\n", byName.size(), g_written);
+    std::sort(g_flat.begin(), g_flat.end());
+    if (!flatList.empty()) {
+        std::string text;
+        for (auto& name : g_flat) text += name + "\n";
+        writeIfChanged(flatList, text);
+    }
+    std::printf("artgen: %zu rows, %d files written; %d pictures drawn, %zu flat; %d sounds from recipes\n",
+                byName.size(), g_written, g_drawn, g_flat.size(), g_recipeSounds);
     return g_failed ? 1 : 0;
 }

@@ -2,7 +2,7 @@
 """Writes the sample data set of the bundle: every data table under Resources/data/csv
 (download.csv and package.csv at Resources/), the map texts under Resources/data/map, and
 the art manifest tools/art/manifest-tables.csv naming every image, particle list and sound
-the tables point at, so that the placeholder-art generator draws them.
+the tables point at, so that the art generator makes them.
 
 All names, numbers and texts here are made up for this project. Run it again after editing
 and commit its output:   python3 tools/tables/make_sample_tables.py

@@ -1,7 +1,12 @@
 // Sample stages played as the tables make them, with nobody's hand in the battle's lists: the
 // monsters come from their level rows, move, aim and fire at the hero; a hero that stands still
 // dies, a hero that lines up with the monsters and fires clears the stage.
+#include <SDL.h>
+
 #include "BattleTestKit.h"
+#include "HeadlessDirector.h"
+#include "SnapshotCompare.h"
+#include "renderer/SDLRenderer.h"
 #include "net/GameGlobals.h"
 #include "net/PlayerInfo.h"
 #include "result/BattleResultGlobals.h"
@@ -199,5 +204,28 @@ TEST_F(StagePlayTest, OnTheBattleScreenAHeroWhoStandsStillDiesAndTheResultScreen
     EXPECT_EQ(layer()->getResult(), kBattleResultLost);
     EXPECT_EQ(battleRoomInfo.team1Dead, 1);
     EXPECT_EQ(sentCount(kReport), 1);
+}
+
+// The first stage a few seconds in, as the software renderer draws it (the README shows it).
+TEST_F(StagePlayTest, TheFirstStageAsDrawn)
+{
+    registerBattleScenes();
+    GameType = kGameTypePveStage;
+    pveStageId = 1;
+    battleMapId = 1101;
+    ASSERT_TRUE(TransitionLoadingLayer::switchTo(kScreenBattle));
+    harness->stepUntilRunning();
+    for (int i = 0; i < 150; ++i) {
+        playFrame();
+        harness->step(1);
+    }
+    auto renderer = SDLRenderer::createHeadless(1136, 640);
+    Director::getInstance()->setRenderer(renderer.get());
+    HeadlessDirector::step(1);
+    SDL_Surface* frame = renderer->readFrame();
+    Director::getInstance()->setRenderer(nullptr);
+    SnapshotResult r = compareWithReference(frame, std::string(QZ_TEST_DATA_DIR "/snapshots/battle_stage.png"), 8, 200);
+    SDL_FreeSurface(frame);
+    EXPECT_TRUE(r.match) << r.report;
 }
 } // namespace

@@ -3,7 +3,9 @@
 // the server panel and list, the enter-game step and the store account login.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 
@@ -192,6 +194,27 @@ TEST_F(UserLoginLayerTest, TheEnterButtonReactsOnlyWithNoPopupOpen)
     auto* store = dynamic_cast<StoreAccountLayer*>(s->getChildByTag(StoreAccountLayer::kTag));
     ASSERT_TRUE(store);
     EXPECT_EQ(store->getView(), StoreAccountLayer::View::Login);
+}
+
+// The registration panel opens over the title, whose enter button stays: its own buttons sit
+// beside the enter button, not over it.
+TEST_F(UserLoginLayerTest, TheRegistrationButtonsLeaveTheEnterButtonClear)
+{
+    auto screenBox = [](Node* n) {
+        const Vec2 a = n->convertToWorldSpace(Vec2::ZERO), b = n->convertToWorldSpace(Vec2(n->getContentSize()));
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    };
+    UserLoginLayer* s = openLoginScreen();
+    s->showRegisterPanel();
+    ASSERT_TRUE(s->getEnterButton() && s->getEnterButton()->isVisible());
+    const Rect enter = screenBox(s->getEnterButton());
+    for (int tag : {UserLoginLayer::kRegisterYes, UserLoginLayer::kRegisterNo}) {
+        MenuItem* item = registrationItem(tag);
+        ASSERT_TRUE(item) << tag;
+        const Rect box = screenBox(item);
+        EXPECT_FALSE(box.intersectsRect(enter)) << tag << " at " << box.origin.x << "," << box.origin.y << " "
+                                                << box.size.width << "x" << box.size.height;
+    }
 }
 
 TEST_F(UserLoginLayerTest, AWaitingBoxWithoutAnAnswerTurnsIntoConnectionFailedAfterEightSeconds)
