@@ -80,7 +80,7 @@ bool CreateMapCtrlLayer::init()
     if (ButtonSprite* tab = addPanelButton("comm/map/create_map_size.png", kActionSizeTab, tabAnchor))
         tab->setPosition(Vec2(5 * u, 5 * u + 1.5f * tabHeight * u));
     if (ButtonSprite* tab = addPanelButton("comm/map/create_map_obstacle.png", kActionObstacleTab, tabAnchor))
-        tab->setPosition(Vec2(5 * u, tabHeight / 2 + 5 * u));
+        tab->setPosition(Vec2(5 * u, 5 * u + 0.5f * tabHeight * u)); // scaled like the tabs above it
 
     _obstacles = addPalette(CreateMapLayer::kToolObstacle, 5 * u);
     _sizes = addPalette(CreateMapLayer::kToolSize, 5 * u + tabHeight * u);

@@ -78,6 +78,16 @@ void CreateMapLayer::clearCanvas()
         if (child != getMessageBox() && child != getWaitingBox()) removeChild(child, true);
 }
 
+void CreateMapLayer::removeObstaclePictures()
+{
+    const Vector<Node*> children = getChildren();
+    for (Node* child : children) {
+        const int tag = child->getTag();
+        if (tag >= kObstacleTagBase && tag < kObstacleTagBase + MapEditorGrid::kMaxSide * MapEditorGrid::kMaxSide)
+            removeChild(child, true);
+    }
+}
+
 void CreateMapLayer::layTiles(int columns, int rows, bool fromMapIconFolder)
 {
     clearCanvas();
@@ -130,6 +140,9 @@ void CreateMapLayer::setupMap(int kind, int id)
             _mapWidth = std::clamp(size->width, 1, MapEditorGrid::kMaxSide);
             _mapHeight = std::clamp(size->height, 1, MapEditorGrid::kMaxSide);
             layTiles(_mapWidth, _mapHeight, true);
+        } else {
+            // The grid is empty now: no obstacle may stay drawn on the tiles that stay.
+            removeObstaclePictures();
         }
     }
 }

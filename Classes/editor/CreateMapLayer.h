@@ -72,6 +72,7 @@ private:
     CreateMapLayer() = default;
     // Every picture of the canvas away.
     void clearCanvas();
+    void removeObstaclePictures();
     void keepMessageBoxInView();
     // Every child away, then the tiles of the scene's picture over the tile size from the folder.
     void layTiles(int columns, int rows, bool fromMapIconFolder);
