@@ -4,6 +4,7 @@
 #include "battle/BattleScenes.h"
 #include "common/ResourcePath.h"
 #include "common/ScreenId.h"
+#include "editor/EditorScenes.h"
 #include "net/GameGlobals.h"
 #include "net/MessageCommand.h"
 #include "lobby/LobbyScenes.h"
@@ -43,6 +44,7 @@ void AppDelegate::registerScenes()
     registerLobbyScenes();
     registerTownScenes();
     registerBattleScenes();
+    registerEditorScenes();
 }
 
 bool AppDelegate::applicationDidFinishLaunching()

@@ -3,6 +3,7 @@
 #include "Game.pb.h"
 #include "Login.pb.h"
 #include "battle/BattleHandlers.h"
+#include "editor/MapEditorHandlers.h"
 #include "login/LoginHandlers.h"
 #include "net/HeartbeatTiming.h"
 #include "net/LocalNetEvent.h"
@@ -57,6 +58,9 @@ const MessageDispatcher& gameDispatchTable()
         D::wire<game::ProtocolBattleReportAck_2525>(onBattleReportAck),
         D::wire<game::ProtocolGameChatAck_2527>(onGameChatAck),
         D::wire<game::ProtocolGameStartPacketAck_5001>(onGameStartPacketAck),
+
+        // The map editor's upload.
+        D::wire<game::ProtocolCreateMapAck_1042>(onCreateMapAck),
     });
     return table;
 }

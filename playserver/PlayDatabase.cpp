@@ -21,6 +21,10 @@ const char* const kMigrations[] = {
     " server INTEGER NOT NULL, name TEXT NOT NULL, hero INTEGER NOT NULL, sex INTEGER NOT NULL,"
     " hero_data BLOB NOT NULL, player_values BLOB NOT NULL, products BLOB NOT NULL,"
     " UNIQUE(account, server), UNIQUE(server, name));",
+    // 2: maps uploaded from the editor, one per player and replaced map slot.
+    "CREATE TABLE maps_uploaded ("
+    " player INTEGER NOT NULL REFERENCES players(id), slot INTEGER NOT NULL, scene_kind INTEGER NOT NULL,"
+    " name TEXT NOT NULL, map_text BLOB NOT NULL, PRIMARY KEY(player, slot));",
 };
 
 struct Reset {

@@ -42,6 +42,9 @@ public:
     Insert addPlayer(PlayerRecord* record);
     bool savePlayer(const PlayerRecord& record);
 
+    // The open file, for a feature service's statements on the tables its migration made.
+    sqlite3* handle() { return _db; }
+
 private:
     bool exec(const char* sql, std::string* error);
     bool migrate(const std::string& path, std::string* error);

@@ -1,10 +1,13 @@
 #include "PlayServices.h"
 
+#include <set>
+
 #include "AccountService.h"
 #include "BattleRelayService.h"
 #include "BattleReportService.h"
 #include "GameLoginService.h"
 #include "GuideService.h"
+#include "MapService.h"
 #include "PlayServer.h"
 #include "PlayerStore.h"
 #include "SettingsService.h"
@@ -30,6 +33,18 @@ bool roleHeroesHaveRows(const std::string& csvFolder, std::string* error)
     }
     return true;
 }
+
+// The obstacles a map may name: obstacle.csv's ids.
+bool obstacleIds(const std::string& csvFolder, std::set<int>* ids, std::string* error)
+{
+    StaticDataMap obstacles;
+    if (!CStaticDataLoader::LoadStaticData(obstacles, csvFolder + "/obstacle.csv")) {
+        *error = "cannot read obstacle.csv";
+        return false;
+    }
+    for (const auto& row : obstacles) ids->insert(row.first);
+    return true;
+}
 } // namespace
 
 PlayServices::PlayServices(PlayServer& server, PlayDatabase& database)
@@ -45,7 +60,8 @@ bool PlayServices::start(std::string* error)
     const PlayServerSettings& settings = _server.settings();
     const std::string csv = settings.bundleFolder + "/data/csv";
     StageRules rules;
-    if (!rules.load(csv, error) || !roleHeroesHaveRows(csv, error)) return false;
+    std::set<int> obstacles;
+    if (!rules.load(csv, error) || !roleHeroesHaveRows(csv, error) || !obstacleIds(csv, &obstacles, error)) return false;
     _store = std::make_unique<PlayerStore>(_server, _database);
     const int firstTask = rules.firstTask();
     std::get<std::unique_ptr<AccountService>>(_services) = std::make_unique<AccountService>(
@@ -57,6 +73,8 @@ bool PlayServices::start(std::string* error)
         std::make_unique<BattleReportService>(_server, *_store, std::move(rules), settings.stageWinExperience);
     std::get<std::unique_ptr<GuideService>>(_services) = std::make_unique<GuideService>(*_store);
     std::get<std::unique_ptr<SettingsService>>(_services) = std::make_unique<SettingsService>(*_store);
+    std::get<std::unique_ptr<MapService>>(_services) =
+        std::make_unique<MapService>(_server, _database, std::move(obstacles));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "GameLoginService.h"
 #include "GuideService.h"
 #include "Login.pb.h"
+#include "MapService.h"
 #include "SettingsService.h"
 #include "base/Log.h"
 
@@ -57,6 +58,9 @@ const RequestTable& RequestTable::instance()
         // The guide's progress and the settings window's options.
         T::entry<game::ProtocolPlayerSaveUserGuide_1076>(kGame, &GuideService::onSaveUserGuide),
         T::entry<game::ProtocolPlayerSaveConfig_1210>(kGame, &SettingsService::onSaveConfig),
+
+        // Maps uploaded from the editor.
+        T::entry<game::ProtocolCreateMap_1041>(kGame, &MapService::onCreateMap),
     });
     return table;
 }

@@ -66,6 +66,7 @@ std::string resolveMapPath(const std::string& name) { return resolveIn("data/map
 std::string resolveIconPath(const std::string& name) { return resolveIn("data/res/icon/", name, false); }
 std::string resolveMapScreenPath(const std::string& name) { return resolveIn("data/res/map_screen/", name, false); }
 std::string resolveScenePath(const std::string& name) { return resolveIn("data/res/scene/", name, false); }
+std::string resolveMapIconPath(const std::string& name) { return resolveIn("data/res/map_icon/", name, false); }
 std::string resolveEffectPath(const std::string& name) { return resolveIn("data/res/effect/", name, false); }
 std::string resolveGameEffectPath(const std::string& name) { return resolveIn("data/res/gameEffect/", name, false); }
 std::string resolveBackgroundPath(const std::string& name) { return resolveIn("data/res/background/", name, false); }

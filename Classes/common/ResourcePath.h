@@ -22,6 +22,8 @@ std::string resolveMapPath(const std::string& name);
 std::string resolveIconPath(const std::string& name);
 std::string resolveMapScreenPath(const std::string& name);
 std::string resolveScenePath(const std::string& name);
+// The map editor's palette icons and its size-choice tiles.
+std::string resolveMapIconPath(const std::string& name);
 std::string resolveEffectPath(const std::string& name);
 std::string resolveGameEffectPath(const std::string& name);
 std::string resolveBackgroundPath(const std::string& name);

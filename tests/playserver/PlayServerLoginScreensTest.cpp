@@ -31,6 +31,16 @@
 #include "tables/BattleRoomInfo.h"
 #include "shell/GuideLayer.h"
 #include "shell/GuideGlobals.h"
+#include "MapService.h"
+#include "MapTextReader.h"
+#include "PlayDatabase.h"
+#include "common/MapCell.h"
+#include "common/ScreenScale.h"
+#include "editor/CreateMapCtrlLayer.h"
+#include "editor/CreateMapLayer.h"
+#include "editor/EditorScenes.h"
+#include "editor/MapItemLayer.h"
+#include "shell/LocalizedText.h"
 
 USING_NS_CC;
 
@@ -254,4 +264,97 @@ TEST_F(PlayServerLoginScreens, AStageLostByAPlayerWhoNeverShootsShowsItsResultAn
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueLevel], 1);
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueMainTask], 1) << "the stage is still to be won";
     EXPECT_EQ(itemSlots(), carried) << "no reward";
+}
+
+TEST_F(PlayServerLoginScreens, AMapDrawnInTheEditorIsUploadedAndKeptByTheServer)
+{
+    registerEditorScenes();
+    registerANewPlayer("Builder");
+    if (HasFatalFailure()) return;
+    // The guide leads to the first stage's list; there the player takes the edit button instead.
+    auto* town = screenByTag<MainMenuLayer>(kScreenTown);
+    ASSERT_TRUE(town);
+    touchGuidePointer(1, centreOf(town->getBuilding(kScreenStageChoice)));
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; })) << log.text();
+    auto* map = screenByTag<FightChoiceLayer>(kScreenStageChoice);
+    ASSERT_TRUE(map);
+    touchGuidePointer(2, centreOf(map->getButton(1)));
+    step(20);
+    auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
+    ASSERT_TRUE(list);
+    Director::getInstance()->getRunningScene()->removeChildByTag(kTagGuideLayer);
+    MenuItem* edit = nullptr;
+    for (Node* child : list->getList()->getItem(0)->node->getChildren())
+        if (auto* menu = dynamic_cast<Menu*>(child))
+            for (Node* item : menu->getChildren())
+                if (item->getTag() == 1101) edit = dynamic_cast<MenuItem*>(item);
+    ASSERT_TRUE(edit) << "the first stage's map may be edited";
+    tapAt(centreOf(edit));
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenMapEditor; }, 300)) << log.text();
+    EXPECT_EQ(editedMapId, 1101);
+    auto* canvas = screenByTag<CreateMapLayer>(kScreenMapEditor);
+    auto* panel = screenByTag<CreateMapCtrlLayer>(kTagMapEditorPanel);
+    ASSERT_TRUE(canvas && panel);
+
+    // The map is dragged up clear of the palettes; then the palettes' cells are touched.
+    const Size win = Director::getInstance()->getWinSize();
+    const Vec2 centre(win.width / 2, win.height / 2);
+    touchBeganAt(centre);
+    const Vec2 up = Director::getInstance()->convertToUI(centre + Vec2(0, 200));
+    HeadlessDirector::touchMoved(1, up.x, up.y);
+    const Vec2 top = Director::getInstance()->convertToUI(centre + Vec2(0, 400));
+    HeadlessDirector::touchMoved(1, top.x, top.y);
+    touchEndedAt(centre + Vec2(0, 400));
+    EXPECT_EQ(canvas->getPositionY(), win.height / 2) << "no further than the screen centre";
+    const auto paletteCell = [](MapItemLayer* palette, int index) {
+        return palette->convertToWorldSpace(Vec2(25 + (float(index) + 0.5f) * MapItemLayer::kCellWidth,
+                                                 MapItemLayer::kCellHeight / 2));
+    };
+    tapAt(paletteCell(panel->getSizePalette(), 1)); // 16 x 12
+    tapAt(paletteCell(panel->getScenePalette(), 0)); // scene 1
+    const float c = kMapCellSize * uiScale;
+    const auto cellPoint = [&](int column, int row) {
+        return canvas->convertToWorldSpace(Vec2((float(column) + 0.5f) * c, (float(row) + 0.5f) * c));
+    };
+    struct Placed {
+        int paletteIndex, obstacle, column, row;
+    };
+    const Placed placed[] = {{1, 1, 2, 0}, {1, 1, 5, 1}, {2, 2, 8, 2}};
+    for (const Placed& p : placed) {
+        tapAt(paletteCell(panel->getObstaclePalette(), p.paletteIndex));
+        ASSERT_EQ(canvas->getToolId(), p.obstacle);
+        tapAt(cellPoint(p.column, p.row));
+    }
+    // The delete tool before keep: the keep button lies over the map, and the tap reaches both.
+    tapAt(paletteCell(panel->getObstaclePalette(), 0));
+    const std::string drawn = canvas->buildMapText();
+    tapAt(centreOf(panel->getButton(CreateMapCtrlLayer::kActionKeep)));
+    ASSERT_TRUE(stepUntil([&] { return canvas->getMessageBox() != nullptr; }, 600)) << log.text();
+    EXPECT_EQ(canvas->getMessageText(), getLocalizedText("SuccessfulOperation")) << "the answer shows on the editor";
+
+    PlayDatabase db;
+    std::string error;
+    ASSERT_TRUE(db.open(data.path() + "/play.db", &error)) << error;
+    MapService maps(server->server(), db, {});
+    std::string kept;
+    int sceneKind = 0;
+    ASSERT_TRUE(maps.loadMap(playerInfo.playerId, 1101, &kept, &sceneKind));
+    EXPECT_EQ(kept, drawn);
+    EXPECT_EQ(sceneKind, 1);
+    MapTextReader::Map read;
+    ASSERT_TRUE(MapTextReader::read(kept, [](int id) { return id >= 1 && id <= 12; }, &read, &error)) << error;
+    EXPECT_EQ(read.columns, 16);
+    EXPECT_EQ(read.rows, 12);
+    EXPECT_EQ(read.name, "scene_meadow.png");
+    int obstacles = 0;
+    for (int id : read.cells) obstacles += id != 0;
+    EXPECT_EQ(obstacles, 3);
+    for (const Placed& p : placed)
+        EXPECT_EQ(read.cells[size_t((read.rows - 1 - p.row) * read.columns + p.column)], p.obstacle);
+
+    canvas->closeMessageDialog();
+    step(20);
+    tapAt(centreOf(panel->getButton(CreateMapCtrlLayer::kActionClose)));
+    ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 300)) << log.text();
+    EXPECT_EQ(editedMapId, 0);
 }

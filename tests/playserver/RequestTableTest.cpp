@@ -23,6 +23,7 @@ const Served kServed[] = {
     {ServiceKind::Game, ID_ProtocolUserRegister_1001},
     {ServiceKind::Game, ID_ProtocolUserLogin_1003},
     {ServiceKind::Game, ID_ProtocolUserCtrlEvent_1039},
+    {ServiceKind::Game, ID_ProtocolCreateMap_1041},
     {ServiceKind::Game, ID_ProtocolPlayerSaveUserGuide_1076},
     {ServiceKind::Game, ID_ProtocolPlayerSaveConfig_1210},
     {ServiceKind::Game, ID_ProtocolBattleReport_2524},

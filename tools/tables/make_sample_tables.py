@@ -730,6 +730,7 @@ LANGUAGE = [
     ("TheUsersExisted", "用户名已存在"), ("UserError", "用户信息有误"),
     ("UsernameShort", "用户名太短"), ("VIPLevelIsNotEnough", "VIP等级不足"),
     ("Wrong", "出错了"), ("newVersionUPdate", "有新版本，请更新"),
+    ("MapObstacleTooLarge", "这个障碍物放不进地图格子"),
 ]
 
 # Random role names (name.csv): "first,second," per line, no header; a name is a first part,
