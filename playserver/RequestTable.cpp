@@ -7,6 +7,7 @@
 #include "GuideService.h"
 #include "Login.pb.h"
 #include "SettingsService.h"
+#include "SocialService.h"
 #include "base/Log.h"
 
 namespace game = com::Qandorix::protocol::game;
@@ -57,6 +58,15 @@ const RequestTable& RequestTable::instance()
         // The guide's progress and the settings window's options.
         T::entry<game::ProtocolPlayerSaveUserGuide_1076>(kGame, &GuideService::onSaveUserGuide),
         T::entry<game::ProtocolPlayerSaveConfig_1210>(kGame, &SettingsService::onSaveConfig),
+
+        // Friends, chat, gifts and friend challenges.
+        T::entry<game::ProtocolPlayerAddFriendByNamePacket_5012>(kGame, &SocialService::onAddFriendByName),
+        T::entry<game::ProtocolAddNewFriendRequest_1112>(kGame, &SocialService::onAddFriend),
+        T::entry<game::ProtocolDeleteFriendRequest_1118>(kGame, &SocialService::onDeleteFriend),
+        T::entry<game::ProtocolPlayerChatMessage_1070>(kGame, &SocialService::onChat),
+        T::entry<game::ProtocolPlayerFriendGiftPacket_1055>(kGame, &SocialService::onGift),
+        T::entry<game::ProtocolPlayerChallengePacketReq_5013>(kGame, &SocialService::onChallenge),
+        T::entry<game::ProtocolPlayerChallengePacketEchoServer_5015>(kGame, &SocialService::onChallengeAccept),
     });
     return table;
 }
