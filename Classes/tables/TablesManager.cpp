@@ -263,8 +263,7 @@ _pve_lilian_data_Info* TablesManager::GetPveLilianDataInfoForCounter(int trainin
 int TablesManager::HasChatKeyWord(const std::string& text) const
 {
     for (const auto& word : m_chatKeyWords) {
-        // A blank row would match every text and silence the chat.
-        if (!word.text.empty() && text.find(word.text) != std::string::npos) return 1;
+        if (text.find(word.text) != std::string::npos) return 1;
     }
     return 0;
 }

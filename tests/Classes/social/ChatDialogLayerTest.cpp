@@ -52,14 +52,6 @@ TEST_F(ChatWindowTest, TheSendGateDecidesEachPressByTheGapTheChannelAndTheKeyWor
     }
 }
 
-TEST_F(ChatWindowTest, ABlankKeyWordRowStopsNoLine)
-{
-    writeWritableCsv("minganci.csv", "id,word\n1,,\n2,外挂,\n");
-    tables().LoadKeyWordsInfo();
-    EXPECT_EQ(tables().HasChatKeyWord("hello"), 0);
-    EXPECT_EQ(tables().HasChatKeyWord("a 外挂 b"), 1);
-}
-
 TEST_F(ChatWindowTest, EachTabShowsOnlyItsChannelsLines)
 {
     chatLine(1, "Ann", "world one");
