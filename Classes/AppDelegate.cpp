@@ -20,6 +20,7 @@
 #include "shell/TransitionLoadingLayer.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/TablesManager.h"
+#include "social/SocialScenes.h"
 #include "town/TownScenes.h"
 
 USING_NS_CC;
@@ -43,6 +44,7 @@ void AppDelegate::registerScenes()
     registerLoginScenes();
     registerLobbyScenes();
     registerTownScenes();
+    registerSocialScenes();
     registerBattleScenes();
     registerEditorScenes();
 }

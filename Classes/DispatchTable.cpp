@@ -8,6 +8,7 @@
 #include "net/HeartbeatTiming.h"
 #include "net/LocalNetEvent.h"
 #include "shell/MessageDispatcher.h"
+#include "social/SocialHandlers.h"
 #include "town/PlayerDataHandlers.h"
 
 namespace game = com::Qandorix::protocol::game;
@@ -61,6 +62,13 @@ const MessageDispatcher& gameDispatchTable()
 
         // The map editor's upload.
         D::wire<game::ProtocolCreateMapAck_1042>(onCreateMapAck),
+        // Friends, chat and friend challenges.
+        D::wire<game::ProtocolPlayerFriendDataSyncPacket_1054>(onPlayerFriendDataSync),
+        D::wire<game::ProtocolPlayerFriendGiftPacketAck_1056>(onPlayerFriendGiftAck),
+        D::wire<game::ProtocolPlayerChatMessageAck_1071>(onPlayerChatMessageAck),
+        D::wire<game::ProtocolAddNewFriendRequestAck_1113>(onAddNewFriendAck),
+        D::wire<game::ProtocolDeleteFriendRequestAck_1119>(onDeleteFriendAck),
+        D::wire<game::ProtocolPlayerChallengePacketAck_5014>(onPlayerChallengeAck),
     });
     return table;
 }

@@ -128,6 +128,7 @@ void GameLoginService::onUserLogin(ServerConnection& connection, const game::Pro
     fillPlayerFields(reply, *connection.player);
     _server.sendFrame(connection, ID_ProtocolUserLoginAck_1004, reply);
     _store.sendProducts(connection, {});
+    if (_entered) _entered(connection);
 }
 
 PlayerRecord GameLoginService::newRole(const ServerConnection& connection, const std::string& name, int hero,
@@ -190,6 +191,12 @@ void GameLoginService::enterGame(ServerConnection& connection)
     }
     _sessions[playerId] = connection.id;
     cocos2d::log("client %llu: player %lld in game", clientId(connection), static_cast<long long>(playerId));
+}
+
+ServerConnection* GameLoginService::sessionOf(int64_t playerId)
+{
+    auto it = _sessions.find(playerId);
+    return it == _sessions.end() ? nullptr : _server.findConnection(it->second);
 }
 
 void GameLoginService::onDisconnected(ServerConnection& connection)

@@ -3,6 +3,7 @@
 // over and the older connection is dropped.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -30,6 +31,11 @@ public:
 
     void onDisconnected(ServerConnection& connection);
     size_t sessionCount() const { return _sessions.size(); }
+    // The players in game (player id -> connection id) and the connection of one, or null.
+    const std::unordered_map<int64_t, uint64_t>& sessions() const { return _sessions; }
+    ServerConnection* sessionOf(int64_t playerId);
+    // Called once a log-in reply has gone out, for what the other services send then.
+    void setEnteredHook(std::function<void(ServerConnection&)> hook) { _entered = std::move(hook); }
 
     // Role names: 1 to 48 bytes without control characters (the client's box takes 8 characters).
     static bool acceptableRoleName(const std::string& name);
@@ -46,4 +52,5 @@ private:
     // Read from the bundle's tables once, at start.
     NewPlayerKit _kit;
     std::unordered_map<int64_t, uint64_t> _sessions; // player id -> connection id
+    std::function<void(ServerConnection&)> _entered;
 };

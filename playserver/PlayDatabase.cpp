@@ -25,6 +25,14 @@ const char* const kMigrations[] = {
     "CREATE TABLE maps_uploaded ("
     " player INTEGER NOT NULL REFERENCES players(id), slot INTEGER NOT NULL, scene_kind INTEGER NOT NULL,"
     " name TEXT NOT NULL, map_text BLOB NOT NULL, PRIMARY KEY(player, slot));",
+    // 3: friends (one row per side, with the slot the client shows the friend in) and the
+    // log of gifts between them.
+    "CREATE TABLE friends_links ("
+    " player INTEGER NOT NULL REFERENCES players(id), friend INTEGER NOT NULL REFERENCES players(id),"
+    " slot INTEGER NOT NULL, PRIMARY KEY(player, friend), UNIQUE(player, slot));"
+    "CREATE TABLE friends_gifts ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, sender INTEGER NOT NULL, receiver INTEGER NOT NULL,"
+    " item INTEGER NOT NULL, kind INTEGER NOT NULL, count INTEGER NOT NULL);",
 };
 
 struct Reset {

@@ -41,6 +41,8 @@ public:
     // a role there already.
     Insert addPlayer(PlayerRecord* record);
     bool savePlayer(const PlayerRecord& record);
+    // The open file, for a service's own tables (made by its migration).
+    sqlite3* handle() { return _db; }
 
     // The open file, for a feature service's statements on the tables its migration made.
     sqlite3* handle() { return _db; }

@@ -11,6 +11,7 @@
 #include "PlayServer.h"
 #include "PlayerStore.h"
 #include "SettingsService.h"
+#include "SocialService.h"
 #include "StageRules.h"
 #include "tables/TableRowReader.h"
 
@@ -75,10 +76,14 @@ bool PlayServices::start(std::string* error)
     std::get<std::unique_ptr<SettingsService>>(_services) = std::make_unique<SettingsService>(*_store);
     std::get<std::unique_ptr<MapService>>(_services) =
         std::make_unique<MapService>(_server, _database, std::move(obstacles));
+    auto& social = std::get<std::unique_ptr<SocialService>>(_services);
+    social = std::make_unique<SocialService>(_server, _database, *_store, get<GameLoginService>());
+    get<GameLoginService>().setEnteredHook([s = social.get()](ServerConnection& c) { s->onEntered(c); });
     return true;
 }
 
 void PlayServices::onDisconnected(ServerConnection& connection)
 {
+    if (auto& social = std::get<std::unique_ptr<SocialService>>(_services)) social->onDisconnected(connection);
     if (auto& login = std::get<std::unique_ptr<GameLoginService>>(_services)) login->onDisconnected(connection);
 }

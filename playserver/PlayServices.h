@@ -17,6 +17,7 @@ class PlayDatabase;
 class PlayServer;
 class PlayerStore;
 class SettingsService;
+class SocialService;
 struct ServerConnection;
 
 class PlayServices {
@@ -45,6 +46,7 @@ private:
     std::tuple<std::unique_ptr<AccountService>, std::unique_ptr<GameLoginService>,
                std::unique_ptr<BattleRelayService>, std::unique_ptr<BattleReportService>,
                std::unique_ptr<GuideService>, std::unique_ptr<SettingsService>,
-               std::unique_ptr<MapService>>
+               std::unique_ptr<MapService>,
+               std::unique_ptr<SocialService>>
         _services;
 };

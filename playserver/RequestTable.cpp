@@ -8,6 +8,7 @@
 #include "Login.pb.h"
 #include "MapService.h"
 #include "SettingsService.h"
+#include "SocialService.h"
 #include "base/Log.h"
 
 namespace game = com::Qandorix::protocol::game;
@@ -61,6 +62,14 @@ const RequestTable& RequestTable::instance()
 
         // Maps uploaded from the editor.
         T::entry<game::ProtocolCreateMap_1041>(kGame, &MapService::onCreateMap),
+        // Friends, chat, gifts and friend challenges.
+        T::entry<game::ProtocolPlayerAddFriendByNamePacket_5012>(kGame, &SocialService::onAddFriendByName),
+        T::entry<game::ProtocolAddNewFriendRequest_1112>(kGame, &SocialService::onAddFriend),
+        T::entry<game::ProtocolDeleteFriendRequest_1118>(kGame, &SocialService::onDeleteFriend),
+        T::entry<game::ProtocolPlayerChatMessage_1070>(kGame, &SocialService::onChat),
+        T::entry<game::ProtocolPlayerFriendGiftPacket_1055>(kGame, &SocialService::onGift),
+        T::entry<game::ProtocolPlayerChallengePacketReq_5013>(kGame, &SocialService::onChallenge),
+        T::entry<game::ProtocolPlayerChallengePacketEchoServer_5015>(kGame, &SocialService::onChallengeAccept),
     });
     return table;
 }

@@ -112,3 +112,11 @@ int utf8FromGB18030(const char* in, size_t inLength, char* out, size_t outCapaci
     return convertCharset("GB18030", "UTF-8", in, inLength, out, outCapacity);
 }
 
+
+std::string utf8Prefix(const std::string& text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes) return text;
+    size_t n = maxBytes;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
+}

@@ -35,3 +35,7 @@ int convertCharset(const char* fromCharset, const char* toCharset, const char* i
                    char* out, size_t outCapacity);
 int utf8FromGB18030(const char* in, size_t inLength, char* out, size_t outCapacity);
 
+
+// At most maxBytes of the text, cut back to the start of a UTF-8 character so no half character
+// is kept (names and chat lines from outside are cut this way before they are stored or shown).
+std::string utf8Prefix(const std::string& text, size_t maxBytes);

@@ -1,6 +1,6 @@
 // One friend slot of the player record, in the order the client keeps it (wire fields 1, 4,
-// 2, 6, 3, 5). The name is the first 24 bytes of the server's text; a name of 24 bytes has no
-// terminator, so read it through getName.
+// 2, 6, 3, 5). The name is at most the first 24 bytes of the server's text, cut at a character
+// boundary; a name of 24 bytes has no terminator, so read it through getName.
 #pragma once
 #include <cstdint>
 #include <string>

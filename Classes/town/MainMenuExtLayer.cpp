@@ -40,6 +40,7 @@ bool MainMenuExtLayer::init()
     buildPlayerPanel();
     refreshChatBox();
     showNotice();
+    scheduleUpdate();
     return true;
 }
 

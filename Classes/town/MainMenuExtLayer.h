@@ -12,6 +12,7 @@
 // content and the touches).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "cocos2d.h"
 #include "common/ScreenId.h"
@@ -64,7 +65,7 @@ public:
     // --- boxes and signs ---
     // The waiting box with a kind: 1 waits for a challenged player (its own effect, and a text
     // when nobody answers).
-    void showChallengeWaiting(int kind);
+    void showChallengeWaiting(int kind) override;
     void removeWaiting(cocos2d::Node* box) override { onWaitingTimeout(box); }
     void onWaitingTimeout(cocos2d::Node* box);
     // The box opens as feature 66; a text that comes while one is up waits for it (the family).
@@ -88,6 +89,23 @@ public:
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
+
+    // --- badges and challenge invitations (MainMenuExtLayerBadges.cpp) ---
+    static constexpr int kBadgeFrames = 120;
+    static constexpr int kBadgeEffectId = 953;
+    static constexpr int kBarToggleBadge = 999;
+    static constexpr int kInvitationZ = 200;
+    static constexpr int kAcceptTag = 10;
+    static constexpr int kRefuseTag = 11;
+    // Every frame: the badge pass every 120 frames, and a pending invitation picked up.
+    void update(float dt) override;
+    void refreshBadges();
+    int hasBadge(int badgeId) const;
+    int removeBadge(int badgeId);
+    void showChallengeInvitation();
+    void onChallengeAnswer(cocos2d::Ref* item);
+    DialogLayer* getInvitationDialog() const { return _invitationDialog; }
+    const std::vector<cocos2d::Node*>& getBadges() const { return _badgeList; }
 
     // What a player sees, for tests.
     ButtonSprite* getBarToggleButton() const { return _barToggleButton; }
@@ -140,4 +158,8 @@ private:
     cocos2d::Label* _valueLabel37 = nullptr;
     cocos2d::Label* _noticeLabel = nullptr;
     DialogLayer* _servicePanel = nullptr;
+    int _frameCounter = 0;
+    std::vector<cocos2d::Node*> _badgeList; // each holds its creator's reference until removed
+    unsigned char _invitationOpen = 0;
+    DialogLayer* _invitationDialog = nullptr; // a child while shown
 };

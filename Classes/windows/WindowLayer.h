@@ -71,6 +71,9 @@ public:
     // The waiting box of whichever host holds the window: the town overlay, the room or the
     // arena room list; nothing when none is present.
     static void showHostWaiting();
+    // The waiting box of a kind; the town overlay gives the wait for a challenged friend its own
+    // look and time-out text.
+    virtual void showChallengeWaiting(int kind) { showWaiting(); }
 
     // Message box: shows the text, or, while a box is up, shows it after that box closed.
     void showMessage(const std::string& text) override;

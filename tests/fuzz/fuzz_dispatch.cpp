@@ -28,6 +28,7 @@
 #include "shell/MessageDispatcher.h"
 #include "shell/SceneRegistry.h"
 #include "tables/TablesManager.h"
+#include "social/SocialScenes.h"
 #include "town/TownScenes.h"
 
 USING_NS_CC;
@@ -74,6 +75,7 @@ void setUpOnce()
         udpLocalPort = 0;
         registerLoginScenes();
         registerTownScenes();
+        registerSocialScenes();
         EventLayer::installDispatcher(&gameDispatchTable());
         return true;
     }();

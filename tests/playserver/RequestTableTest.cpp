@@ -27,6 +27,13 @@ const Served kServed[] = {
     {ServiceKind::Game, ID_ProtocolPlayerSaveUserGuide_1076},
     {ServiceKind::Game, ID_ProtocolPlayerSaveConfig_1210},
     {ServiceKind::Game, ID_ProtocolBattleReport_2524},
+    {ServiceKind::Game, ID_ProtocolPlayerAddFriendByNamePacket_5012},
+    {ServiceKind::Game, ID_ProtocolAddNewFriendRequest_1112},
+    {ServiceKind::Game, ID_ProtocolDeleteFriendRequest_1118},
+    {ServiceKind::Game, ID_ProtocolPlayerChatMessage_1070},
+    {ServiceKind::Game, ID_ProtocolPlayerFriendGiftPacket_1055},
+    {ServiceKind::Game, ID_ProtocolPlayerChallengePacketReq_5013},
+    {ServiceKind::Game, ID_ProtocolPlayerChallengePacketEchoServer_5015},
 };
 
 TEST(RequestTable, ServesWhatTheScreensSendOnItsOwnPortOnly)
