@@ -44,9 +44,6 @@ public:
     // The open file, for a service's own tables (made by its migration).
     sqlite3* handle() { return _db; }
 
-    // The open file, for a feature service's statements on the tables its migration made.
-    sqlite3* handle() { return _db; }
-
 private:
     bool exec(const char* sql, std::string* error);
     bool migrate(const std::string& path, std::string* error);
