@@ -7,6 +7,7 @@
 #include "net/GameGlobals.h"
 #include "net/MessageCommand.h"
 #include "lobby/LobbyScenes.h"
+#include "house/HouseScenes.h"
 #include "login/LoginScenes.h"
 #include "net/NetGlobals.h"
 #include "net/NetThreads.h"
@@ -42,6 +43,7 @@ void AppDelegate::registerScenes()
     registerLoginScenes();
     registerLobbyScenes();
     registerTownScenes();
+    registerHouseScenes();
     registerBattleScenes();
 }
 
