@@ -128,6 +128,7 @@ void GameLoginService::onUserLogin(ServerConnection& connection, const game::Pro
     fillPlayerFields(reply, *connection.player);
     _server.sendFrame(connection, ID_ProtocolUserLoginAck_1004, reply);
     _store.sendProducts(connection, {});
+    if (_onEntered) _onEntered(connection, false);
 }
 
 PlayerRecord GameLoginService::newRole(const ServerConnection& connection, const std::string& name, int hero,
@@ -176,6 +177,7 @@ void GameLoginService::onUserRegister(ServerConnection& connection, const game::
     fillPlayerFields(reply, *connection.player);
     _server.sendFrame(connection, ID_ProtocolUserRegisterAck_1002, reply);
     _store.sendProducts(connection, {});
+    if (_onEntered) _onEntered(connection, true);
 }
 
 void GameLoginService::enterGame(ServerConnection& connection)

@@ -3,6 +3,7 @@
 // over and the older connection is dropped.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -29,6 +30,10 @@ public:
                         const com::Qandorix::protocol::game::ProtocolUserRegister_1001& request);
 
     void onDisconnected(ServerConnection& connection);
+    // Told after a player's log-in or role creation was answered (created: a new role), so
+    // other features can send what the player needs at the start.
+    using EnteredHook = std::function<void(ServerConnection&, bool created)>;
+    void setEnteredHook(EnteredHook hook) { _onEntered = std::move(hook); }
     size_t sessionCount() const { return _sessions.size(); }
 
     // Role names: 1 to 48 bytes without control characters (the client's box takes 8 characters).
@@ -46,4 +51,5 @@ private:
     // Read from the bundle's tables once, at start.
     NewPlayerKit _kit;
     std::unordered_map<int64_t, uint64_t> _sessions; // player id -> connection id
+    EnteredHook _onEntered;
 };

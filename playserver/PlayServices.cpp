@@ -5,6 +5,8 @@
 #include "BattleReportService.h"
 #include "GameLoginService.h"
 #include "GuideService.h"
+#include "HeroService.h"
+#include "MailService.h"
 #include "PlayServer.h"
 #include "PlayerStore.h"
 #include "SettingsService.h"
@@ -57,6 +59,14 @@ bool PlayServices::start(std::string* error)
         std::make_unique<BattleReportService>(_server, *_store, std::move(rules), settings.stageWinExperience);
     std::get<std::unique_ptr<GuideService>>(_services) = std::make_unique<GuideService>(*_store);
     std::get<std::unique_ptr<SettingsService>>(_services) = std::make_unique<SettingsService>(*_store);
+    std::get<std::unique_ptr<HeroService>>(_services) = std::make_unique<HeroService>(_server, *_store, csv);
+    auto& mail = std::get<std::unique_ptr<MailService>>(_services) =
+        std::make_unique<MailService>(_server, _database, *_store, csv, settings.mailGifts);
+    MailService* mailService = mail.get();
+    get<GameLoginService>().setEnteredHook(
+        [mailService](ServerConnection& c, bool created) { mailService->onEntered(c, created); });
+    get<BattleReportService>().setStageWonHook(
+        [mailService](ServerConnection& c, int task) { mailService->onStageWon(c, task); });
     return true;
 }
 

@@ -12,6 +12,8 @@ class BattleRelayService;
 class BattleReportService;
 class GameLoginService;
 class GuideService;
+class HeroService;
+class MailService;
 class PlayDatabase;
 class PlayServer;
 class PlayerStore;
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<PlayerStore> _store;
     std::tuple<std::unique_ptr<AccountService>, std::unique_ptr<GameLoginService>,
                std::unique_ptr<BattleRelayService>, std::unique_ptr<BattleReportService>,
-               std::unique_ptr<GuideService>, std::unique_ptr<SettingsService>>
+               std::unique_ptr<GuideService>, std::unique_ptr<SettingsService>,
+               std::unique_ptr<HeroService>, std::unique_ptr<MailService>>
         _services;
 };

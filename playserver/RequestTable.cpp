@@ -5,6 +5,8 @@
 #include "BattleReportService.h"
 #include "GameLoginService.h"
 #include "GuideService.h"
+#include "HeroService.h"
+#include "MailService.h"
 #include "Login.pb.h"
 #include "SettingsService.h"
 #include "base/Log.h"
@@ -57,6 +59,11 @@ const RequestTable& RequestTable::instance()
         // The guide's progress and the settings window's options.
         T::entry<game::ProtocolPlayerSaveUserGuide_1076>(kGame, &GuideService::onSaveUserGuide),
         T::entry<game::ProtocolPlayerSaveConfig_1210>(kGame, &SettingsService::onSaveConfig),
+
+        // The hero house and the mail box.
+        T::entry<game::ProtocolHeroRecruit_2004>(kGame, &HeroService::onHeroRecruit),
+        T::entry<game::ProtocolOpenMailPacket_3100>(kGame, &MailService::onOpenMail),
+        T::entry<game::ProtocolDeleteMailPacket_3102>(kGame, &MailService::onDeleteMail),
     });
     return table;
 }
