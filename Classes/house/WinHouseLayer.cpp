@@ -1,5 +1,7 @@
 #include "house/WinHouseLayer.h"
 
+#include <algorithm>
+
 #include "common/ScreenId.h"
 #include "net/MessageCommand.h"
 #include "net/PlayerInfo.h"
@@ -126,6 +128,10 @@ void WinHouseLayer::fillHeroList(int tab)
             id = hero->id;
             if (Sprite* portrait = Sprite::create("comm/tavern/tavern_hero_" + hero->resName + ".png")) {
                 portrait->setPosition(centre);
+                // A portrait larger than the cell is shrunk into it, so cells never overlap.
+                const Size size = portrait->getContentSize();
+                if (size.width > 0 && size.height > 0)
+                    portrait->setScale(std::min(1.0f, std::min(2 * centre.x / size.width, 2 * centre.y / size.height)));
                 cell->addChild(portrait, 1, kPortraitTag);
             }
             if (ButtonSprite* frame =

@@ -26,6 +26,9 @@ const Served kServed[] = {
     {ServiceKind::Game, ID_ProtocolPlayerSaveUserGuide_1076},
     {ServiceKind::Game, ID_ProtocolPlayerSaveConfig_1210},
     {ServiceKind::Game, ID_ProtocolBattleReport_2524},
+    {ServiceKind::Game, ID_ProtocolHeroRecruit_2004},
+    {ServiceKind::Game, ID_ProtocolOpenMailPacket_3100},
+    {ServiceKind::Game, ID_ProtocolDeleteMailPacket_3102},
 };
 
 TEST(RequestTable, ServesWhatTheScreensSendOnItsOwnPortOnly)
