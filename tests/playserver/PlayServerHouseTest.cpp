@@ -159,8 +159,9 @@ TEST_F(PlayServerHouse, TheWelcomeGiftIsTakenOnceByItsOwnerOnlyAndDeletedMailIsG
             ASSERT_EQ(values.field3_size(), 1);
             EXPECT_EQ(values.field3(0), MailService::kWelcomeGems);
         }
-        if (f.msgId == ID_ProtocolPlayerMailDataSyncPacket_1044)
+        if (f.msgId == ID_ProtocolPlayerMailDataSyncPacket_1044) {
             EXPECT_EQ(parseBody<game::ProtocolPlayerMailDataSyncPacket_1044>(f).field3(0).field7(), 2);
+        }
     }
     // Again: refused, and nothing else is sent.
     auto again = exchange(ada, ID_ProtocolOpenMailPacket_3100, open(mailId), ID_ProtocolOpenMailPacketAck_3101);
