@@ -19,6 +19,7 @@ public:
         int msgId = 0;
         bool local = false;
         const char* name = ""; // the class or event name, for log lines
+        bool bodyIgnored = false; // an id-only entry: no body is read, so none is ever dropped
         // Parses (wire entries) and calls the handler.
         void (*run)(const Entry& self, const _NetPacketInfo& record) = nullptr;
         void (*handler)() = nullptr; // the handler, its type known to run
@@ -51,6 +52,7 @@ public:
         entry.msgId = info ? info->id : 0;
         entry.name = info ? info->typeName : "?";
         entry.handler = handler;
+        entry.bodyIgnored = true;
         entry.run = [](const Entry& self, const _NetPacketInfo&) { self.handler(); };
         return entry;
     }

@@ -328,7 +328,9 @@ TEST_F(UnionRepliesTest, TheHeaderSyncFillsTheFlaggedSlotsAndCountsTheMembers)
         EXPECT_STREQ(data.unionName, "Dawn") << c.what;
         for (int s = 0; s < 6; ++s) {
             EXPECT_EQ(data.valueSlots.has(s), c.expectCounters[s] >= 0) << c.what << " counter " << s;
-            if (c.expectCounters[s] >= 0) EXPECT_EQ(data.valueSlots.at(s), c.expectCounters[s]) << c.what << " " << s;
+            if (c.expectCounters[s] >= 0) {
+                EXPECT_EQ(data.valueSlots.at(s), c.expectCounters[s]) << c.what << " " << s;
+            }
         }
         std::vector<int> members;
         for (int s = 0; s < 30; ++s)
