@@ -8,6 +8,7 @@
 #include "net/GameGlobals.h"
 #include "net/MessageCommand.h"
 #include "lobby/LobbyScenes.h"
+#include "house/HouseScenes.h"
 #include "login/LoginScenes.h"
 #include "net/NetGlobals.h"
 #include "net/NetThreads.h"
@@ -45,6 +46,7 @@ void AppDelegate::registerScenes()
     registerLobbyScenes();
     registerTownScenes();
     registerSocialScenes();
+    registerHouseScenes();
     registerBattleScenes();
     registerEditorScenes();
 }

@@ -4,6 +4,8 @@
 #include "Login.pb.h"
 #include "battle/BattleHandlers.h"
 #include "editor/MapEditorHandlers.h"
+#include "house/HouseHandlers.h"
+#include "house/UnionHandlers.h"
 #include "login/LoginHandlers.h"
 #include "net/HeartbeatTiming.h"
 #include "net/LocalNetEvent.h"
@@ -69,6 +71,23 @@ const MessageDispatcher& gameDispatchTable()
         D::wire<game::ProtocolAddNewFriendRequestAck_1113>(onAddNewFriendAck),
         D::wire<game::ProtocolDeleteFriendRequestAck_1119>(onDeleteFriendAck),
         D::wire<game::ProtocolPlayerChallengePacketAck_5014>(onPlayerChallengeAck),
+        // The union; no screen shows it yet.
+        D::wire<game::ProtocolPlayerCreateUnionAck_1081>(onPlayerCreateUnionAck),
+        D::wire<game::ProtocolPlayerSearchUnionAck_1083>(onPlayerSearchUnionAck),
+        D::wire<game::ProtocolPlayerJoinUnionAck_1085>(onPlayerJoinUnionAck),
+        D::idOnly<game::ProtocolPlayerQuitUnionAck_1087>(onPlayerQuitUnionAck),
+        D::wire<game::ProtocolPlayerUnionJoinRequestDealAck_1095>(onPlayerUnionJoinRequestDealAck),
+        D::wire<game::ProtocolPlayerUnionWarRequestAck_1097>(onPlayerUnionWarRequestAck),
+        D::wire<game::ProtocolPlayerUnionWarJoinAck_1101>(onPlayerUnionWarJoinAck),
+        D::wire<game::ProtocolUnionPlayerInfoListAck_1105>(onUnionPlayerInfoListAck),
+        D::wire<game::ProtocolUnionInfoListAck_1107>(onUnionInfoListAck),
+        D::wire<game::ProtocolUnionWorkInfoListAck_1109>(onUnionWorkInfoListAck),
+        D::wire<game::ProtocolUnionWarListAck_1111>(onUnionWarListAck),
+
+        // The hero house and the mail box.
+        D::wire<game::ProtocolOpenMailPacketAck_3101>(onOpenMailAck),
+        D::wire<game::ProtocolDeleteMailPacket_3102>(onDeleteMailEcho),
+        D::wire<game::ProtocolDeleteMailPacketAck_3103>(onDeleteMailAck),
     });
     return table;
 }

@@ -109,4 +109,5 @@ void BattleReportService::onStageReport(ServerConnection& connection, const game
     seat->set_field14(p.values[PlayerRecord::kPointsA]);
     seat->set_field15(p.values[PlayerRecord::kPointsB]);
     _server.sendFrame(connection, ID_ProtocolBattleReportAck_2525, reply);
+    if (_onStageWon) _onStageWon(connection, task);
 }

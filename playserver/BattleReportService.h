@@ -2,6 +2,8 @@
 // task on; a training report keeps a beaten record. What changes is committed, then synced,
 // then answered.
 #pragma once
+#include <functional>
+
 #include "Game.pb.h"
 #include "StageRules.h"
 
@@ -15,6 +17,10 @@ public:
 
     void onBattleReport(ServerConnection& connection,
                         const com::Qandorix::protocol::game::ProtocolBattleReport_2524& report);
+    // Told after a won stage of the current task was answered: its first clear (the task then
+    // moves on, so a stage is won this way once).
+    using StageWonHook = std::function<void(ServerConnection&, int task)>;
+    void setStageWonHook(StageWonHook hook) { _onStageWon = std::move(hook); }
 
 private:
     void onStageReport(ServerConnection& connection, const com::Qandorix::protocol::game::ProtocolBattleReport_2524& report);
@@ -25,4 +31,5 @@ private:
     PlayerStore& _store;
     StageRules _rules;
     int _stageWinExperience;
+    StageWonHook _onStageWon;
 };

@@ -128,7 +128,7 @@ void GameLoginService::onUserLogin(ServerConnection& connection, const game::Pro
     fillPlayerFields(reply, *connection.player);
     _server.sendFrame(connection, ID_ProtocolUserLoginAck_1004, reply);
     _store.sendProducts(connection, {});
-    if (_entered) _entered(connection);
+    for (const EnteredHook& hook : _onEntered) hook(connection, false);
 }
 
 PlayerRecord GameLoginService::newRole(const ServerConnection& connection, const std::string& name, int hero,
@@ -177,6 +177,7 @@ void GameLoginService::onUserRegister(ServerConnection& connection, const game::
     fillPlayerFields(reply, *connection.player);
     _server.sendFrame(connection, ID_ProtocolUserRegisterAck_1002, reply);
     _store.sendProducts(connection, {});
+    for (const EnteredHook& hook : _onEntered) hook(connection, true);
 }
 
 void GameLoginService::enterGame(ServerConnection& connection)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "NewPlayerKit.h"
 #include "Game.pb.h"
@@ -30,12 +31,14 @@ public:
                         const com::Qandorix::protocol::game::ProtocolUserRegister_1001& request);
 
     void onDisconnected(ServerConnection& connection);
+    // Told after a player's log-in or role creation was answered (created: a new role), so
+    // other features can send what the player needs at the start.
+    using EnteredHook = std::function<void(ServerConnection&, bool created)>;
+    void addEnteredHook(EnteredHook hook) { _onEntered.push_back(std::move(hook)); }
     size_t sessionCount() const { return _sessions.size(); }
     // The players in game (player id -> connection id) and the connection of one, or null.
     const std::unordered_map<int64_t, uint64_t>& sessions() const { return _sessions; }
     ServerConnection* sessionOf(int64_t playerId);
-    // Called once a log-in reply has gone out, for what the other services send then.
-    void setEnteredHook(std::function<void(ServerConnection&)> hook) { _entered = std::move(hook); }
 
     // Role names: 1 to 48 bytes without control characters (the client's box takes 8 characters).
     static bool acceptableRoleName(const std::string& name);
@@ -52,5 +55,5 @@ private:
     // Read from the bundle's tables once, at start.
     NewPlayerKit _kit;
     std::unordered_map<int64_t, uint64_t> _sessions; // player id -> connection id
-    std::function<void(ServerConnection&)> _entered;
+    std::vector<EnteredHook> _onEntered;
 };

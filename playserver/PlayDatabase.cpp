@@ -33,6 +33,12 @@ const char* const kMigrations[] = {
     "CREATE TABLE friends_gifts ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT, sender INTEGER NOT NULL, receiver INTEGER NOT NULL,"
     " item INTEGER NOT NULL, kind INTEGER NOT NULL, count INTEGER NOT NULL);",
+    // 4: the players' mail.
+    "CREATE TABLE mail_messages ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, player INTEGER NOT NULL REFERENCES players(id),"
+    " kind INTEGER NOT NULL, gift_kind INTEGER NOT NULL, gift_id INTEGER NOT NULL, amount INTEGER NOT NULL,"
+    " state INTEGER NOT NULL, body TEXT NOT NULL, sender TEXT NOT NULL);"
+    "CREATE INDEX mail_messages_player ON mail_messages(player, id);",
 };
 
 struct Reset {
@@ -256,4 +262,99 @@ bool PlayDatabase::savePlayer(const PlayerRecord& record)
     if (sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(_db) == 1) return true;
     logError("saving a player");
     return false;
+}
+
+// --- mail ------------------------------------------------------------------------------------
+
+namespace {
+// A statement for one use; finalized when it goes.
+struct OneShot {
+    sqlite3_stmt* s = nullptr;
+    OneShot(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) s = nullptr;
+    }
+    ~OneShot() { sqlite3_finalize(s); }
+};
+} // namespace
+
+bool PlayDatabase::addMail(StoredMail* mail)
+{
+    OneShot q(_db, "INSERT INTO mail_messages (player, kind, gift_kind, gift_id, amount, state, body, sender)"
+                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!q.s) {
+        logError("preparing a mail");
+        return false;
+    }
+    sqlite3_bind_int64(q.s, 1, mail->playerId);
+    sqlite3_bind_int(q.s, 2, mail->kind);
+    sqlite3_bind_int(q.s, 3, mail->giftKind);
+    sqlite3_bind_int(q.s, 4, mail->giftId);
+    sqlite3_bind_int(q.s, 5, mail->amount);
+    sqlite3_bind_int(q.s, 6, mail->state);
+    bindText(q.s, 7, mail->body);
+    bindText(q.s, 8, mail->sender);
+    if (sqlite3_step(q.s) != SQLITE_DONE) {
+        logError("adding a mail");
+        return false;
+    }
+    mail->mailId = sqlite3_last_insert_rowid(_db);
+    return true;
+}
+
+std::vector<StoredMail> PlayDatabase::loadMails(int64_t playerId, int limit)
+{
+    std::vector<StoredMail> mails;
+    OneShot q(_db, "SELECT id, kind, gift_kind, gift_id, amount, state, body, sender FROM mail_messages"
+                   " WHERE player = ? ORDER BY id LIMIT ?");
+    if (!q.s) {
+        logError("preparing the mail list");
+        return mails;
+    }
+    sqlite3_bind_int64(q.s, 1, playerId);
+    sqlite3_bind_int(q.s, 2, limit);
+    while (sqlite3_step(q.s) == SQLITE_ROW) {
+        StoredMail m;
+        m.mailId = sqlite3_column_int64(q.s, 0);
+        m.playerId = playerId;
+        m.kind = sqlite3_column_int(q.s, 1);
+        m.giftKind = sqlite3_column_int(q.s, 2);
+        m.giftId = sqlite3_column_int(q.s, 3);
+        m.amount = sqlite3_column_int(q.s, 4);
+        m.state = sqlite3_column_int(q.s, 5);
+        m.body = columnBytes(q.s, 6);
+        m.sender = columnBytes(q.s, 7);
+        mails.push_back(m);
+    }
+    return mails;
+}
+
+bool PlayDatabase::takeMailGift(const PlayerRecord& owner, int64_t mailId)
+{
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        logError("starting a mail receipt");
+        return false;
+    }
+    bool taken = false;
+    {
+        OneShot q(_db, "UPDATE mail_messages SET state = 2 WHERE id = ? AND player = ? AND state = 1");
+        if (q.s) {
+            sqlite3_bind_int64(q.s, 1, mailId);
+            sqlite3_bind_int64(q.s, 2, owner.playerId);
+            taken = sqlite3_step(q.s) == SQLITE_DONE && sqlite3_changes(_db) == 1;
+        }
+    }
+    // The gift goes with the mark, or neither does: a gift is taken once.
+    if (taken && savePlayer(owner) && sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+bool PlayDatabase::deleteMail(int64_t playerId, int64_t mailId)
+{
+    OneShot q(_db, "DELETE FROM mail_messages WHERE id = ? AND player = ?");
+    if (!q.s) return false;
+    sqlite3_bind_int64(q.s, 1, mailId);
+    sqlite3_bind_int64(q.s, 2, playerId);
+    return sqlite3_step(q.s) == SQLITE_DONE && sqlite3_changes(_db) == 1;
 }

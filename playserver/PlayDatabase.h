@@ -6,8 +6,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "PlayerRecord.h"
+#include "StoredMail.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,6 +45,16 @@ public:
     bool savePlayer(const PlayerRecord& record);
     // The open file, for a service's own tables (made by its migration).
     sqlite3* handle() { return _db; }
+
+    // Mail. Sets mail->mailId; false when it was not stored.
+    bool addMail(StoredMail* mail);
+    // The player's mail, oldest first, at most limit of them.
+    std::vector<StoredMail> loadMails(int64_t playerId, int limit);
+    // Marks the owner's mail received and stores the record that holds its gift, in one
+    // commit: false (nothing changed) when the mail is not the owner's or was received already.
+    bool takeMailGift(const PlayerRecord& owner, int64_t mailId);
+    // False when the owner has no such mail.
+    bool deleteMail(int64_t playerId, int64_t mailId);
 
 private:
     bool exec(const char* sql, std::string* error);

@@ -46,6 +46,7 @@ std::string PlayServerSettings::usage() const
            line("--idle-seconds N", "a client without a request this long is closed", std::to_string(idleSeconds)) +
            line("--requests-per-second N", "sustained requests per client (burst: twice that)",
                 std::to_string(static_cast<long>(requestsPerSecond))) +
+           line("--mail-gifts on|off", "welcome and stage-clear mail", mailGifts ? "on" : "off") +
            "  --help                    print this and exit\n";
 }
 
@@ -109,6 +110,9 @@ bool PlayServerSettings::parseArguments(int argc, const char* const* argv, std::
         } else if (opt == "--idle-seconds") {
             ok = toInt(value, 1, 86400, &n);
             idleSeconds = static_cast<int>(n);
+        } else if (opt == "--mail-gifts") {
+            ok = std::string(value) == "on" || std::string(value) == "off";
+            mailGifts = std::string(value) == "on";
         } else if (opt == "--requests-per-second") {
             ok = toInt(value, 1, 1000000, &n);
             requestsPerSecond = static_cast<double>(n);

@@ -42,6 +42,9 @@ struct PlayServerSettings {
 
     // Experience a won stage adds (the server's own rule; the tables name none).
     int stageWinExperience = 100;
+    // The server's own mail: a welcome mail with a gift for a new role and a mail for each first
+    // clear of a stage.
+    bool mailGifts = true;
 
     // Set by --help (or -h): the caller prints usage() and starts nothing.
     bool helpRequested = false;

@@ -7,6 +7,8 @@
 #include "BattleReportService.h"
 #include "GameLoginService.h"
 #include "GuideService.h"
+#include "HeroService.h"
+#include "MailService.h"
 #include "MapService.h"
 #include "PlayServer.h"
 #include "PlayerStore.h"
@@ -78,7 +80,17 @@ bool PlayServices::start(std::string* error)
         std::make_unique<MapService>(_server, _database, std::move(obstacles));
     auto& social = std::get<std::unique_ptr<SocialService>>(_services);
     social = std::make_unique<SocialService>(_server, _database, *_store, get<GameLoginService>());
-    get<GameLoginService>().setEnteredHook([s = social.get()](ServerConnection& c) { s->onEntered(c); });
+    get<GameLoginService>().addEnteredHook([s = social.get()](ServerConnection& c, bool created) {
+        if (!created) s->onEntered(c);
+    });
+    std::get<std::unique_ptr<HeroService>>(_services) = std::make_unique<HeroService>(_server, *_store, csv);
+    auto& mail = std::get<std::unique_ptr<MailService>>(_services) =
+        std::make_unique<MailService>(_server, _database, *_store, csv, settings.mailGifts);
+    MailService* mailService = mail.get();
+    get<GameLoginService>().addEnteredHook(
+        [mailService](ServerConnection& c, bool created) { mailService->onEntered(c, created); });
+    get<BattleReportService>().setStageWonHook(
+        [mailService](ServerConnection& c, int task) { mailService->onStageWon(c, task); });
     return true;
 }
 

@@ -12,6 +12,8 @@ class BattleRelayService;
 class BattleReportService;
 class GameLoginService;
 class GuideService;
+class HeroService;
+class MailService;
 class MapService;
 class PlayDatabase;
 class PlayServer;
@@ -47,6 +49,7 @@ private:
                std::unique_ptr<BattleRelayService>, std::unique_ptr<BattleReportService>,
                std::unique_ptr<GuideService>, std::unique_ptr<SettingsService>,
                std::unique_ptr<MapService>,
-               std::unique_ptr<SocialService>>
+               std::unique_ptr<SocialService>,
+               std::unique_ptr<HeroService>, std::unique_ptr<MailService>>
         _services;
 };

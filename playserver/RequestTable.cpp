@@ -5,6 +5,8 @@
 #include "BattleReportService.h"
 #include "GameLoginService.h"
 #include "GuideService.h"
+#include "HeroService.h"
+#include "MailService.h"
 #include "Login.pb.h"
 #include "MapService.h"
 #include "SettingsService.h"
@@ -70,6 +72,10 @@ const RequestTable& RequestTable::instance()
         T::entry<game::ProtocolPlayerFriendGiftPacket_1055>(kGame, &SocialService::onGift),
         T::entry<game::ProtocolPlayerChallengePacketReq_5013>(kGame, &SocialService::onChallenge),
         T::entry<game::ProtocolPlayerChallengePacketEchoServer_5015>(kGame, &SocialService::onChallengeAccept),
+        // The hero house and the mail box.
+        T::entry<game::ProtocolHeroRecruit_2004>(kGame, &HeroService::onHeroRecruit),
+        T::entry<game::ProtocolOpenMailPacket_3100>(kGame, &MailService::onOpenMail),
+        T::entry<game::ProtocolDeleteMailPacket_3102>(kGame, &MailService::onDeleteMail),
     });
     return table;
 }

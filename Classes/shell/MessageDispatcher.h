@@ -1,7 +1,7 @@
 // The frame of the message dispatcher: a table of contents with one entry per message id. A wire
 // entry names the message class and one handler; the body is parsed here, once, before any
 // handler runs, and a body that does not parse or lacks a required field is logged with its id
-// and dropped. A local entry names a LocalNetEvent and its handler; it takes only records the
+// and dropped; an id-only entry names an id whose body is never read. A local entry names a LocalNetEvent and its handler; it takes only records the
 // client pushed itself, so a server can never fake one. Ids without an entry are ignored.
 // The game's table is Classes/DispatchTable.cpp; the handlers live with the subsystems they feed.
 #pragma once
@@ -19,6 +19,7 @@ public:
         int msgId = 0;
         bool local = false;
         const char* name = ""; // the class or event name, for log lines
+        bool bodyIgnored = false; // an id-only entry: no body is read, so none is ever dropped
         // Parses (wire entries) and calls the handler.
         void (*run)(const Entry& self, const _NetPacketInfo& record) = nullptr;
         void (*handler)() = nullptr; // the handler, its type known to run
@@ -39,6 +40,20 @@ public:
             if (!parseBody(self, record, &message)) return;
             reinterpret_cast<void (*)(const Message&)>(self.handler)(message);
         };
+        return entry;
+    }
+    // A wire message whose body the client never reads: the id comes from the class as above,
+    // and the record reaches the handler whatever its body holds (an empty one included).
+    template <class Message>
+    static Entry idOnly(void (*handler)())
+    {
+        Entry entry;
+        const ProtocolClassInfo* info = ProtocolCatalog::FindByTypeName(Message::default_instance().GetTypeName());
+        entry.msgId = info ? info->id : 0;
+        entry.name = info ? info->typeName : "?";
+        entry.handler = handler;
+        entry.bodyIgnored = true;
+        entry.run = [](const Entry& self, const _NetPacketInfo&) { self.handler(); };
         return entry;
     }
     // A local event, handled with its record (events 4 and 5 read the body and the arg).

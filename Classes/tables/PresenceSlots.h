@@ -26,6 +26,13 @@ public:
         }
     }
 
+    // Stores one slot and marks it present; an index outside the table changes nothing.
+    void set(int slot, const T& value)
+    {
+        if (slot < 0 || slot >= N) return;
+        _slots[slot] = value;
+        _present |= 1u << slot;
+    }
     bool has(int slot) const { return slot >= 0 && slot < N && (_present & (1u << slot)); }
     // The slot's value (a default value for an index outside the table).
     const T& at(int slot) const

@@ -32,7 +32,7 @@ public:
     // Puts the "new" badge on every plate whose content is new and carries none yet.
     void refreshBuildingBadges();
     // Takes the badge of a kind away and clears its bit; other kinds do nothing.
-    void removeBuildingBadge(int kind);
+    void removeBuildingBadge(int kind) override;
 
     void moveClouds();
     void buildTown();

@@ -75,6 +75,7 @@ void onPlayerMailDataSync(const game::ProtocolPlayerMailDataSyncPacket_1044& syn
         cocos2d::logDebug("ID_ProtocolPlayerMailDataSyncPacket_1044:%s", playerInfo.mails[slot].getSender().c_str());
     });
     if (MainMenuLayer* town = findOnScreen<MainMenuLayer>(kScreenTown)) town->refreshBuildingBadges();
+    WindowLayer::refreshOpenWindow(kScreenMail);
 }
 
 void onPlayerProductDataSync(const game::ProtocolPlayerProductDataSyncPacket_1045& sync)
@@ -126,22 +127,4 @@ void onPlayerEquipHeroAck(const game::ProtocolPlayerEquipHeroPacketAck_1067& ack
 void onPlayerHeroDataSync(const game::ProtocolPlayerHeroDataSyncPacket_1077& sync)
 {
     playerInfo.setHeroData(sync.field1());
-}
-
-void onHeroRecruitAck(const game::ProtocolHeroRecruitAck_2005& ack)
-{
-    hideWaitingOnAllScreens();
-    switch (ack.field1()) {
-    case 0:
-        showKey("RecruitmentSuccess");
-        playerInfo.addHero(ack.field2());
-        break;
-    case 1: showKey("UserError"); break;
-    case 2: showKey("HeroesNotExist"); break;
-    case 3: showKey("LevelIsNotEnough"); break;
-    case 4: showKey("HasRecruited"); break;
-    case 5: showKey("GemIsInsufficient"); break;
-    case 6: showKey("VIPLevelIsNotEnough"); break;
-    default: break;
-    }
 }

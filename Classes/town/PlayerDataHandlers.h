@@ -16,7 +16,6 @@ class ProtocolPlayerTakeOffEquipItemAckPacket_1049;
 class ProtocolPlayerSaleItemAckPacket_1051;
 class ProtocolPlayerEquipHeroPacketAck_1067;
 class ProtocolPlayerHeroDataSyncPacket_1077;
-class ProtocolHeroRecruitAck_2005;
 } // namespace game
 } // namespace protocol
 } // namespace Qandorix
@@ -28,9 +27,8 @@ void onPlayerMailDataSync(const com::Qandorix::protocol::game::ProtocolPlayerMai
 void onPlayerProductDataSync(const com::Qandorix::protocol::game::ProtocolPlayerProductDataSyncPacket_1045& sync); // goods slots
 void onPlayerHeroDataSync(const com::Qandorix::protocol::game::ProtocolPlayerHeroDataSyncPacket_1077& sync); // owned heroes
 
-// Replies to the backpack and hero requests.
+// Replies to the backpack and hero requests (the recruit's is the hero house's).
 void onPlayerEquipItemAck(const com::Qandorix::protocol::game::ProtocolPlayerEquipItemAckPacket_1047& ack); // the wait ends
 void onPlayerTakeOffEquipItemAck(const com::Qandorix::protocol::game::ProtocolPlayerTakeOffEquipItemAckPacket_1049& ack); // refusal texts
 void onPlayerSaleItemAck(const com::Qandorix::protocol::game::ProtocolPlayerSaleItemAckPacket_1051& ack); // the panel
 void onPlayerEquipHeroAck(const com::Qandorix::protocol::game::ProtocolPlayerEquipHeroPacketAck_1067& ack); // hero in use; portrait
-void onHeroRecruitAck(const com::Qandorix::protocol::game::ProtocolHeroRecruitAck_2005& ack); // a new hero

@@ -243,6 +243,22 @@ bool WindowLayer::hostPopup(Node* window, int tag, int popupZ, float peak, float
     return true;
 }
 
+void WindowLayer::refreshOpenWindow(int tag)
+{
+    for (Node* screen : screensOnScene()) {
+        auto* window = dynamic_cast<WindowLayer*>(screen);
+        if (!window) continue;
+        if (window->getTag() == tag) {
+            window->refreshFromRecord();
+            return;
+        }
+        if (auto* hosted = dynamic_cast<WindowLayer*>(window->getPopup(tag))) {
+            hosted->refreshFromRecord();
+            return;
+        }
+    }
+}
+
 Node* WindowLayer::getPopup(int tag) const
 {
     for (const HostedPopup& p : _popups)

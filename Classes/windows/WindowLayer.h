@@ -123,6 +123,16 @@ public:
         return nullptr;
     }
 
+    // The open window of the tag (a hosted popup of a host in the running scene, or the screen
+    // itself) shows the record again; nothing when it is not open. For the record's sync
+    // handlers, which sit below the windows they refresh.
+    static void refreshOpenWindow(int tag);
+    // What refreshOpenWindow asks; windows that show a part of the record override it.
+    virtual void refreshFromRecord() {}
+    // Takes the town's "new" badge of a kind away (the town does; other screens have none), so a
+    // window clears the badge of the town it was opened over without knowing the town.
+    virtual void removeBuildingBadge(int kind) {}
+
     // The scale the window is shown at; its lists take their touches by it.
     virtual void setPopupScale(float scale);
     float getPopupScale() const { return _popupScale; }

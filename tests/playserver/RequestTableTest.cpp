@@ -34,6 +34,9 @@ const Served kServed[] = {
     {ServiceKind::Game, ID_ProtocolPlayerFriendGiftPacket_1055},
     {ServiceKind::Game, ID_ProtocolPlayerChallengePacketReq_5013},
     {ServiceKind::Game, ID_ProtocolPlayerChallengePacketEchoServer_5015},
+    {ServiceKind::Game, ID_ProtocolHeroRecruit_2004},
+    {ServiceKind::Game, ID_ProtocolOpenMailPacket_3100},
+    {ServiceKind::Game, ID_ProtocolDeleteMailPacket_3102},
 };
 
 TEST(RequestTable, ServesWhatTheScreensSendOnItsOwnPortOnly)

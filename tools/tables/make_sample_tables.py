@@ -357,7 +357,7 @@ def hero(hid, name, res, typ, life, weapon, speed, attack, ai=60, scan=5, foot=2
 
 
 hero(1, "岚风", "lumo", 0, 1200, 1, 30, 40, desc="灵巧的侦察兵，擅长连发射击。")
-hero(2, "铁砧", "kesi", 0, 1600, 2, 38, 48, desc="厚重的守卫，光束炮威力惊人。")
+hero(2, "铁砧", "kesi", 0, 1600, 2, 38, 48, price=30, desc="厚重的守卫，光束炮威力惊人。")
 hero(3, "星弦", "yaro", 0, 1000, 3, 26, 36, price=500, unlock_level=10, unlock_vip=3,
      desc="来自远方的射手，散射弩覆盖面广。")
 # The three heroes of the role screen's cards (the hero of card i is 100001 + i).

@@ -533,7 +533,7 @@ TEST_F(LoginHandlersTest, BodiesThatDoNotParseChangeNothingForEveryHandledId)
     const std::string bodies[] = {std::string(), std::string("\x08", 1), std::string("\xff\xff\xff", 3),
                                   std::string("\x0a\x05" "ab", 4)};
     for (const MessageDispatcher::Entry& entry : gameDispatchTable().entries()) {
-        if (entry.local) continue;
+        if (entry.local || entry.bodyIgnored) continue;
         for (const std::string& body : bodies) {
             // The position sync holds only a list: an empty body is an empty list, and parses.
             if (entry.msgId == 1052 && body.empty()) continue;

@@ -166,7 +166,7 @@ TEST_F(PlayerDataSyncTest, HeroDataIsBoundedAndARecruitTakesTheFirstFreeEntry)
     recruit.set_field1(0);
     recruit.set_field2(3);
     deliver(ID_ProtocolHeroRecruitAck_2005, recruit);
-    EXPECT_EQ(shownText(), "招募成功") << "shown even with every entry taken";
+    EXPECT_EQ(shownText(), "操作失败") << "with every entry taken the hero cannot be kept";
     for (int i = 0; i < _PlayerInfo::kHeroSlots; ++i) EXPECT_NE(playerInfo.heroData[i], 3);
 
     heroes.set_field1(std::string("\x02\x00\x00\x00", 4));
