@@ -19,6 +19,7 @@
 #include "shell/TransitionLoadingLayer.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/TablesManager.h"
+#include "shop/ShopScenes.h"
 #include "town/TownScenes.h"
 
 USING_NS_CC;
@@ -42,6 +43,7 @@ void AppDelegate::registerScenes()
     registerLoginScenes();
     registerLobbyScenes();
     registerTownScenes();
+    registerShopScenes();
     registerBattleScenes();
 }
 

@@ -21,6 +21,9 @@ const char* const kMigrations[] = {
     " server INTEGER NOT NULL, name TEXT NOT NULL, hero INTEGER NOT NULL, sex INTEGER NOT NULL,"
     " hero_data BLOB NOT NULL, player_values BLOB NOT NULL, products BLOB NOT NULL,"
     " UNIQUE(account, server), UNIQUE(server, name));",
+    // 2: the gift codes each player has redeemed (a code counts once per player).
+    "CREATE TABLE giftcode_claims ("
+    " player INTEGER NOT NULL REFERENCES players(id), code TEXT NOT NULL, PRIMARY KEY(player, code));",
 };
 
 struct Reset {
@@ -52,7 +55,8 @@ std::string columnBytes(sqlite3_stmt* s, int i)
 
 PlayDatabase::~PlayDatabase()
 {
-    for (sqlite3_stmt* s : {_addAccount, _findAccount, _setToken, _tokenAccount, _loadPlayer, _addPlayer, _savePlayer})
+    for (sqlite3_stmt* s : {_addAccount, _findAccount, _setToken, _tokenAccount, _loadPlayer, _addPlayer, _savePlayer,
+                            _claimGiftCode, _releaseGiftCode})
         sqlite3_finalize(s);
     if (_db) sqlite3_close(_db);
 }
@@ -244,4 +248,28 @@ bool PlayDatabase::savePlayer(const PlayerRecord& record)
     if (sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(_db) == 1) return true;
     logError("saving a player");
     return false;
+}
+
+PlayDatabase::Insert PlayDatabase::claimGiftCode(int64_t playerId, const std::string& code)
+{
+    sqlite3_stmt* s = prepare(_claimGiftCode, "INSERT INTO giftcode_claims(player, code) VALUES(?, ?)");
+    if (!s) return Insert::Failed;
+    Reset r{s};
+    sqlite3_bind_int64(s, 1, playerId);
+    bindText(s, 2, code);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return Insert::Added;
+    if (rc == SQLITE_CONSTRAINT) return Insert::Exists;
+    logError("claiming a gift code");
+    return Insert::Failed;
+}
+
+void PlayDatabase::releaseGiftCode(int64_t playerId, const std::string& code)
+{
+    sqlite3_stmt* s = prepare(_releaseGiftCode, "DELETE FROM giftcode_claims WHERE player = ? AND code = ?");
+    if (!s) return;
+    Reset r{s};
+    sqlite3_bind_int64(s, 1, playerId);
+    bindText(s, 2, code);
+    if (sqlite3_step(s) != SQLITE_DONE) logError("releasing a gift code");
 }

@@ -42,6 +42,11 @@ public:
     Insert addPlayer(PlayerRecord* record);
     bool savePlayer(const PlayerRecord& record);
 
+    // A gift code redeemed by the player: Exists when it was redeemed before; release takes a
+    // claim back when what it gives could not be stored.
+    Insert claimGiftCode(int64_t playerId, const std::string& code);
+    void releaseGiftCode(int64_t playerId, const std::string& code);
+
 private:
     bool exec(const char* sql, std::string* error);
     bool migrate(const std::string& path, std::string* error);
@@ -56,4 +61,6 @@ private:
     sqlite3_stmt* _loadPlayer = nullptr;
     sqlite3_stmt* _addPlayer = nullptr;
     sqlite3_stmt* _savePlayer = nullptr;
+    sqlite3_stmt* _claimGiftCode = nullptr;
+    sqlite3_stmt* _releaseGiftCode = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "PlayServer.h"
 #include "PlayerStore.h"
 #include "SettingsService.h"
+#include "ShopService.h"
 #include "StageRules.h"
 #include "tables/TableRowReader.h"
 
@@ -57,6 +58,10 @@ bool PlayServices::start(std::string* error)
         std::make_unique<BattleReportService>(_server, *_store, std::move(rules), settings.stageWinExperience);
     std::get<std::unique_ptr<GuideService>>(_services) = std::make_unique<GuideService>(*_store);
     std::get<std::unique_ptr<SettingsService>>(_services) = std::make_unique<SettingsService>(*_store);
+    auto shop = std::make_unique<ShopService>(_server, _database, *_store);
+    if (!shop->loadTables(csv, error)) return false;
+    shop->loadGiftCodes(settings.giftCodeFile.empty() ? settings.dataFolder + "/giftcodes.csv" : settings.giftCodeFile);
+    std::get<std::unique_ptr<ShopService>>(_services) = std::move(shop);
     return true;
 }
 

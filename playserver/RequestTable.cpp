@@ -7,6 +7,7 @@
 #include "GuideService.h"
 #include "Login.pb.h"
 #include "SettingsService.h"
+#include "ShopService.h"
 #include "base/Log.h"
 
 namespace game = com::Qandorix::protocol::game;
@@ -57,6 +58,14 @@ const RequestTable& RequestTable::instance()
         // The guide's progress and the settings window's options.
         T::entry<game::ProtocolPlayerSaveUserGuide_1076>(kGame, &GuideService::onSaveUserGuide),
         T::entry<game::ProtocolPlayerSaveConfig_1210>(kGame, &SettingsService::onSaveConfig),
+
+        // The shop, gift codes and the backpack: buying, equipping, taking off, selling, the hero.
+        T::entry<game::ProtocolBuyProduct_2000>(kGame, &ShopService::onBuyProduct),
+        T::entry<game::ProtocolPlayerGameCode_7002>(kGame, &ShopService::onGameCode),
+        T::entry<game::ProtocolPlayerEquipItemPacket_1046>(kGame, &ShopService::onEquipItem),
+        T::entry<game::ProtocolPlayerTakeOffEquipItemPacket_1048>(kGame, &ShopService::onTakeOffItem),
+        T::entry<game::ProtocolPlayerSaleItemPacket_1050>(kGame, &ShopService::onSaleItem),
+        T::entry<game::ProtocolPlayerEquipHeroPacket_1066>(kGame, &ShopService::onEquipHero),
     });
     return table;
 }
