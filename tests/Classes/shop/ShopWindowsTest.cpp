@@ -3,6 +3,9 @@
 // boxes, the detail popup, the per-tab selection; the result texts; snapshots.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <algorithm>
+
 #include "Game.pb.h"
 #include "HeadlessRenderer.h"
 #include "ProtocolMessageId.h"
@@ -208,7 +211,8 @@ TEST_F(ShopTest, TheBarsAreIntegerQuotientsAndAZeroDivisorShowsNoBar)
     EXPECT_EQ(bars[BackpackLayer::kBarAttack], 80 * 100 / 430);
     EXPECT_EQ(bars[BackpackLayer::kBarOutfit], -1);
     EXPECT_EQ(bars[BackpackLayer::kBarLife], 40);
-    EXPECT_EQ(bars[BackpackLayer::kBarSpeed], 99 * 100 / 90 > 100 ? 100 : 99 * 100 / 90);
+    const int speed = tables().GetHeroInfo(1)->speed;
+    EXPECT_EQ(bars[BackpackLayer::kBarSpeed], std::min(100, (100 - speed) * 100 / (100 - 10)));
     playerInfo.values[_PlayerInfo::kValueOutfitItemId] = 202;
     EXPECT_EQ(BackpackLayer::barPercents()[BackpackLayer::kBarOutfit], 10);
 }
