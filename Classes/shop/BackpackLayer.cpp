@@ -336,6 +336,7 @@ void BackpackLayer::sellChosen()
 
 void BackpackLayer::refreshAll()
 {
+    dressHeroFigure();
     showPlayerValue();
     showItemGrid(_currentTab);
     showEquipSlots();
@@ -354,9 +355,20 @@ void BackpackLayer::showHeroBody()
             figure->setScale(1.0f);
             addChild(figure, kHeroFigureZ);
             _heroFigure = figure;
+            dressHeroFigure();
         }
     }
     showProperties();
+}
+
+void BackpackLayer::dressHeroFigure()
+{
+    if (!_heroFigure) return;
+    // The worn outfit's decorations, as the battle's hero wears them.
+    const _item_data_Info* o =
+        TablesManager::getInstance()->GetItemDataInfo(playerInfo.values[_PlayerInfo::kValueOutfitItemId]);
+    if (o) _heroFigure->setDecorations(o->outfitLeft, o->outfitRight, o->outfitUp, o->outfitDown);
+    else _heroFigure->setDecorations(0, 0, 0, 0);
 }
 
 void BackpackLayer::onHeroChanged()

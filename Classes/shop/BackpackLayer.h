@@ -60,6 +60,8 @@ public:
     void refreshAll();
     void showHeroBody();
     void onHeroChanged();
+    // The figure wears the worn outfit's decorations (none without an outfit).
+    void dressHeroFigure();
     void showEquipSlots();
     void showProperties();
     void showPlayerValue();

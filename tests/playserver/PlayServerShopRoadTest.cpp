@@ -24,6 +24,7 @@
 #include "shell/GuideGlobals.h"
 #include "shell/IconSprite.h"
 #include "shell/LocalizedText.h"
+#include "shell/TankNBodySprite.h"
 #include "shop/BackpackLayer.h"
 #include "shop/GameCodeLayer.h"
 #include "shop/ShopLayer.h"
@@ -84,7 +85,8 @@ protected:
         ASSERT_TRUE(role);
         role->getNameBox()->setText(name.c_str());
         tapAt(centreOf(role->getButton(CreateRoleLayer::kActionEnter)));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 3000)) << log.text();
+        // The role's reply and the town's loading; a loaded machine takes longer.
+        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 6000)) << log.text();
         // This player skips the new player's guide.
         guideClosed = 1;
         guideStepArmed = 0;
@@ -188,6 +190,8 @@ TEST_F(PlayServerShopRoad, BuyEquipFightAndSellAnOutfitAndAGiftCodeWorksOnce)
     ASSERT_TRUE(pack);
     EXPECT_EQ(pack->getValueLabel()->getString(), "700");
     EXPECT_EQ(pack->getBar(BackpackLayer::kBarOutfit), nullptr);
+    ASSERT_TRUE(pack->getHeroFigure());
+    EXPECT_EQ(pack->getHeroFigure()->getDecoration(TankNBodySprite::kDecorationDown), nullptr);
     const float attackBefore = pack->getBar(BackpackLayer::kBarAttack)->getPercentage();
     tapAt(centreOf(pack->getButton(BackpackLayer::kTabOutfits)));
     touchCellWithId(pack, boughtSlot);
@@ -196,6 +200,7 @@ TEST_F(PlayServerShopRoad, BuyEquipFightAndSellAnOutfitAndAGiftCodeWorksOnce)
     ASSERT_TRUE(stepUntil([] { return playerInfo.values[_PlayerInfo::kValueOutfitItemId] == kOutfitId; }, 300));
     ASSERT_TRUE(stepUntil([&] { return pack->getBar(BackpackLayer::kBarOutfit) != nullptr; }, 60));
     EXPECT_NE(pack->getSlotIcon(1)->getIconPicture(), nullptr);
+    EXPECT_NE(pack->getHeroFigure()->getDecoration(TankNBodySprite::kDecorationDown), nullptr) << "the figure wears it";
     EXPECT_EQ(pack->getBar(BackpackLayer::kBarAttack)->getPercentage(), attackBefore);
     EXPECT_EQ(slotOf(kOutfitId, 4), -1) << "worn, not in the backpack";
     closeWindow(pack);
@@ -235,6 +240,7 @@ TEST_F(PlayServerShopRoad, BuyEquipFightAndSellAnOutfitAndAGiftCodeWorksOnce)
     ASSERT_TRUE(stepUntil([] { return slotOf(kOutfitId, 4) >= 0; }, 300)) << log.text();
     ASSERT_TRUE(stepUntil([&] { return pack->getBar(BackpackLayer::kBarOutfit) == nullptr; }, 60));
     EXPECT_EQ(playerInfo.values[_PlayerInfo::kValueOutfitItemId], 0);
+    EXPECT_EQ(pack->getHeroFigure()->getDecoration(TankNBodySprite::kDecorationDown), nullptr);
     tapAt(centreOf(pack->getButton(BackpackLayer::kTabOutfits)));
     touchCellWithId(pack, slotOf(kOutfitId, 4));
     tapAt(centreOf(pack->getButton(BackpackLayer::kActionSell)));

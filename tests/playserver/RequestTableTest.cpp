@@ -26,6 +26,12 @@ const Served kServed[] = {
     {ServiceKind::Game, ID_ProtocolPlayerSaveUserGuide_1076},
     {ServiceKind::Game, ID_ProtocolPlayerSaveConfig_1210},
     {ServiceKind::Game, ID_ProtocolBattleReport_2524},
+    {ServiceKind::Game, ID_ProtocolBuyProduct_2000},
+    {ServiceKind::Game, ID_ProtocolPlayerGameCode_7002},
+    {ServiceKind::Game, ID_ProtocolPlayerEquipItemPacket_1046},
+    {ServiceKind::Game, ID_ProtocolPlayerTakeOffEquipItemPacket_1048},
+    {ServiceKind::Game, ID_ProtocolPlayerSaleItemPacket_1050},
+    {ServiceKind::Game, ID_ProtocolPlayerEquipHeroPacket_1066},
 };
 
 TEST(RequestTable, ServesWhatTheScreensSendOnItsOwnPortOnly)
