@@ -22,6 +22,7 @@
 #include "tables/BattleRoomInfo.h"
 #include "tables/TablesManager.h"
 #include "social/SocialScenes.h"
+#include "shop/ShopScenes.h"
 #include "town/TownScenes.h"
 
 USING_NS_CC;
@@ -47,6 +48,7 @@ void AppDelegate::registerScenes()
     registerTownScenes();
     registerSocialScenes();
     registerHouseScenes();
+    registerShopScenes();
     registerBattleScenes();
     registerEditorScenes();
 }

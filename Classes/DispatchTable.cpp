@@ -11,6 +11,9 @@
 #include "net/LocalNetEvent.h"
 #include "shell/MessageDispatcher.h"
 #include "social/SocialHandlers.h"
+#include "shell/ScreenLookup.h"
+#include "shop/ShopHandlers.h"
+#include "town/MainMenuExtLayer.h"
 #include "town/PlayerDataHandlers.h"
 
 namespace game = com::Qandorix::protocol::game;
@@ -43,11 +46,6 @@ const MessageDispatcher& gameDispatchTable()
         // The player record's syncs, items and heroes.
         D::wire<game::ProtocolPlayerBaseAttrSyncPacket_1043>(onPlayerBaseAttrSync),
         D::wire<game::ProtocolPlayerMailDataSyncPacket_1044>(onPlayerMailDataSync),
-        D::wire<game::ProtocolPlayerProductDataSyncPacket_1045>(onPlayerProductDataSync),
-        D::wire<game::ProtocolPlayerEquipItemAckPacket_1047>(onPlayerEquipItemAck),
-        D::wire<game::ProtocolPlayerTakeOffEquipItemAckPacket_1049>(onPlayerTakeOffEquipItemAck),
-        D::wire<game::ProtocolPlayerSaleItemAckPacket_1051>(onPlayerSaleItemAck),
-        D::wire<game::ProtocolPlayerEquipHeroPacketAck_1067>(onPlayerEquipHeroAck),
         D::wire<game::ProtocolPlayerHeroDataSyncPacket_1077>(onPlayerHeroDataSync),
         D::wire<game::ProtocolHeroRecruitAck_2005>(onHeroRecruitAck),
 
@@ -88,6 +86,36 @@ const MessageDispatcher& gameDispatchTable()
         D::wire<game::ProtocolOpenMailPacketAck_3101>(onOpenMailAck),
         D::wire<game::ProtocolDeleteMailPacket_3102>(onDeleteMailEcho),
         D::wire<game::ProtocolDeleteMailPacketAck_3103>(onDeleteMailAck),
+        // The shop, gift codes and the backpack: the record's handlers first, then the open
+        // shop, skill shop or backpack window (the town's and the shop's folders know nothing of
+        // each other).
+        D::wire<game::ProtocolPlayerProductDataSyncPacket_1045>(+[](const game::ProtocolPlayerProductDataSyncPacket_1045& m) {
+            onPlayerProductDataSync(m);
+            if (m.field1() == 0) refreshOpenBackpack();
+        }),
+        D::wire<game::ProtocolPlayerEquipItemAckPacket_1047>(+[](const game::ProtocolPlayerEquipItemAckPacket_1047& m) {
+            onPlayerEquipItemAck(m);
+            refreshOpenBackpack();
+        }),
+        D::wire<game::ProtocolPlayerTakeOffEquipItemAckPacket_1049>(
+            +[](const game::ProtocolPlayerTakeOffEquipItemAckPacket_1049& m) {
+                refreshOpenBackpack();
+                onPlayerTakeOffEquipItemAck(m);
+            }),
+        D::wire<game::ProtocolPlayerSaleItemAckPacket_1051>(+[](const game::ProtocolPlayerSaleItemAckPacket_1051& m) {
+            onPlayerSaleItemAck(m);
+            onBackpackSaleAck(m);
+        }),
+        D::wire<game::ProtocolPlayerEquipHeroPacketAck_1067>(+[](const game::ProtocolPlayerEquipHeroPacketAck_1067& m) {
+            onPlayerEquipHeroAck(m);
+            onBackpackHeroAck(m);
+        }),
+        D::wire<game::ProtocolBuyProductAck_2001>(onBuyProductAck),
+        D::wire<game::ProtocolPlayerGameCodeAck_7003>(+[](const game::ProtocolPlayerGameCodeAck_7003& m) {
+            onGameCodeAck(m);
+            auto* overlay = findOnScreen<MainMenuExtLayer>(kTagTownOverlay);
+            if (m.field1() == 0 && overlay) overlay->showGemReward(m.field2());
+        }),
     });
     return table;
 }

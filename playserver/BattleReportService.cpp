@@ -1,5 +1,7 @@
 #include "BattleReportService.h"
 
+#include <algorithm>
+
 #include "PlayServer.h"
 #include "PlayerStore.h"
 #include "ProtocolMessageId.h"
@@ -10,6 +12,13 @@ namespace game = com::Qandorix::protocol::game;
 
 namespace {
 constexpr int kReportRefused = 1;
+
+// The server's currency reward of a won battle, saturating.
+void addGems(PlayerRecord& p, int amount)
+{
+    int32_t& gems = p.values[PlayerRecordLayout::kValueGems];
+    gems = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t(gems) + std::max(0, amount)));
+}
 } // namespace
 
 BattleReportService::BattleReportService(PlayServer& server, PlayerStore& store, StageRules rules,
@@ -48,14 +57,15 @@ void BattleReportService::onTrainingReport(ServerConnection& connection, const g
     // (as for a stage it ended itself): the record is committed and synced, nothing more.
     PlayerRecord& p = *connection.player;
     if (!report.has_field5() || report.field5() <= p.values[PlayerRecord::kTrainingRecord]) return;
-    const int32_t before = p.values[PlayerRecord::kTrainingRecord];
+    const PlayerRecord before = p;
     p.values[PlayerRecord::kTrainingRecord] = report.field5();
+    addGems(p, _server.settings().trainingCurrency);
     if (!_store.save(connection)) {
-        p.values[PlayerRecord::kTrainingRecord] = before;
+        p = before;
         return;
     }
     cocos2d::log("client %llu: training record %d kept", clientId(connection), report.field5());
-    _store.sendValues(connection, {PlayerRecord::kTrainingRecord});
+    _store.sendValues(connection, {PlayerRecordLayout::kValueGems, PlayerRecord::kTrainingRecord});
 }
 
 void BattleReportService::onStageReport(ServerConnection& connection, const game::ProtocolBattleReport_2524& report)
@@ -80,6 +90,10 @@ void BattleReportService::onStageReport(ServerConnection& connection, const game
     }
     PlayerRecord before = p;
     StageRules::Win win = _rules.applyStageWin(p, _stageWinExperience);
+    addGems(p, _server.settings().stageWinCurrency);
+    win.changedValues.insert(std::upper_bound(win.changedValues.begin(), win.changedValues.end(),
+                                              PlayerRecordLayout::kValueGems),
+                             PlayerRecordLayout::kValueGems);
     if (!_store.save(connection)) {
         p = before;
         reply.set_field1(kReportRefused);

@@ -136,6 +136,7 @@ PlayerRecord GameLoginService::newRole(const ServerConnection& connection, const
 {
     PlayerRecord record = PlayerRecord::newRole(connection.accountId, connection.serverId, name, hero, sex, _firstTask);
     _kit.equip(record);
+    record.values[PlayerRecordLayout::kValueGems] = _server.settings().startingCurrency;
     return record;
 }
 

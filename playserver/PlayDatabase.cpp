@@ -39,6 +39,9 @@ const char* const kMigrations[] = {
     " kind INTEGER NOT NULL, gift_kind INTEGER NOT NULL, gift_id INTEGER NOT NULL, amount INTEGER NOT NULL,"
     " state INTEGER NOT NULL, body TEXT NOT NULL, sender TEXT NOT NULL);"
     "CREATE INDEX mail_messages_player ON mail_messages(player, id);",
+    // 5: the gift codes each player has redeemed (a code counts once per player).
+    "CREATE TABLE giftcode_claims ("
+    " player INTEGER NOT NULL REFERENCES players(id), code TEXT NOT NULL, PRIMARY KEY(player, code));",
 };
 
 struct Reset {
@@ -70,7 +73,8 @@ std::string columnBytes(sqlite3_stmt* s, int i)
 
 PlayDatabase::~PlayDatabase()
 {
-    for (sqlite3_stmt* s : {_addAccount, _findAccount, _setToken, _tokenAccount, _loadPlayer, _addPlayer, _savePlayer})
+    for (sqlite3_stmt* s : {_addAccount, _findAccount, _setToken, _tokenAccount, _loadPlayer, _addPlayer, _savePlayer,
+                            _claimGiftCode, _releaseGiftCode})
         sqlite3_finalize(s);
     if (_db) sqlite3_close(_db);
 }
@@ -357,4 +361,26 @@ bool PlayDatabase::deleteMail(int64_t playerId, int64_t mailId)
     sqlite3_bind_int64(q.s, 1, mailId);
     sqlite3_bind_int64(q.s, 2, playerId);
     return sqlite3_step(q.s) == SQLITE_DONE && sqlite3_changes(_db) == 1;
+PlayDatabase::Insert PlayDatabase::claimGiftCode(int64_t playerId, const std::string& code)
+{
+    sqlite3_stmt* s = prepare(_claimGiftCode, "INSERT INTO giftcode_claims(player, code) VALUES(?, ?)");
+    if (!s) return Insert::Failed;
+    Reset r{s};
+    sqlite3_bind_int64(s, 1, playerId);
+    bindText(s, 2, code);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return Insert::Added;
+    if (rc == SQLITE_CONSTRAINT) return Insert::Exists;
+    logError("claiming a gift code");
+    return Insert::Failed;
+}
+
+void PlayDatabase::releaseGiftCode(int64_t playerId, const std::string& code)
+{
+    sqlite3_stmt* s = prepare(_releaseGiftCode, "DELETE FROM giftcode_claims WHERE player = ? AND code = ?");
+    if (!s) return;
+    Reset r{s};
+    sqlite3_bind_int64(s, 1, playerId);
+    bindText(s, 2, code);
+    if (sqlite3_step(s) != SQLITE_DONE) logError("releasing a gift code");
 }

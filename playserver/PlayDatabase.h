@@ -56,6 +56,11 @@ public:
     // False when the owner has no such mail.
     bool deleteMail(int64_t playerId, int64_t mailId);
 
+    // A gift code redeemed by the player: Exists when it was redeemed before; release takes a
+    // claim back when what it gives could not be stored.
+    Insert claimGiftCode(int64_t playerId, const std::string& code);
+    void releaseGiftCode(int64_t playerId, const std::string& code);
+
 private:
     bool exec(const char* sql, std::string* error);
     bool migrate(const std::string& path, std::string* error);
@@ -70,4 +75,6 @@ private:
     sqlite3_stmt* _loadPlayer = nullptr;
     sqlite3_stmt* _addPlayer = nullptr;
     sqlite3_stmt* _savePlayer = nullptr;
+    sqlite3_stmt* _claimGiftCode = nullptr;
+    sqlite3_stmt* _releaseGiftCode = nullptr;
 };

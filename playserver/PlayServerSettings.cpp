@@ -47,6 +47,11 @@ std::string PlayServerSettings::usage() const
            line("--requests-per-second N", "sustained requests per client (burst: twice that)",
                 std::to_string(static_cast<long>(requestsPerSecond))) +
            line("--mail-gifts on|off", "welcome and stage-clear mail", mailGifts ? "on" : "off") +
+           line("--starting-currency N", "currency a new role starts with", std::to_string(startingCurrency)) +
+           line("--stage-win-currency N", "currency a won stage adds", std::to_string(stageWinCurrency)) +
+           line("--training-currency N", "currency a beaten training record adds", std::to_string(trainingCurrency)) +
+           line("--gift-codes FILE", "gift codes, one \"code,amount\" line each",
+                giftCodeFile.empty() ? "giftcodes.csv in the data folder" : giftCodeFile) +
            "  --help                    print this and exit\n";
 }
 
@@ -117,6 +122,14 @@ bool PlayServerSettings::parseArguments(int argc, const char* const* argv, std::
             ok = toInt(value, 1, 1000000, &n);
             requestsPerSecond = static_cast<double>(n);
             requestBurst = 2.0 * n;
+        } else if (opt == "--starting-currency" || opt == "--stage-win-currency" || opt == "--training-currency") {
+            ok = toInt(value, 0, 1000000000, &n);
+            int* into = opt == "--starting-currency" ? &startingCurrency
+                        : opt == "--stage-win-currency" ? &stageWinCurrency
+                                                         : &trainingCurrency;
+            *into = static_cast<int>(n);
+        } else if (opt == "--gift-codes") {
+            giftCodeFile = value;
         } else {
             *error = "unknown option " + opt + "\n" + usage();
             return false;

@@ -46,6 +46,14 @@ struct PlayServerSettings {
     // clear of a stage.
     bool mailGifts = true;
 
+    // The shop's currency (player value 5): what a new role starts with and what a won stage
+    // and a training battle that beats the record add (the tables name none of them).
+    int startingCurrency = 1000;
+    int stageWinCurrency = 50;
+    int trainingCurrency = 20;
+    // The gift codes, one "code,amount" line each; empty: "giftcodes.csv" in the data folder.
+    std::string giftCodeFile;
+
     // Set by --help (or -h): the caller prints usage() and starts nothing.
     bool helpRequested = false;
 

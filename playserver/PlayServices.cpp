@@ -14,6 +14,7 @@
 #include "PlayerStore.h"
 #include "SettingsService.h"
 #include "SocialService.h"
+#include "ShopService.h"
 #include "StageRules.h"
 #include "tables/TableRowReader.h"
 
@@ -91,6 +92,10 @@ bool PlayServices::start(std::string* error)
         [mailService](ServerConnection& c, bool created) { mailService->onEntered(c, created); });
     get<BattleReportService>().setStageWonHook(
         [mailService](ServerConnection& c, int task) { mailService->onStageWon(c, task); });
+    auto shop = std::make_unique<ShopService>(_server, _database, *_store);
+    if (!shop->loadTables(csv, error)) return false;
+    shop->loadGiftCodes(settings.giftCodeFile.empty() ? settings.dataFolder + "/giftcodes.csv" : settings.giftCodeFile);
+    std::get<std::unique_ptr<ShopService>>(_services) = std::move(shop);
     return true;
 }
 

@@ -20,6 +20,7 @@ class PlayServer;
 class PlayerStore;
 class SettingsService;
 class SocialService;
+class ShopService;
 struct ServerConnection;
 
 class PlayServices {
@@ -50,6 +51,7 @@ private:
                std::unique_ptr<GuideService>, std::unique_ptr<SettingsService>,
                std::unique_ptr<MapService>,
                std::unique_ptr<SocialService>,
-               std::unique_ptr<HeroService>, std::unique_ptr<MailService>>
+               std::unique_ptr<HeroService>, std::unique_ptr<MailService>,
+               std::unique_ptr<ShopService>>
         _services;
 };

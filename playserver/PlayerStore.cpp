@@ -1,6 +1,8 @@
 #include "PlayerStore.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "Game.pb.h"
 #include "PlayDatabase.h"
@@ -66,4 +68,63 @@ void PlayerStore::sendProducts(ServerConnection& connection, const std::vector<i
         e->set_field7(p.products[s][6]);
     });
     _server.sendFrame(connection, ID_ProtocolPlayerProductDataSyncPacket_1045, sync);
+}
+
+bool PlayerStore::spendValue(ServerConnection& c, int valueIndex, long long amount)
+{
+    if (!c.player || valueIndex < 0 || valueIndex >= PlayerRecord::kValueCount || amount < 0) return false;
+    int32_t& v = c.player->values[valueIndex];
+    if (v < amount) return false;
+    const int32_t before = v;
+    v = static_cast<int32_t>(v - amount);
+    if (!save(c)) {
+        v = before;
+        return false;
+    }
+    sendValues(c, {valueIndex});
+    return true;
+}
+
+void PlayerStore::addValue(ServerConnection& c, int valueIndex, long long amount)
+{
+    if (!c.player || valueIndex < 0 || valueIndex >= PlayerRecord::kValueCount) return;
+    int32_t& v = c.player->values[valueIndex];
+    const int32_t before = v;
+    v = static_cast<int32_t>(std::clamp<long long>(v + amount, INT32_MIN, INT32_MAX));
+    if (!save(c)) {
+        v = before;
+        return;
+    }
+    sendValues(c, {valueIndex});
+}
+
+bool PlayerStore::addItem(ServerConnection& c, int itemId, int count)
+{
+    if (!c.player || itemId <= 0 || count <= 0) return false;
+    const PlayerRecord before = *c.player;
+    const int slot = c.player->addItem(itemId, count);
+    if (slot < 0) return false;
+    if (!save(c)) {
+        *c.player = before;
+        return false;
+    }
+    sendProducts(c, {slot});
+    return true;
+}
+
+bool PlayerStore::takeItem(ServerConnection& c, int slot, int count)
+{
+    if (!c.player || slot < 0 || slot >= PlayerRecord::kProductSlots || count <= 0) return false;
+    int32_t* p = c.player->products[slot];
+    if (p[0] == 0 || p[2] < count) return false;
+    int32_t kept[PlayerRecord::kProductFields];
+    std::memcpy(kept, p, sizeof kept);
+    p[2] -= count;
+    if (p[2] == 0) std::memset(p, 0, sizeof kept);
+    if (!save(c)) {
+        std::memcpy(p, kept, sizeof kept);
+        return false;
+    }
+    sendProducts(c, {slot});
+    return true;
 }

@@ -11,6 +11,7 @@
 #include "MapService.h"
 #include "SettingsService.h"
 #include "SocialService.h"
+#include "ShopService.h"
 #include "base/Log.h"
 
 namespace game = com::Qandorix::protocol::game;
@@ -76,6 +77,13 @@ const RequestTable& RequestTable::instance()
         T::entry<game::ProtocolHeroRecruit_2004>(kGame, &HeroService::onHeroRecruit),
         T::entry<game::ProtocolOpenMailPacket_3100>(kGame, &MailService::onOpenMail),
         T::entry<game::ProtocolDeleteMailPacket_3102>(kGame, &MailService::onDeleteMail),
+        // The shop, gift codes and the backpack: buying, equipping, taking off, selling, the hero.
+        T::entry<game::ProtocolBuyProduct_2000>(kGame, &ShopService::onBuyProduct),
+        T::entry<game::ProtocolPlayerGameCode_7002>(kGame, &ShopService::onGameCode),
+        T::entry<game::ProtocolPlayerEquipItemPacket_1046>(kGame, &ShopService::onEquipItem),
+        T::entry<game::ProtocolPlayerTakeOffEquipItemPacket_1048>(kGame, &ShopService::onTakeOffItem),
+        T::entry<game::ProtocolPlayerSaleItemPacket_1050>(kGame, &ShopService::onSaleItem),
+        T::entry<game::ProtocolPlayerEquipHeroPacket_1066>(kGame, &ShopService::onEquipHero),
     });
     return table;
 }

@@ -16,6 +16,7 @@ struct PlayerRecordLayout {
     static constexpr int kValueLevel = 0;
     static constexpr int kValueVipLevel = 1;
     static constexpr int kValueExperience = 3;      // the total
+    static constexpr int kValueGems = 5;            // the shop's currency
     static constexpr int kValueHeroSpeed = 7;       // from the hero row at login
     static constexpr int kValueHeroValue8 = 10;     // likewise
     static constexpr int kValueRequestTag = 14;     // sent back with the room-list and chat requests

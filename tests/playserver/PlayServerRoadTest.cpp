@@ -156,6 +156,7 @@ TEST_F(PlayServerRoad, RegisterLogInCreateARoleReportAStageWonAndKeepItAfterARes
     ASSERT_EQ(role.field13_size(), 51);
     EXPECT_EQ(role.field13(0), 1) << "level";
     EXPECT_EQ(role.field13(27), 20) << "backpack";
+    EXPECT_EQ(role.field13(5), 1000) << "the starting gems";
     EXPECT_EQ(role.field13(39), 1) << "the first task";
     EXPECT_EQ(role.field13(15), 2) << "the hero's own weapon, so the fire button fires";
     EXPECT_EQ(role.field13(17), 3001) << "the new player's skill";
@@ -185,12 +186,13 @@ TEST_F(PlayServerRoad, RegisterLogInCreateARoleReportAStageWonAndKeepItAfterARes
     ASSERT_TRUE(values);
     auto valueSync = parsed<game::ProtocolPlayerBaseAttrSyncPacket_1043>(*values);
     ASSERT_EQ(valueSync.field2_size(), 2);
-    EXPECT_EQ(valueSync.field2(0), 1 | 1 << 3) << "level and experience";
+    EXPECT_EQ(valueSync.field2(0), 1 | 1 << 3 | 1 << 5) << "level, experience and gems";
     EXPECT_EQ(valueSync.field2(1), 1 << (39 - 32)) << "task";
-    ASSERT_EQ(valueSync.field3_size(), 3);
+    ASSERT_EQ(valueSync.field3_size(), 4);
     EXPECT_EQ(valueSync.field3(0), 2) << "100 experience reach level 2";
     EXPECT_EQ(valueSync.field3(1), 100);
-    EXPECT_EQ(valueSync.field3(2), 2);
+    EXPECT_EQ(valueSync.field3(2), 1000 + 50) << "the starting gems and a won stage's";
+    EXPECT_EQ(valueSync.field3(3), 2);
     auto products = nextWithId(ID_ProtocolPlayerProductDataSyncPacket_1045);
     ASSERT_TRUE(products);
     auto productSync = parsed<game::ProtocolPlayerProductDataSyncPacket_1045>(*products);

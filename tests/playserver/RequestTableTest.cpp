@@ -37,6 +37,12 @@ const Served kServed[] = {
     {ServiceKind::Game, ID_ProtocolHeroRecruit_2004},
     {ServiceKind::Game, ID_ProtocolOpenMailPacket_3100},
     {ServiceKind::Game, ID_ProtocolDeleteMailPacket_3102},
+    {ServiceKind::Game, ID_ProtocolBuyProduct_2000},
+    {ServiceKind::Game, ID_ProtocolPlayerGameCode_7002},
+    {ServiceKind::Game, ID_ProtocolPlayerEquipItemPacket_1046},
+    {ServiceKind::Game, ID_ProtocolPlayerTakeOffEquipItemPacket_1048},
+    {ServiceKind::Game, ID_ProtocolPlayerSaleItemPacket_1050},
+    {ServiceKind::Game, ID_ProtocolPlayerEquipHeroPacket_1066},
 };
 
 TEST(RequestTable, ServesWhatTheScreensSendOnItsOwnPortOnly)
