@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -109,6 +110,12 @@ void HttpHeadGatherer::giveBack(int fd, std::string received, int answered)
 
 bool HttpHeadGatherer::adopt(int fd)
 {
+    // The gatherer's thread reads until a socket runs dry: a blocking one would stall every client.
+    const int flags = ::fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        ::close(fd);
+        return false;
+    }
     if (++_open > _limits.maxConnections) {
         release(fd);
         return false;

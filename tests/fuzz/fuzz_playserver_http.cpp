@@ -45,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Every stream ends: a refused head is closed at once, a whole one answered, and a head
         // that never becomes whole is closed at its time limit (5 s); a stream still open well
         // past that limit is a connection the server lost.
-        if (::poll(&p, 1, 8000) <= 0) std::abort();
+        // libFuzzer's time-out alarm interrupts the wait: only a wait that ran out is a lost stream.
+        const int ready = ::poll(&p, 1, 8000);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) std::abort();
         if (p.revents & POLLOUT) {
             const ssize_t n = ::send(fds[1], data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) sent += static_cast<size_t>(n);
