@@ -41,6 +41,10 @@ public:
     // a role there already.
     Insert addPlayer(PlayerRecord* record);
     bool savePlayer(const PlayerRecord& record);
+    // One seated player's result of an online room battle.
+    bool addRoomResult(int64_t battle, int roomId, int64_t playerId, int seat, bool won, int experience);
+    // How many room battles the player won (or lost); -1 when it cannot be read.
+    int countRoomResults(int64_t playerId, bool won);
 
 private:
     bool exec(const char* sql, std::string* error);
@@ -56,4 +60,6 @@ private:
     sqlite3_stmt* _loadPlayer = nullptr;
     sqlite3_stmt* _addPlayer = nullptr;
     sqlite3_stmt* _savePlayer = nullptr;
+    sqlite3_stmt* _addRoomResult = nullptr;
+    sqlite3_stmt* _countRoomResults = nullptr;
 };

@@ -43,6 +43,14 @@ struct PlayServerSettings {
     // Experience a won stage adds (the server's own rule; the tables name none).
     int stageWinExperience = 100;
 
+    // Online rooms: the UDP port of the battle's datagrams (above 1023, so no root is needed;
+    // the client's QZ_UDP_SERVER_PORT names the same), how long a seat keeps its place without a
+    // room heartbeat, and the experience a room battle gives its winners and losers.
+    int udpPort = 7210;
+    int roomSeatTimeoutSeconds = 45;
+    int roomWinExperience = 50;
+    int roomLossExperience = 10;
+
     // Set by --help (or -h): the caller prints usage() and starts nothing.
     bool helpRequested = false;
 

@@ -1,12 +1,12 @@
 #include "PlayServices.h"
 
 #include "AccountService.h"
-#include "BattleRelayService.h"
 #include "BattleReportService.h"
 #include "GameLoginService.h"
 #include "GuideService.h"
 #include "PlayServer.h"
 #include "PlayerStore.h"
+#include "RoomService.h"
 #include "SettingsService.h"
 #include "StageRules.h"
 #include "tables/TableRowReader.h"
@@ -52,15 +52,28 @@ bool PlayServices::start(std::string* error)
         _server, _database, PasswordHasher(settings.hashOpsLimit, settings.hashMemLimit));
     std::get<std::unique_ptr<GameLoginService>>(_services) =
         std::make_unique<GameLoginService>(_server, _database, *_store, firstTask);
-    std::get<std::unique_ptr<BattleRelayService>>(_services) = std::make_unique<BattleRelayService>(_server);
     std::get<std::unique_ptr<BattleReportService>>(_services) =
         std::make_unique<BattleReportService>(_server, *_store, std::move(rules), settings.stageWinExperience);
     std::get<std::unique_ptr<GuideService>>(_services) = std::make_unique<GuideService>(*_store);
     std::get<std::unique_ptr<SettingsService>>(_services) = std::make_unique<SettingsService>(*_store);
+    std::get<std::unique_ptr<RoomService>>(_services) =
+        std::make_unique<RoomService>(_server, _database, *_store, settings.bundleFolder);
     return true;
 }
 
 void PlayServices::onDisconnected(ServerConnection& connection)
 {
+    // The room first: its players are told while the leaver's record is still there.
+    if (auto& rooms = std::get<std::unique_ptr<RoomService>>(_services)) rooms->onDisconnected(connection);
     if (auto& login = std::get<std::unique_ptr<GameLoginService>>(_services)) login->onDisconnected(connection);
+}
+
+void PlayServices::onTick(int64_t nowMs)
+{
+    if (auto& rooms = std::get<std::unique_ptr<RoomService>>(_services)) rooms->onTick(nowMs);
+}
+
+void PlayServices::onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAddress, uint16_t fromPort)
+{
+    if (auto& rooms = std::get<std::unique_ptr<RoomService>>(_services)) rooms->onDatagram(bytes, size, fromAddress, fromPort);
 }

@@ -1,10 +1,13 @@
 #include "PlayerStore.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "Game.pb.h"
 #include "PlayDatabase.h"
 #include "PlayServer.h"
+#include "PlayerRecord.h"
 #include "ProtocolMessageId.h"
 #include "base/Log.h"
 
@@ -66,4 +69,18 @@ void PlayerStore::sendProducts(ServerConnection& connection, const std::vector<i
         e->set_field7(p.products[s][6]);
     });
     _server.sendFrame(connection, ID_ProtocolPlayerProductDataSyncPacket_1045, sync);
+}
+
+void PlayerStore::addValue(ServerConnection& c, int valueIndex, long long amount)
+{
+    if (!c.player || valueIndex < 0 || valueIndex >= PlayerRecord::kValueCount) return;
+    int32_t& value = c.player->values[valueIndex];
+    const int32_t before = value;
+    const long long sum = static_cast<long long>(value) + amount;
+    value = static_cast<int32_t>(std::max<long long>(INT32_MIN, std::min<long long>(INT32_MAX, sum)));
+    if (!save(c)) {
+        value = before;
+        return;
+    }
+    sendValues(c, {valueIndex});
 }

@@ -19,6 +19,9 @@ public:
     // The backpack slots (ascending); an empty list sends every slot that holds something.
     void sendProducts(ServerConnection& connection, const std::vector<int>& slots);
 
+    // Adds to a player value (held to the int range), saves, then syncs that value.
+    void addValue(ServerConnection& c, int valueIndex, long long amount);
+
 private:
     PlayServer& _server;
     PlayDatabase& _database;
