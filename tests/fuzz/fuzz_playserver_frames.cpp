@@ -98,6 +98,7 @@ struct Harness {
         s.accountPort = 0;
         s.gamePorts = {0};
         s.updatePort = 0;
+        s.udpPort = 0;
         s.dataFolder = fuzzScratchFolder() + "playserver";
         s.bundleFolder = QZ_RESOURCE_DIR;
         s.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
