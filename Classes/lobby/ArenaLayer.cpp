@@ -1,5 +1,7 @@
 #include "lobby/ArenaLayer.h"
 
+#include <algorithm>
+
 #include "common/ScreenId.h"
 #include "common/ScreenScale.h"
 #include "lobby/CreateRoomDialog.h"
@@ -175,6 +177,10 @@ Node* ArenaLayer::makeRow(const _pvp_room_info& row, int index) const
     Sprite* map = Sprite::create(picture);
     if (!map && pvp) map = Sprite::create("comm/pvp/0.png");
     if (map) {
+        // The picture keeps to the row's left part, whatever its size.
+        const Size size = map->getContentSize();
+        if (size.width > 0 && size.height > 0)
+            map->setScale(std::min({1.0f, (h - 10) / size.height, (w / 2 - 80) / size.width}));
         map->setAnchorPoint(Vec2(0, 0.5f));
         map->setPosition(Vec2(5, h / 2 - 2));
         box->addChild(map, 11);

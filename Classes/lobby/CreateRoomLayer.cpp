@@ -180,6 +180,7 @@ void CreateRoomLayer::buildScreen()
     }
     _modeIndicator = ButtonSprite::create("comm/pvp/pvp_sheji.png", "comm/pvp/pvp_baopo.png", "comm/pvp/pvp_baopo.png");
     if (_modeIndicator) {
+        _modeIndicator->setBaseScale(u);
         _modeIndicator->setPosition(Vec2(w - 310 * u, cy + 266 * u));
         addChild(_modeIndicator, 1);
         refreshModeButton();
