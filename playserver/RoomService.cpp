@@ -826,13 +826,14 @@ int RoomService::startCell(int pvpId, int seat)
             }
             grid.assign(top.rbegin(), top.rend());
         }
-        // Free cells by column from each edge, every other row, so the tanks do not touch.
+        // Free cells by column from each edge, every other row from the first above the
+        // bottom, so the tanks do not touch and the two sides' first seats share a row.
         for (int half = 0; half < 2; ++half) {
             int placed = 0;
             const int columns = grid.empty() ? 0 : int(grid[0].size());
             for (int k = 0; k < columns && placed < kHalf; ++k) {
                 const int column = half == 0 ? k : columns - 1 - k;
-                for (int r = 0; r < int(grid.size()) && placed < kHalf; r += 2) {
+                for (int r = 1; r < int(grid.size()) && placed < kHalf; r += 2) {
                     if (column >= int(grid[r].size()) || grid[r][column] != 0) continue;
                     cells[half * kHalf + placed++] = int((uint32_t(r) << 16) | (uint32_t(column) & 0xFFFF));
                 }
