@@ -70,6 +70,8 @@ const RequestTable& RequestTable::instance()
         T::entry<game::ProtocolPlayGame_1037>(kGame, &RoomService::onPlayGame),
         T::entry<game::ProtocolMatchRoomRequest_1114>(kGame, &RoomService::onMatchRequest),
         T::entry<game::ProtocolCloseMatchRoomRequest_1116>(kGame, &RoomService::onCloseMatch),
+        T::entry<game::ProtocolGameStartPacket_5000>(kGame, &RoomService::onGameStart),
+        T::entry<game::ProtocolPVPStartPacket_1064>(kGame, &RoomService::onPvpStart),
 
         // The guide's progress and the settings window's options.
         T::entry<game::ProtocolPlayerSaveUserGuide_1076>(kGame, &GuideService::onSaveUserGuide),

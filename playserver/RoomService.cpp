@@ -497,8 +497,20 @@ void RoomService::leaveSeat(Room& room, int seat, const char* why)
         _rooms.erase(room.id);
         return;
     }
-    // A side emptied by leaving during a battle loses it.
+    // A side emptied by leaving during a battle loses it; a leaver nobody waits for any more
+    // may complete the start.
     if (room.battle) {
+        bool allLoaded = true;
+        for (const Seat& other : room.seats) allLoaded &= !other.connection || other.loaded;
+        bool someLoaded = false;
+        for (const Seat& other : room.seats) someLoaded |= other.connection && other.loaded;
+        if (allLoaded && someLoaded && !room.started) {
+            room.started = true;
+            game::ProtocolGameStartPacketAck_5001 start;
+            start.set_field1(0);
+            start.set_field2(room.id);
+            sendToRoom(room, ID_ProtocolGameStartPacketAck_5001, start);
+        }
         for (int half = 0; half < 2; ++half) {
             bool anyone = false;
             for (int i = half * kHalf; i < half * kHalf + kHalf; ++i) anyone |= room.seats[i].connection != 0;
@@ -568,9 +580,11 @@ void RoomService::startBattle(Room& room, int playKind, int value)
     (void)value;
     room.state = kStateFighting;
     room.battle = _nextBattle++;
+    room.started = false;
     room.matching = false;
     for (Seat& s : room.seats) {
         s.deaths = 0;
+        s.loaded = false;
         s.leftBattle = false;
         s.udpAddress = 0;
         s.udpPort = 0;
@@ -631,6 +645,37 @@ void RoomService::tryMatch(Room& room)
 }
 
 // --- the battle ----------------------------------------------------------------------------
+
+void RoomService::onGameStart(ServerConnection& c, const game::ProtocolGameStartPacket_5000&)
+{
+    if (!c.player) return;
+    game::ProtocolGameStartPacketAck_5001 ack;
+    ack.set_field1(0);
+    ack.set_field2(0);
+    Place place = placeOf(c);
+    if (!place.room || !place.room->battle) {
+        _server.sendFrame(c, ID_ProtocolGameStartPacketAck_5001, ack);
+        return;
+    }
+    Room& room = *place.room;
+    Seat& seat = room.seats[place.seat];
+    if (seat.loaded) return;
+    seat.loaded = true;
+    for (const Seat& s : room.seats)
+        if (s.connection && !s.loaded) return;
+    room.started = true;
+    ack.set_field2(room.id);
+    sendToRoom(room, ID_ProtocolGameStartPacketAck_5001, ack);
+}
+
+void RoomService::onPvpStart(ServerConnection& c, const game::ProtocolPVPStartPacket_1064&)
+{
+    if (!c.player) return;
+    game::ProtocolPVPStartPacketAck_1065 ack;
+    Place place = placeOf(c);
+    ack.set_field1(place.room && place.room->battle ? 0 : kNotInRoom);
+    _server.sendFrame(c, ID_ProtocolPVPStartPacketAck_1065, ack);
+}
 
 void RoomService::onControlEvent(ServerConnection& c, const game::ProtocolUserCtrlEvent_1039& event)
 {

@@ -49,6 +49,7 @@ public:
         uint32_t udpAddress = 0; // network order
         uint16_t udpPort = 0;    // host order
         int deaths = 0;          // this battle's
+        bool loaded = false;     // its client has loaded this battle
         bool leftBattle = false;
     };
     struct Room {
@@ -63,6 +64,7 @@ public:
         Seat seats[kSeats];
         bool matching = false;
         int64_t battle = 0; // this room's battle number while fighting, else 0
+        bool started = false; // every seat has loaded the battle
         int occupied() const;
     };
 
@@ -89,6 +91,12 @@ public:
                         const com::Qandorix::protocol::game::ProtocolMatchRoomRequest_1114& request);
     void onCloseMatch(ServerConnection& c,
                       const com::Qandorix::protocol::game::ProtocolCloseMatchRoomRequest_1116& request);
+
+    // The battle's start: every seat's client says it has loaded (5000) and all of them hear
+    // the start (5001) once the last one has; the start state (1064) is answered at once. A
+    // player in no room battle gets the start at once.
+    void onGameStart(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolGameStartPacket_5000& request);
+    void onPvpStart(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolPVPStartPacket_1064& request);
 
     // The battle: a control event from a seated player goes to every seat of its room; one
     // from a player in no room battle comes back to it alone (the offline battles).

@@ -41,6 +41,8 @@ const Served kServed[] = {
     {ServiceKind::Game, ID_ProtocolPlayGame_1037},
     {ServiceKind::Game, ID_ProtocolMatchRoomRequest_1114},
     {ServiceKind::Game, ID_ProtocolCloseMatchRoomRequest_1116},
+    {ServiceKind::Game, ID_ProtocolGameStartPacket_5000},
+    {ServiceKind::Game, ID_ProtocolPVPStartPacket_1064},
 };
 
 TEST(RequestTable, ServesWhatTheScreensSendOnItsOwnPortOnly)
