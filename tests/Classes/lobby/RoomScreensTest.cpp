@@ -150,8 +150,11 @@ protected:
     static M bodyOf(const std::vector<SentFrame>& frames, int id)
     {
         M m;
-        for (const SentFrame& f : frames)
-            if (f.msgId == id) EXPECT_TRUE(m.ParseFromString(f.body));
+        for (const SentFrame& f : frames) {
+            if (f.msgId == id) {
+                EXPECT_TRUE(m.ParseFromString(f.body));
+            }
+        }
         return m;
     }
     static ArenaLayer* arena() { return screenByTag<ArenaLayer>(kScreenArenaRoomList); }
@@ -198,7 +201,6 @@ protected:
         p->set_field1(id);
         p->set_field2(100001 + seat % 3);
         p->set_field3(seat);
-        for (int f : {4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15}) (void)f;
         p->set_field4(0);
         p->set_field5(0);
         p->set_field6(0);
@@ -351,7 +353,6 @@ TEST_F(RoomScreens, AQuickJoinRefusalIsShownAndTakesTheBoxDown)
     ASSERT_TRUE(a->getWaitingBox());
     game::ProtocolPlayerQuickEnterRoomAck_5018 no;
     no.set_field1(1);
-    for (int f = 0; f < 5; ++f) (void)f;
     no.set_field2(0);
     no.set_field3(0);
     no.set_field4(0);
@@ -446,8 +447,6 @@ TEST_F(RoomScreens, TheOwnersStartWaitsForReadinessAndARefusedStartIsShown)
     refused.set_field5(0);
     deliver(ID_ProtocolPlayGameAck_1038, refused);
     EXPECT_FALSE(r->getWaitingBox());
-    ArenaLayer* none = nullptr;
-    (void)none;
     // The battle handler hands the text to the screens; the room shows the refusal of its lock.
     game::ProtocolArenaSeatLockAck_1201 lock;
     lock.set_field1(5);
@@ -522,8 +521,9 @@ TEST_F(RoomScreens, ThePlayerCardByRole)
         for (ButtonSprite* b : card->getButtons()) ids.push_back(b->getActionId());
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, c.buttons) << "owner " << c.ownerSeat << " card of " << c.shownSeat;
-        if (ButtonSprite* add = card->getButton(PlayerInfoLayer::kAddFriend))
+        if (ButtonSprite* add = card->getButton(PlayerInfoLayer::kAddFriend)) {
             EXPECT_FLOAT_EQ(add->getPosition().x, card->getWinSize().width / 2 + c.addX);
+        }
         EXPECT_EQ(card->getLabel(1)->getString(), "男");
         r->showPlayerInfo(c.shownSeat == 0 ? 4 : 0);
         EXPECT_EQ(r->getPlayerCard(), card) << "one card at a time";
