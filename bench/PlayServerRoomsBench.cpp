@@ -284,11 +284,16 @@ void BM_PlayServerRooms(benchmark::State& state)
                     if (f.pending.size() - at < total) break;
                     if (h.msgId == ID_ProtocolUserCtrlEventAck_1040) {
                         ++received;
-                        game::ProtocolUserCtrlEventAck_1040 relayed;
-                        ProtocolCodec::Parse(f.pending.substr(at + NetFrameHeader::kSize, static_cast<size_t>(h.bodyLength)),
-                                             &relayed);
-                        const ControlEvent back = unpackControlEvent({relayed.field1(), relayed.field2(), relayed.field3()});
-                        if (back.seat == f.seat && !f.inFlight.empty()) {
+                        // The seat is in the first field's word (bits 24-27): read without a full
+                        // parse, so the simulated clients keep up with eight copies of each event.
+                        const uint8_t* b = reinterpret_cast<const uint8_t*>(f.pending.data() + at + NetFrameHeader::kSize);
+                        uint64_t word = 0;
+                        for (int i = 1, shift = 0; i < 11 && i < h.bodyLength; ++i, shift += 7) {
+                            word |= uint64_t(b[i] & 0x7F) << shift;
+                            if (!(b[i] & 0x80)) break;
+                        }
+                        const int seat = int((uint32_t(word) >> 24) & 0xF);
+                        if (seat == f.seat && !f.inFlight.empty()) {
                             latenciesMs.push_back(std::chrono::duration<double, std::milli>(arrived - f.inFlight.front()).count());
                             f.inFlight.pop_front();
                             ++ownBack;

@@ -14,6 +14,7 @@
 #include "ProtocolMessageId.h"
 #include "base/Log.h"
 #include "common/PlayerRecordLayout.h"
+#include "net/NetFrameHeader.h"
 #include "net/UdpDatagram.h"
 #include "net/WordPacking.h"
 #include "tables/CStaticDataLoader.h"
@@ -135,8 +136,12 @@ int RoomService::newRoomId()
 
 void RoomService::sendToRoom(const Room& room, int msgId, const google::protobuf::MessageLite& message)
 {
+    // One frame for every seat: the relay sends each event eight times.
+    std::string body;
+    if (!ProtocolCodec::Serialize(message, &body)) return;
+    const std::string frame = NetFrameHeader::frame(msgId, room.id, body);
     for (const Seat& s : room.seats)
-        if (ServerConnection* to = seatConnection(s)) _server.sendFrame(*to, msgId, message, room.id);
+        if (ServerConnection* to = seatConnection(s)) _server.sendBytes(*to, frame);
 }
 
 void RoomService::seatPlayer(ServerConnection& c, Room& room, int seat)

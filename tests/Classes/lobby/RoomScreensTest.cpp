@@ -447,7 +447,11 @@ TEST_F(RoomScreens, TheOwnersStartWaitsForReadinessAndARefusedStartIsShown)
     refused.set_field5(0);
     deliver(ID_ProtocolPlayGameAck_1038, refused);
     EXPECT_FALSE(r->getWaitingBox());
-    // The battle handler hands the text to the screens; the room shows the refusal of its lock.
+    EXPECT_NE(r->getMessageText().find("(ID:6)"), std::string::npos) << r->getMessageText();
+    EXPECT_EQ(pendingSwitch(), -1) << "the room stays";
+    r->closeMessageDialog();
+    frames(30);
+    // A refused lock is shown too, and the seat stays unlocked.
     game::ProtocolArenaSeatLockAck_1201 lock;
     lock.set_field1(5);
     lock.set_field2(7);
