@@ -6,6 +6,7 @@
 #include "editor/MapEditorHandlers.h"
 #include "house/HouseHandlers.h"
 #include "house/UnionHandlers.h"
+#include "lobby/RoomHandlers.h"
 #include "login/LoginHandlers.h"
 #include "net/HeartbeatTiming.h"
 #include "net/LocalNetEvent.h"
@@ -48,6 +49,25 @@ const MessageDispatcher& gameDispatchTable()
         D::wire<game::ProtocolPlayerMailDataSyncPacket_1044>(onPlayerMailDataSync),
         D::wire<game::ProtocolPlayerHeroDataSyncPacket_1077>(onPlayerHeroDataSync),
         D::wire<game::ProtocolHeroRecruitAck_2005>(onHeroRecruitAck),
+
+        // Rooms, seats and matching.
+        D::wire<game::ProtocolUserEnterRoomAck_1011>(onUserEnterRoomAck),
+        D::wire<game::ProtocolUserExitRoomAck_1013>(onUserExitRoomAck),
+        D::wire<game::ProtocolUserCreateRoomAck_1015>(onUserCreateRoomAck),
+        D::wire<game::ProtocolGetRoomListAck_1024>(onGetRoomListAck),
+        D::wire<game::ProtocolGetRoomPlayerInfoAck_1027>(onGetRoomPlayerInfoAck),
+        D::wire<game::ProtocolNotifyRoomDataInfoPacket_1030>(onNotifyRoomDataInfo),
+        D::wire<game::ProtocolChangeRoomTypeAck_1032>(onChangeRoomTypeAck),
+        D::wire<game::ProtocolPlayerSwitchRoomGameModeAck_1069>(onSwitchRoomGameModeAck),
+        D::wire<game::ProtocolMatchRoomRequestAck_1115>(onMatchRoomRequestAck),
+        D::wire<game::ProtocolArenaSeatLockAck_1201>(onArenaSeatLockAck),
+        D::wire<game::ProtocolCreateRoomChangeHeroAck_2521>(onCreateRoomChangeHeroAck),
+        D::wire<game::ProtocolCreateRoomHeroReadyAck_2523>(onCreateRoomHeroReadyAck),
+        D::wire<game::ProtocolPlayerPvpSelectMapAck_2530>(onPlayerPvpSelectMapAck),
+        D::wire<game::ProtocolRoomKickPlayerOutPacketAck_5009>(onRoomKickPlayerOutAck),
+        D::wire<game::ProtocolPlayerChallengeFightPacket_5016>(onPlayerChallengeFight),
+        D::wire<game::ProtocolPlayerQuickEnterRoomAck_5018>(onPlayerQuickEnterRoomAck),
+        D::wire<game::ProtocolPlayerFindEnterRoomAck_5020>(onPlayerFindEnterRoomAck),
 
         // The battle start and the running battle.
         D::wire<game::ProtocolPlayGameAck_1038>(onPlayGameAck),

@@ -147,6 +147,7 @@ void BM_PlayServerLoad(benchmark::State& state)
     settings.accountPort = 0;
     settings.gamePorts = {0};
     settings.updatePort = 0;
+    settings.udpPort = 0;
     settings.dataFolder = folder.path();
     settings.bundleFolder = QZ_RESOURCE_DIR;
     settings.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;

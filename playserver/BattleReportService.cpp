@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "PlayServer.h"
+#include "PlayServices.h"
+#include "RoomService.h"
 #include "PlayerStore.h"
 #include "ProtocolMessageId.h"
 #include "base/Log.h"
@@ -44,8 +46,9 @@ void BattleReportService::onBattleReport(ServerConnection& connection, const gam
         onTrainingReport(connection, report);
         return;
     default:
-        cocos2d::log("client %llu: battle report of game type %d ignored: no rooms", clientId(connection),
-                     report.field1());
+        if (!_server.services().get<RoomService>().onRoomReport(connection, report))
+            cocos2d::log("client %llu: battle report of game type %d ignored: not in a room", clientId(connection),
+                         report.field1());
         return;
     }
 }

@@ -42,6 +42,11 @@ const char* const kMigrations[] = {
     // 5: the gift codes each player has redeemed (a code counts once per player).
     "CREATE TABLE giftcode_claims ("
     " player INTEGER NOT NULL REFERENCES players(id), code TEXT NOT NULL, PRIMARY KEY(player, code));",
+    // 6: the results of online room battles, one row per seated player.
+    "CREATE TABLE rooms_results ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, battle INTEGER NOT NULL, room INTEGER NOT NULL,"
+    " player INTEGER NOT NULL REFERENCES players(id), seat INTEGER NOT NULL, won INTEGER NOT NULL,"
+    " experience INTEGER NOT NULL, at INTEGER NOT NULL DEFAULT (strftime('%s','now')));",
 };
 
 struct Reset {
@@ -75,6 +80,7 @@ PlayDatabase::~PlayDatabase()
 {
     for (sqlite3_stmt* s : {_addAccount, _findAccount, _setToken, _tokenAccount, _loadPlayer, _addPlayer, _savePlayer,
                             _claimGiftCode, _releaseGiftCode})
+                             _addRoomResult, _countRoomResults})
         sqlite3_finalize(s);
     if (_db) sqlite3_close(_db);
 }
@@ -383,4 +389,29 @@ void PlayDatabase::releaseGiftCode(int64_t playerId, const std::string& code)
     sqlite3_bind_int64(s, 1, playerId);
     bindText(s, 2, code);
     if (sqlite3_step(s) != SQLITE_DONE) logError("releasing a gift code");
+bool PlayDatabase::addRoomResult(int64_t battle, int roomId, int64_t playerId, int seat, bool won, int experience)
+{
+    sqlite3_stmt* s = prepare(_addRoomResult, "INSERT INTO rooms_results (battle, room, player, seat, won, experience)"
+                                              " VALUES (?, ?, ?, ?, ?, ?)");
+    if (!s) return false;
+    Reset r{s};
+    sqlite3_bind_int64(s, 1, battle);
+    sqlite3_bind_int(s, 2, roomId);
+    sqlite3_bind_int64(s, 3, playerId);
+    sqlite3_bind_int(s, 4, seat);
+    sqlite3_bind_int(s, 5, won ? 1 : 0);
+    sqlite3_bind_int(s, 6, experience);
+    if (sqlite3_step(s) == SQLITE_DONE) return true;
+    logError("keeping a room result");
+    return false;
+}
+
+int PlayDatabase::countRoomResults(int64_t playerId, bool won)
+{
+    sqlite3_stmt* s = prepare(_countRoomResults, "SELECT COUNT(*) FROM rooms_results WHERE player = ? AND won = ?");
+    if (!s) return -1;
+    Reset r{s};
+    sqlite3_bind_int64(s, 1, playerId);
+    sqlite3_bind_int(s, 2, won ? 1 : 0);
+    return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
 }

@@ -60,6 +60,10 @@ public:
     // claim back when what it gives could not be stored.
     Insert claimGiftCode(int64_t playerId, const std::string& code);
     void releaseGiftCode(int64_t playerId, const std::string& code);
+    // One seated player's result of an online room battle.
+    bool addRoomResult(int64_t battle, int roomId, int64_t playerId, int seat, bool won, int experience);
+    // How many room battles the player won (or lost); -1 when it cannot be read.
+    int countRoomResults(int64_t playerId, bool won);
 
 private:
     bool exec(const char* sql, std::string* error);
@@ -77,4 +81,6 @@ private:
     sqlite3_stmt* _savePlayer = nullptr;
     sqlite3_stmt* _claimGiftCode = nullptr;
     sqlite3_stmt* _releaseGiftCode = nullptr;
+    sqlite3_stmt* _addRoomResult = nullptr;
+    sqlite3_stmt* _countRoomResults = nullptr;
 };

@@ -21,11 +21,13 @@
 #include "UpdateHttpService.h"
 #include "base/Log.h"
 #include "net/NetFrameHeader.h"
+#include "net/UdpDatagram.h"
 
 namespace {
 // epoll keys: connections use their id; listeners and the wake-up descriptor are marked.
 constexpr uint64_t kListenerKey = 1ull << 63;
 constexpr uint64_t kWakeKey = 1ull << 62;
+constexpr uint64_t kDatagramKey = 1ull << 61;
 constexpr size_t kReadChunk = 64 * 1024;
 // One connection may not hog the loop: at most this much is read from it per wake-up.
 constexpr size_t kReadPerWake = 256 * 1024;
@@ -65,6 +67,7 @@ PlayServer::~PlayServer()
     for (auto& c : _connections) ::close(c.second->fd);
     for (const Listener& l : _listeners) ::close(l.fd);
     if (_wakeFd >= 0) ::close(_wakeFd);
+    if (_udpFd >= 0) ::close(_udpFd);
     if (_epoll >= 0) ::close(_epoll);
 }
 
@@ -115,6 +118,7 @@ bool PlayServer::start(std::string* error)
     for (int port : _settings.gamePorts)
         if (!openListener(ServiceKind::Game, port, error)) return false;
     if (!_update->start(_settings.bindAddress, _settings.updatePort, error)) return false;
+    if (!openDatagramPort(error)) return false;
     _lastSweepMs = _clock.steadyMillis();
     return true;
 }
@@ -185,6 +189,10 @@ void PlayServer::runOnce(int timeoutMs)
         }
         if (key & kListenerKey) {
             acceptAll(_listeners[key & ~kListenerKey]);
+            continue;
+        }
+        if (key == kDatagramKey) {
+            receiveDatagrams();
             continue;
         }
         ServerConnection* c = findConnection(key);
@@ -464,10 +472,61 @@ void PlayServer::closeConnection(uint64_t id)
     _connections.erase(it);
 }
 
+bool PlayServer::openDatagramPort(std::string* error)
+{
+    _udpFd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(_settings.udpPort));
+    if (_udpFd < 0 || ::inet_pton(AF_INET, _settings.bindAddress.c_str(), &address.sin_addr) != 1 ||
+        ::bind(_udpFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        *error = "battle datagram port " + std::to_string(_settings.udpPort) + ": " + std::strerror(errno);
+        return false;
+    }
+    socklen_t size = sizeof address;
+    ::getsockname(_udpFd, reinterpret_cast<sockaddr*>(&address), &size);
+    _udpPort = ntohs(address.sin_port);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kDatagramKey;
+    ::epoll_ctl(_epoll, EPOLL_CTL_ADD, _udpFd, &ev);
+    return true;
+}
+
+void PlayServer::receiveDatagrams()
+{
+    // A bounded number per turn, so a flood on the UDP port cannot starve the TCP clients.
+    for (int i = 0; i < 1024; ++i) {
+        uint8_t buffer[UdpDatagram::kMaxSize];
+        sockaddr_in from{};
+        socklen_t size = sizeof from;
+        const ssize_t n = ::recvfrom(_udpFd, buffer, sizeof buffer, MSG_DONTWAIT | MSG_TRUNC,
+                                     reinterpret_cast<sockaddr*>(&from), &size);
+        if (n < 0) return;
+        if (static_cast<size_t>(n) > sizeof buffer || from.sin_family != AF_INET) {
+            cocos2d::log("battle datagram of %zd bytes dropped", n);
+            continue;
+        }
+        _services->onDatagram(buffer, static_cast<size_t>(n), from.sin_addr.s_addr, ntohs(from.sin_port));
+    }
+}
+
+void PlayServer::sendDatagram(uint32_t address, uint16_t port, const std::string& bytes)
+{
+    if (_udpFd < 0) return;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = address;
+    to.sin_port = htons(port);
+    (void)::sendto(_udpFd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to),
+                   sizeof to);
+}
+
 void PlayServer::sweepIdle()
 {
     const int64_t now = _clock.steadyMillis();
     _lastSweepMs = now;
+    _services->onTick(now);
     const int64_t limit = static_cast<int64_t>(_settings.idleSeconds) * 1000;
     for (auto& entry : _connections) {
         ServerConnection& c = *entry.second;

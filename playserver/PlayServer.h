@@ -47,6 +47,8 @@ public:
     bool start(std::string* error);
     // The port a listener got (game: index into the game ports); 0 before start.
     int boundPort(ServiceKind kind, size_t index = 0) const;
+    // The battle datagrams' UDP port; 0 before start.
+    int udpPort() const { return _udpPort; }
 
     // One wait of at most timeoutMs and everything that became ready.
     void runOnce(int timeoutMs);
@@ -63,6 +65,8 @@ public:
     bool sendFrame(ServerConnection& connection, int msgId, const google::protobuf::MessageLite& message,
                    int roomWord = 0);
     void sendBytes(ServerConnection& connection, const std::string& bytes);
+    // One datagram from the UDP port (address in network order, port in host order).
+    void sendDatagram(uint32_t address, uint16_t port, const std::string& bytes);
     // Logs the reason with the client's id and drops it once the current call returns.
     void drop(ServerConnection& connection, const std::string& why);
     ServerConnection* findConnection(uint64_t id);
@@ -91,11 +95,15 @@ private:
     void closeConnection(uint64_t id);
     void closeDropped();
     void sweepIdle();
+    bool openDatagramPort(std::string* error);
+    void receiveDatagrams();
 
     PlayServerSettings _settings;
     Clock _clock;
     int _epoll = -1;
     int _wakeFd = -1;
+    int _udpFd = -1;
+    int _udpPort = 0;
     std::atomic<bool> _stop{false};
     std::vector<Listener> _listeners;
     std::unordered_map<uint64_t, std::unique_ptr<ServerConnection>> _connections;

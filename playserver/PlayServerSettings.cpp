@@ -33,6 +33,9 @@ std::string PlayServerSettings::usage() const
            line("--account-port N", "account server port", std::to_string(accountPort)) +
            line("--game-port N", "game server port, once per server list row", ports) +
            line("--update-port N", "resource update (HTTP) port", std::to_string(updatePort)) +
+           line("--udp-port N", "battle datagram (UDP) port", std::to_string(udpPort)) +
+           line("--room-seat-seconds N", "a room seat without a heartbeat this long is emptied",
+                std::to_string(roomSeatTimeoutSeconds)) +
            line("--max-connections N", "clients each of the account and game ports holds at once",
                 std::to_string(maxConnections)) +
            line("--max-per-address N", "of those, clients one address holds on a port",
@@ -86,6 +89,11 @@ bool PlayServerSettings::parseArguments(int argc, const char* const* argv, std::
             ok = port(&accountPort);
         } else if (opt == "--update-port") {
             ok = port(&updatePort);
+        } else if (opt == "--udp-port") {
+            ok = port(&udpPort);
+        } else if (opt == "--room-seat-seconds") {
+            ok = toInt(value, 1, 86400, &n);
+            roomSeatTimeoutSeconds = static_cast<int>(n);
         } else if (opt == "--game-port") {
             int p = 0;
             ok = port(&p);

@@ -54,6 +54,14 @@ struct PlayServerSettings {
     // The gift codes, one "code,amount" line each; empty: "giftcodes.csv" in the data folder.
     std::string giftCodeFile;
 
+    // Online rooms: the UDP port of the battle's datagrams (above 1023, so no root is needed;
+    // the client's QZ_UDP_SERVER_PORT names the same), how long a seat keeps its place without a
+    // room heartbeat, and the experience a room battle gives its winners and losers.
+    int udpPort = 7210;
+    int roomSeatTimeoutSeconds = 45;
+    int roomWinExperience = 50;
+    int roomLossExperience = 10;
+
     // Set by --help (or -h): the caller prints usage() and starts nothing.
     bool helpRequested = false;
 

@@ -3,7 +3,6 @@
 #include <set>
 
 #include "AccountService.h"
-#include "BattleRelayService.h"
 #include "BattleReportService.h"
 #include "GameLoginService.h"
 #include "GuideService.h"
@@ -12,6 +11,7 @@
 #include "MapService.h"
 #include "PlayServer.h"
 #include "PlayerStore.h"
+#include "RoomService.h"
 #include "SettingsService.h"
 #include "SocialService.h"
 #include "ShopService.h"
@@ -72,7 +72,6 @@ bool PlayServices::start(std::string* error)
         _server, _database, PasswordHasher(settings.hashOpsLimit, settings.hashMemLimit));
     std::get<std::unique_ptr<GameLoginService>>(_services) =
         std::make_unique<GameLoginService>(_server, _database, *_store, firstTask);
-    std::get<std::unique_ptr<BattleRelayService>>(_services) = std::make_unique<BattleRelayService>(_server);
     std::get<std::unique_ptr<BattleReportService>>(_services) =
         std::make_unique<BattleReportService>(_server, *_store, std::move(rules), settings.stageWinExperience);
     std::get<std::unique_ptr<GuideService>>(_services) = std::make_unique<GuideService>(*_store);
@@ -96,11 +95,25 @@ bool PlayServices::start(std::string* error)
     if (!shop->loadTables(csv, error)) return false;
     shop->loadGiftCodes(settings.giftCodeFile.empty() ? settings.dataFolder + "/giftcodes.csv" : settings.giftCodeFile);
     std::get<std::unique_ptr<ShopService>>(_services) = std::move(shop);
+    std::get<std::unique_ptr<RoomService>>(_services) =
+        std::make_unique<RoomService>(_server, _database, *_store, settings.bundleFolder);
     return true;
 }
 
 void PlayServices::onDisconnected(ServerConnection& connection)
 {
     if (auto& social = std::get<std::unique_ptr<SocialService>>(_services)) social->onDisconnected(connection);
+    // The room first: its players are told while the leaver's record is still there.
+    if (auto& rooms = std::get<std::unique_ptr<RoomService>>(_services)) rooms->onDisconnected(connection);
     if (auto& login = std::get<std::unique_ptr<GameLoginService>>(_services)) login->onDisconnected(connection);
+}
+
+void PlayServices::onTick(int64_t nowMs)
+{
+    if (auto& rooms = std::get<std::unique_ptr<RoomService>>(_services)) rooms->onTick(nowMs);
+}
+
+void PlayServices::onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAddress, uint16_t fromPort)
+{
+    if (auto& rooms = std::get<std::unique_ptr<RoomService>>(_services)) rooms->onDatagram(bytes, size, fromAddress, fromPort);
 }

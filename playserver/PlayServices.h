@@ -3,12 +3,13 @@
 // and the loop only says when a connection goes. A new feature adds its service here and its
 // rows to the request table.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
 
 class AccountService;
-class BattleRelayService;
 class BattleReportService;
 class GameLoginService;
 class GuideService;
@@ -18,6 +19,7 @@ class MapService;
 class PlayDatabase;
 class PlayServer;
 class PlayerStore;
+class RoomService;
 class SettingsService;
 class SocialService;
 class ShopService;
@@ -41,14 +43,17 @@ public:
     }
 
     void onDisconnected(ServerConnection& connection);
+    // Once a second from the loop, and a datagram on the battle's UDP port.
+    void onTick(int64_t nowMs);
+    void onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAddress, uint16_t fromPort);
 
 private:
     PlayServer& _server;
     PlayDatabase& _database;
     std::unique_ptr<PlayerStore> _store;
     std::tuple<std::unique_ptr<AccountService>, std::unique_ptr<GameLoginService>,
-               std::unique_ptr<BattleRelayService>, std::unique_ptr<BattleReportService>,
-               std::unique_ptr<GuideService>, std::unique_ptr<SettingsService>,
+               std::unique_ptr<BattleReportService>, std::unique_ptr<GuideService>,
+               std::unique_ptr<SettingsService>, std::unique_ptr<RoomService>,
                std::unique_ptr<MapService>,
                std::unique_ptr<SocialService>,
                std::unique_ptr<HeroService>, std::unique_ptr<MailService>,

@@ -7,6 +7,7 @@
 #include "Game.pb.h"
 #include "PlayDatabase.h"
 #include "PlayServer.h"
+#include "PlayerRecord.h"
 #include "ProtocolMessageId.h"
 #include "base/Log.h"
 

@@ -1,7 +1,6 @@
 #include "RequestTable.h"
 
 #include "AccountService.h"
-#include "BattleRelayService.h"
 #include "BattleReportService.h"
 #include "GameLoginService.h"
 #include "GuideService.h"
@@ -9,6 +8,7 @@
 #include "MailService.h"
 #include "Login.pb.h"
 #include "MapService.h"
+#include "RoomService.h"
 #include "SettingsService.h"
 #include "SocialService.h"
 #include "ShopService.h"
@@ -55,9 +55,28 @@ const RequestTable& RequestTable::instance()
         T::entry<game::ProtocolUserRegister_1001>(kGame, &GameLoginService::onUserRegister),
         T::entry<game::ProtocolUserLogin_1003>(kGame, &GameLoginService::onUserLogin),
 
-        // The battle: control events and the offline reports.
-        T::entry<game::ProtocolUserCtrlEvent_1039>(kGame, &BattleRelayService::onControlEvent),
+        // The battle: control events (relayed to the room) and the reports.
+        T::entry<game::ProtocolUserCtrlEvent_1039>(kGame, &RoomService::onControlEvent),
         T::entry<game::ProtocolBattleReport_2524>(kGame, &BattleReportService::onBattleReport),
+
+        // Online rooms.
+        T::entry<game::ProtocolGetRoomList_1023>(kGame, &RoomService::onGetRoomList),
+        T::entry<game::ProtocolUserCreateRoom_1014>(kGame, &RoomService::onCreateRoom),
+        T::entry<game::ProtocolUserEnterRoom_1010>(kGame, &RoomService::onEnterRoom),
+        T::entry<game::ProtocolPlayerQuickEnterRoom_5017>(kGame, &RoomService::onQuickEnterRoom),
+        T::entry<game::ProtocolUserExitRoom_1012>(kGame, &RoomService::onExitRoom),
+        T::entry<game::ProtocolGetRoomPlayerInfo_1026>(kGame, &RoomService::onGetRoomPlayers),
+        T::entry<game::ProtocolPlayerRoomHeart_2531>(kGame, &RoomService::onRoomHeart),
+        T::entry<game::ProtocolCreateRoomHeroReady_2522>(kGame, &RoomService::onReady),
+        T::entry<game::ProtocolArenaSeatLock_1200>(kGame, &RoomService::onSeatLock),
+        T::entry<game::ProtocolPlayerSwitchRoomGameMode_1068>(kGame, &RoomService::onSwitchMode),
+        T::entry<game::ProtocolPlayerPvpSelectMap_2529>(kGame, &RoomService::onSelectMap),
+        T::entry<game::ProtocolRoomKickPlayerOutPacket_5008>(kGame, &RoomService::onKick),
+        T::entry<game::ProtocolPlayGame_1037>(kGame, &RoomService::onPlayGame),
+        T::entry<game::ProtocolMatchRoomRequest_1114>(kGame, &RoomService::onMatchRequest),
+        T::entry<game::ProtocolCloseMatchRoomRequest_1116>(kGame, &RoomService::onCloseMatch),
+        T::entry<game::ProtocolGameStartPacket_5000>(kGame, &RoomService::onGameStart),
+        T::entry<game::ProtocolPVPStartPacket_1064>(kGame, &RoomService::onPvpStart),
 
         // The guide's progress and the settings window's options.
         T::entry<game::ProtocolPlayerSaveUserGuide_1076>(kGame, &GuideService::onSaveUserGuide),

@@ -77,6 +77,7 @@ int AppController::run()
     configureStoreAccount(std::getenv("QZ_STORE_APP_ID"), std::getenv("QZ_STORE_APP_KEY"),
                           std::getenv("QZ_STORE_CHECK_URL"));
     applyUdpPortSetting(std::getenv("QZ_UDP_PORT"));
+    applyUdpServerPortSetting(std::getenv("QZ_UDP_SERVER_PORT"));
 
     AppDelegate app;
     if (!createView(app)) return 1;

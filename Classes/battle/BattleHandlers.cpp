@@ -60,6 +60,8 @@ void onPlayGameAck(const battlemsg::ProtocolPlayGameAck_1038& ack)
     if (ack.field1() != 0) {
         const std::string text = getLocalizedText("Wrong") + "(ID:" + std::to_string(ack.field1()) + ")";
         showTextOnScreens(text.c_str());
+        // Those screens are not the room's: the room that asked shows the refusal itself.
+        if (currentSceneId.load() == kScreenPvpRoom) showMessageOnScreen(text);
         return;
     }
     arenaModeValue = ack.field5();

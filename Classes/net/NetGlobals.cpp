@@ -22,19 +22,32 @@ std::atomic<int> accountServerPort{0};
 char openId[128] = {};
 
 std::atomic<int> udpLocalPort{5333};
-std::atomic<int> udpServerPort{53};
+// Not 53: a server of our own listens there, and that port would need root.
+std::atomic<int> udpServerPort{7210};
 
-bool applyUdpPortSetting(const char* setting)
+namespace {
+bool applyPortSetting(const char* name, const char* setting, std::atomic<int>& into)
 {
     if (!setting || !*setting) return false;
     char* end = nullptr;
     long port = std::strtol(setting, &end, 10);
     if (*end != '\0' || port < 0 || port > 65535 || setting[0] == '-' || setting[0] == '+' || setting[0] == ' ') {
-        cocos2d::log("QZ_UDP_PORT \"%.16s\" is no port (0 to 65535); UDP stays on port %d", setting, udpLocalPort.load());
+        cocos2d::log("%s \"%.16s\" is no port (0 to 65535); UDP stays on port %d", name, setting, into.load());
         return false;
     }
-    udpLocalPort = static_cast<int>(port);
+    into = static_cast<int>(port);
     return true;
+}
+} // namespace
+
+bool applyUdpPortSetting(const char* setting)
+{
+    return applyPortSetting("QZ_UDP_PORT", setting, udpLocalPort);
+}
+
+bool applyUdpServerPortSetting(const char* setting)
+{
+    return applyPortSetting("QZ_UDP_SERVER_PORT", setting, udpServerPort);
 }
 
 std::atomic<int> httpConnectTimeoutMs{10000};

@@ -35,7 +35,9 @@ extern std::atomic<int> udpLocalPort;  // setting: local UDP port, 5333 (0 = any
 // The setting QZ_UDP_PORT (a profile's own port, so two players on one machine do not share
 // one): a number 0..65535 replaces udpLocalPort; anything else is logged and changes nothing.
 bool applyUdpPortSetting(const char* setting);
-extern std::atomic<int> udpServerPort; // setting: the game server's UDP port, 53
+extern std::atomic<int> udpServerPort; // setting: the game server's UDP port, 7210
+// The setting QZ_UDP_SERVER_PORT (the play server's --udp-port), checked as QZ_UDP_PORT is.
+bool applyUdpServerPortSetting(const char* setting);
 
 extern std::atomic<int> heartbeatSeq;      // last heartbeat sequence sent, 1..999999 (the interval,
                                            // heartbeatSeconds, is a define.csv switch)

@@ -1,11 +1,14 @@
 // Hostile client streams into the play server's own connection handling: frame cutting, the
 // request table's body parsing, the account and game handlers. The first byte picks
 // the port (account or game) and whether the stream starts logged in as a player that
-// exists, so the handlers behind the log-in are reached too. The server must neither crash nor
+// exists, so the handlers behind the log-in are reached too, and whether the bytes also go to
+// the battle's UDP port as a datagram. The server must neither crash nor
 // stop answering.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,6 +101,7 @@ struct Harness {
         s.accountPort = 0;
         s.gamePorts = {0};
         s.updatePort = 0;
+        s.udpPort = 0;
         s.dataFolder = fuzzScratchFolder() + "playserver";
         s.bundleFolder = QZ_RESOURCE_DIR;
         s.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
@@ -145,6 +149,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ServiceKind kind = data[0] % 2 ? ServiceKind::Game : ServiceKind::Account;
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     if (kind == ServiceKind::Game && (data[0] & 4)) bytes = harness.loginFrame + bytes;
+    if (data[0] & 8) {
+        // The same bytes as a battle datagram on the UDP port.
+        int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<uint16_t>(harness.server->udpPort()));
+        (void)::sendto(fd, data + 1, size - 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        ::close(fd);
+        harness.server->runOnce(0);
+    }
     exchange(*harness.server, kind, bytes);
     return 0;
 }

@@ -167,23 +167,17 @@ TEST_F(PlayServerProgress, ARequestTheServerCannotServeIsLoggedOnceAndTheClientS
     startServer();
     registerAccount("roomer", "steady-pass");
     logIn("roomer", "steady-pass");
-    // The battle's room heartbeat and game start come every few frames in an online battle.
-    game::ProtocolPlayerRoomHeart_2531 heart;
-    game::ProtocolGameStartPacket_5000 start;
-    heart.set_field1(1);
-    start.set_field1(1);
-    start.set_field2(0);
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(gameClient->send(ID_ProtocolPlayerRoomHeart_2531, heart));
-        ASSERT_TRUE(gameClient->send(ID_ProtocolGameStartPacket_5000, start));
-    }
+    // A room's layout change is not served.
+    game::ProtocolChangeRoomType_1031 layout;
+    layout.set_field1(1);
+    layout.set_field2(0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(gameClient->send(ID_ProtocolChangeRoomType_1031, layout));
     roundTrip();
     // A second client's unserved request is the same id: no new line either.
     FrameClient other(server->port(ServiceKind::Game));
-    ASSERT_TRUE(other.send(ID_ProtocolPlayerRoomHeart_2531, heart));
+    ASSERT_TRUE(other.send(ID_ProtocolChangeRoomType_1031, layout));
     roundTrip(other);
-    EXPECT_EQ(log.count("message 2531 not served"), 1) << log.text();
-    EXPECT_EQ(log.count("message 5000 not served"), 1) << log.text();
+    EXPECT_EQ(log.count("message 1031 not served"), 1) << log.text();
 }
 
 TEST(PlayServerRoleHeroes, TheRoleScreensCardsAreTheServersRoleHeroesAndHaveHeroRows)

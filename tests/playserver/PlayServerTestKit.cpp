@@ -19,6 +19,7 @@ PlayServerSettings testServerSettings(const std::string& dataFolder)
     s.accountPort = 0;
     s.gamePorts = {0, 0};
     s.updatePort = 0;
+    s.udpPort = 0;
     s.dataFolder = dataFolder;
     s.bundleFolder = QZ_RESOURCE_DIR;
     s.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;

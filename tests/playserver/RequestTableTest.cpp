@@ -43,6 +43,23 @@ const Served kServed[] = {
     {ServiceKind::Game, ID_ProtocolPlayerTakeOffEquipItemPacket_1048},
     {ServiceKind::Game, ID_ProtocolPlayerSaleItemPacket_1050},
     {ServiceKind::Game, ID_ProtocolPlayerEquipHeroPacket_1066},
+    {ServiceKind::Game, ID_ProtocolGetRoomList_1023},
+    {ServiceKind::Game, ID_ProtocolUserCreateRoom_1014},
+    {ServiceKind::Game, ID_ProtocolUserEnterRoom_1010},
+    {ServiceKind::Game, ID_ProtocolPlayerQuickEnterRoom_5017},
+    {ServiceKind::Game, ID_ProtocolUserExitRoom_1012},
+    {ServiceKind::Game, ID_ProtocolGetRoomPlayerInfo_1026},
+    {ServiceKind::Game, ID_ProtocolPlayerRoomHeart_2531},
+    {ServiceKind::Game, ID_ProtocolCreateRoomHeroReady_2522},
+    {ServiceKind::Game, ID_ProtocolArenaSeatLock_1200},
+    {ServiceKind::Game, ID_ProtocolPlayerSwitchRoomGameMode_1068},
+    {ServiceKind::Game, ID_ProtocolPlayerPvpSelectMap_2529},
+    {ServiceKind::Game, ID_ProtocolRoomKickPlayerOutPacket_5008},
+    {ServiceKind::Game, ID_ProtocolPlayGame_1037},
+    {ServiceKind::Game, ID_ProtocolMatchRoomRequest_1114},
+    {ServiceKind::Game, ID_ProtocolCloseMatchRoomRequest_1116},
+    {ServiceKind::Game, ID_ProtocolGameStartPacket_5000},
+    {ServiceKind::Game, ID_ProtocolPVPStartPacket_1064},
 };
 
 TEST(RequestTable, ServesWhatTheScreensSendOnItsOwnPortOnly)
@@ -58,7 +75,7 @@ TEST(RequestTable, ServesWhatTheScreensSendOnItsOwnPortOnly)
         EXPECT_EQ(table.find(other, s.msgId), nullptr) << s.msgId;
         EXPECT_EQ(table.find(ServiceKind::Update, s.msgId), nullptr) << s.msgId;
     }
-    EXPECT_EQ(table.find(ServiceKind::Game, ID_ProtocolPlayerRoomHeart_2531), nullptr);
+    EXPECT_EQ(table.find(ServiceKind::Game, ID_ProtocolChangeRoomType_1031), nullptr);
 }
 
 TEST(RequestTable, ASecondRowForAnIdIsLeftOutWithALogLine)

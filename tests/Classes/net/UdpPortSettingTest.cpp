@@ -27,3 +27,18 @@ TEST(UdpPortSetting, ANumberReplacesThePortAndAnythingElseIsLoggedAndIgnored)
     }
     udpLocalPort = before;
 }
+
+// The play server's UDP port from QZ_UDP_SERVER_PORT, read by the same rules; the default is a
+// port a server of our own can take without root.
+TEST(UdpPortSetting, TheServersPortComesFromItsOwnSettingAndDefaultsAboveTheReservedPorts)
+{
+    const int before = udpServerPort;
+    EXPECT_GT(before, 1023);
+    LogCapture log;
+    EXPECT_TRUE(applyUdpServerPortSetting("7300"));
+    EXPECT_EQ(udpServerPort.load(), 7300);
+    EXPECT_FALSE(applyUdpServerPortSetting("70000"));
+    EXPECT_EQ(udpServerPort.load(), 7300);
+    EXPECT_TRUE(log.contains("QZ_UDP_SERVER_PORT"));
+    udpServerPort = before;
+}

@@ -1,0 +1,162 @@
+// Online rooms and their battles: the room list, creating, joining (with a password), quick
+// join, leaving, readiness, seat locks, map and mode, kicks, the start, the four-seat rooms'
+// matching, the room heartbeat and a seat's time-out, the relay of the battle's control events
+// (TCP to every seat, and a UDP side on a port of its own) and the room battle's report with its
+// rewards. The server decides: what only the owner may do is refused to anyone else with an
+// answer that changes nothing, and a seated player speaks only for its own seat.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Game.pb.h"
+
+class PlayDatabase;
+class PlayServer;
+class PlayerStore;
+struct ServerConnection;
+
+class RoomService {
+public:
+    static constexpr int kSeats = 8;
+    // Room states as the room list shows them.
+    static constexpr int kStateWaiting = 1;
+    static constexpr int kStateFighting = 4;
+    // Refusal codes (field 1 of the answers).
+    static constexpr int kNoRoom = 1;
+    static constexpr int kWrongPassword = 2;
+    static constexpr int kRoomFull = 3;
+    static constexpr int kRoomFighting = 4;
+    static constexpr int kNotOwner = 5;
+    static constexpr int kNotAllowed = 6;
+    static constexpr int kNotInRoom = 7;
+    // Passwords longer than this are refused (the client's box takes 32 characters).
+    static constexpr size_t kMaxPasswordBytes = 96;
+    // Room ids stay inside the 16 bits the client keeps.
+    static constexpr int kFirstRoomId = 1001;
+    static constexpr int kLastRoomId = 32000;
+
+    struct Seat {
+        uint64_t connection = 0; // 0: empty
+        int64_t playerId = 0;
+        bool ready = false;
+        bool locked = false;
+        int64_t lastHeartMs = 0;
+        // The UDP source the seat's client sends from, learned from its first datagram whose
+        // address is the TCP connection's.
+        uint32_t udpAddress = 0; // network order
+        uint16_t udpPort = 0;    // host order
+        int deaths = 0;          // this battle's
+        bool loaded = false;     // its client has loaded this battle
+        bool leftBattle = false;
+    };
+    struct Room {
+        int id = 0;
+        std::string password;
+        int kind = 0;   // 0 PvP
+        int layout = 1; // 1 eight seats in two sides, 0 four seats matched against another room
+        int mode = 0;   // 0 shooting, 1 burst
+        int pvpId = 1;  // the pvp.csv entry of the next battle
+        int state = kStateWaiting;
+        int owner = 0;
+        Seat seats[kSeats];
+        bool matching = false;
+        int64_t battle = 0; // this room's battle number while fighting, else 0
+        bool started = false; // every seat has loaded the battle
+        int occupied() const;
+    };
+
+    RoomService(PlayServer& server, PlayDatabase& database, PlayerStore& store, std::string bundleFolder);
+
+    // Requests of the room screens.
+    void onGetRoomList(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolGetRoomList_1023& request);
+    void onCreateRoom(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolUserCreateRoom_1014& request);
+    void onEnterRoom(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolUserEnterRoom_1010& request);
+    void onQuickEnterRoom(ServerConnection& c,
+                          const com::Qandorix::protocol::game::ProtocolPlayerQuickEnterRoom_5017& request);
+    void onExitRoom(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolUserExitRoom_1012& request);
+    void onGetRoomPlayers(ServerConnection& c,
+                          const com::Qandorix::protocol::game::ProtocolGetRoomPlayerInfo_1026& request);
+    void onRoomHeart(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolPlayerRoomHeart_2531& request);
+    void onReady(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolCreateRoomHeroReady_2522& request);
+    void onSeatLock(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolArenaSeatLock_1200& request);
+    void onSwitchMode(ServerConnection& c,
+                      const com::Qandorix::protocol::game::ProtocolPlayerSwitchRoomGameMode_1068& request);
+    void onSelectMap(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolPlayerPvpSelectMap_2529& request);
+    void onKick(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolRoomKickPlayerOutPacket_5008& request);
+    void onPlayGame(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolPlayGame_1037& request);
+    void onMatchRequest(ServerConnection& c,
+                        const com::Qandorix::protocol::game::ProtocolMatchRoomRequest_1114& request);
+    void onCloseMatch(ServerConnection& c,
+                      const com::Qandorix::protocol::game::ProtocolCloseMatchRoomRequest_1116& request);
+
+    // The battle's start: every seat's client says it has loaded (5000) and all of them hear
+    // the start (5001) once the last one has; the start state (1064) is answered at once. A
+    // player in no room battle gets the start at once.
+    void onGameStart(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolGameStartPacket_5000& request);
+    void onPvpStart(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolPVPStartPacket_1064& request);
+
+    // The battle: a control event from a seated player goes to every seat of its room; one
+    // from a player in no room battle comes back to it alone (the offline battles).
+    void onControlEvent(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolUserCtrlEvent_1039& event);
+    // A room battle's report: the first from a seat of a fighting room decides, answers every
+    // seat once and gives the rewards; false when the report is not a room battle's.
+    bool onRoomReport(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolBattleReport_2524& report);
+    // A datagram on the UDP port (kind byte 2 and a control event): relayed to every seat of
+    // the sender's room battle by UDP, as the TCP copy is.
+    void onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAddress, uint16_t fromPort);
+
+    // Seats whose heartbeat stopped are emptied, once a second from the loop.
+    void onTick(int64_t nowMs);
+    void onDisconnected(ServerConnection& c);
+
+    // For tests and the benchmark.
+    const Room* findRoom(int id) const;
+    size_t roomCount() const { return _rooms.size(); }
+    uint64_t relayedEvents() const { return _relayed; }
+
+    // Start cells, column in bits 0-15 and row in 16-31: seats 0-3 from the left edge, 4-7 from
+    // the right, on free cells of the map (read once per map).
+    int startCell(int pvpId, int seat);
+
+private:
+    struct Place {
+        Room* room = nullptr;
+        int seat = -1;
+    };
+    Place placeOf(const ServerConnection& c);
+    Room* roomFor(ServerConnection& c, int requestedRoom, bool ownerOnly, int* code);
+    int freeSeat(const Room& room, int half = -1) const;
+    int newRoomId();
+    void seatPlayer(ServerConnection& c, Room& room, int seat);
+    // Empties a seat, moves the ownership when the owner left, tells everyone (1013) and closes
+    // an empty room.
+    void leaveSeat(Room& room, int seat, const char* why);
+    void sendToRoom(const Room& room, int msgId, const google::protobuf::MessageLite& message);
+    void sendRoomPlayers(ServerConnection& c, const Room& room);
+    void broadcastRoomPlayers(const Room& room);
+    void fillPlayer(com::Qandorix::protocol::game::ProtocolPlayGamPlayerInfo* info, const Room& room, int seat,
+                    bool forBattle);
+    void startBattle(Room& room, int playKind, int value);
+    void endBattle(Room& room, int losingHalf);
+    void sendEnterAck(ServerConnection& c, int code, const Room* room);
+    bool fullyReady(const Room& room) const;
+    bool bothHalvesSeated(const Room& room) const;
+    void tryMatch(Room& room);
+    void relayDatagram(const Room& room, const std::string& datagram);
+    ServerConnection* seatConnection(const Seat& seat);
+    int64_t nowMs() const;
+
+    PlayServer& _server;
+    PlayDatabase& _database;
+    PlayerStore& _store;
+    std::string _bundleFolder;
+    std::map<int, Room> _rooms; // ordered: the list shows them by number
+    std::unordered_map<uint64_t, int> _roomOfConnection;
+    std::map<int, std::vector<int>> _startCells; // by pvp id: 8 cells
+    int _nextRoomId = kFirstRoomId;
+    int64_t _nextBattle = 1;
+    uint64_t _relayed = 0;
+};

@@ -1,0 +1,293 @@
+// Online rooms on the real play server over loopback, with the client's frames: players meet in
+// a password room, get ready and start; the battle's control events reach every seat (TCP and
+// UDP); the owner's report is answered to every seat once with the rewards; whatever only the
+// owner may do is refused to the others and leaves the room as it was; a seat whose heartbeat
+// stops is emptied.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include "Game.pb.h"
+#include "LogCapture.h"
+#include "Login.pb.h"
+#include "PlayServerTestKit.h"
+#include "PlayServices.h"
+#include "ProtocolCodec.h"
+#include "ProtocolMessageId.h"
+#include "RoomService.h"
+#include "RoomWireKit.h"
+#include "TempFolder.h"
+#include "net/UdpDatagram.h"
+#include "net/WordPacking.h"
+
+namespace game = com::Qandorix::protocol::game;
+
+namespace {
+using roomkit::controlEvent;
+using roomkit::WirePlayer;
+using Player = WirePlayer;
+
+class PlayServerRooms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
+        ASSERT_TRUE(server->started()) << server->error();
+    }
+    Player join(const std::string& name) { return roomkit::joinAsWirePlayer(*server, name); }
+    int createRoom(Player& owner, const std::string& password)
+    {
+        game::ProtocolUserCreateRoom_1014 c;
+        c.set_field1(owner.id);
+        c.set_field2(0);
+        c.set_field3(1);
+        c.set_field4(1);
+        c.set_field7(password);
+        auto ack = owner.ask<game::ProtocolUserCreateRoomAck_1015>(ID_ProtocolUserCreateRoom_1014, c,
+                                                                   ID_ProtocolUserCreateRoomAck_1015);
+        EXPECT_EQ(ack.field1(), 0);
+        return ack.field2();
+    }
+    const RoomService::Room* room(int id) { return server->server().services().get<RoomService>().findRoom(id); }
+
+    TempFolder data;
+    std::unique_ptr<RunningPlayServer> server;
+};
+
+TEST_F(PlayServerRooms, TwoPlayersMeetInAPasswordRoomGetReadyStartFightAndAreRewardedOnce)
+{
+    Player owner = join("owner"), guest = join("guest");
+    const int id = createRoom(owner, "secret");
+
+    game::ProtocolGetRoomList_1023 list;
+    list.set_field1(guest.id);
+    list.set_field2(0);
+    list.set_field3(0);
+    list.set_field4(0);
+    auto rows = guest.ask<game::ProtocolGetRoomListAck_1024>(ID_ProtocolGetRoomList_1023, list,
+                                                       ID_ProtocolGetRoomListAck_1024);
+    ASSERT_EQ(rows.field3_size(), 1);
+    EXPECT_EQ(rows.field3(0).field1(), id);
+    EXPECT_EQ(rows.field3(0).field5(), 1);
+    EXPECT_EQ(rows.field3(0).field7(), 1) << "the row says a password is needed";
+
+    EXPECT_EQ(guest.enter(id, "wrong").field1(), RoomService::kWrongPassword);
+    EXPECT_EQ(guest.enter(id, "").field1(), RoomService::kWrongPassword);
+    auto entered = guest.enter(id, "secret");
+    ASSERT_EQ(entered.field1(), 0);
+    EXPECT_EQ(entered.field4(), id);
+    // The guest sits on the other side, so the two sides each have a player.
+    auto players = owner.expectFrame<game::ProtocolGetRoomPlayerInfoAck_1027>(ID_ProtocolGetRoomPlayerInfoAck_1027);
+    ASSERT_EQ(players.field5_size(), 2);
+    EXPECT_EQ(players.field4(), 0);
+    const int guestSeat = players.field5(1).field3();
+    EXPECT_GE(guestSeat, 4);
+
+    // Not ready yet: the start is refused and nothing starts.
+    EXPECT_EQ(owner.start(id).field1(), RoomService::kNotAllowed);
+    EXPECT_EQ(guest.ready(id, guestSeat), 0);
+    auto began = owner.start(id);
+    ASSERT_EQ(began.field1(), 0);
+    EXPECT_EQ(began.field2(), id);
+    ASSERT_EQ(began.field6_size(), 2);
+    EXPECT_NE(began.field6(0).field4(), began.field6(1).field4()) << "each seat has its own start cell";
+    auto guestStart = guest.expectFrame<game::ProtocolPlayGameAck_1038>(ID_ProtocolPlayGameAck_1038);
+    EXPECT_EQ(guestStart.field2(), id);
+
+    // A move of the guest reaches both seats; one for the owner's seat from the guest does not.
+    ASSERT_TRUE(guest.game->send(ID_ProtocolUserCtrlEvent_1039, controlEvent(kBattleEventMoveLeft, guestSeat, id, 1), id));
+    auto relayed = owner.expectFrame<game::ProtocolUserCtrlEventAck_1040>(ID_ProtocolUserCtrlEventAck_1040);
+    EXPECT_EQ(unpackControlEvent({relayed.field1(), relayed.field2(), relayed.field3()}).seat, guestSeat);
+    guest.expectFrame<game::ProtocolUserCtrlEventAck_1040>(ID_ProtocolUserCtrlEventAck_1040);
+    ASSERT_TRUE(guest.game->send(ID_ProtocolUserCtrlEvent_1039, controlEvent(kBattleEventFire, 0, id, 2), id));
+    EXPECT_TRUE(guest.nothingOf(ID_ProtocolUserCtrlEventAck_1040));
+    EXPECT_TRUE(owner.nothingOf(ID_ProtocolUserCtrlEventAck_1040));
+
+    // The owner's client reports the guest's death, then the end: the guest's side lost.
+    ASSERT_TRUE(owner.game->send(ID_ProtocolUserCtrlEvent_1039,
+                                 controlEvent(kBattleEventDestroyed, 0, id, 3, 0, 0, {guestSeat, 0}), id));
+    game::ProtocolBattleReport_2524 report;
+    report.set_field1(2);
+    report.set_field2(id);
+    report.set_field3(1);
+    report.set_field6(0);
+    // The guest's report is not the owner's: it decides nothing.
+    ASSERT_TRUE(guest.game->send(ID_ProtocolBattleReport_2524, report));
+    EXPECT_TRUE(guest.nothingOf(ID_ProtocolBattleReportAck_2525));
+    ASSERT_TRUE(owner.game->send(ID_ProtocolBattleReport_2524, report));
+    for (Player* p : {&owner, &guest}) {
+        auto result = p->expectFrame<game::ProtocolBattleReportAck_2525>(ID_ProtocolBattleReportAck_2525);
+        ASSERT_EQ(result.field5_size(), 2);
+        for (const auto& seat : result.field5()) EXPECT_EQ(seat.field4(), seat.field11() == guestSeat ? 1 : 0);
+    }
+    // A second report of the same battle is not answered again.
+    ASSERT_TRUE(owner.game->send(ID_ProtocolBattleReport_2524, report));
+    EXPECT_TRUE(owner.nothingOf(ID_ProtocolBattleReportAck_2525));
+    EXPECT_TRUE(guest.nothingOf(ID_ProtocolBattleReportAck_2525));
+    ASSERT_NE(room(id), nullptr);
+    EXPECT_EQ(room(id)->state, RoomService::kStateWaiting);
+}
+
+TEST_F(PlayServerRooms, OnlyTheOwnerStartsKicksLocksAndChoosesAndARefusalChangesNothing)
+{
+    Player owner = join("boss"), guest = join("visitor"), third = join("nosy");
+    const int id = createRoom(owner, "");
+    ASSERT_EQ(guest.enter(id, "").field1(), 0);
+    ASSERT_EQ(third.enter(id, "").field1(), 0);
+    EXPECT_EQ(guest.ready(id, room(id)->seats[4].playerId == guest.id ? 4 : 1), 0);
+
+    game::ProtocolArenaSeatLock_1200 lock;
+    lock.set_field1(7);
+    lock.set_field2(1);
+    lock.set_field3(id);
+    EXPECT_EQ(third.ask<game::ProtocolArenaSeatLockAck_1201>(ID_ProtocolArenaSeatLock_1200, lock,
+                                                       ID_ProtocolArenaSeatLockAck_1201)
+                  .field1(),
+              RoomService::kNotOwner);
+    game::ProtocolRoomKickPlayerOutPacket_5008 kick;
+    kick.set_field1(0);
+    kick.set_field2(id);
+    EXPECT_EQ(third.ask<game::ProtocolRoomKickPlayerOutPacketAck_5009>(ID_ProtocolRoomKickPlayerOutPacket_5008, kick,
+                                                                 ID_ProtocolRoomKickPlayerOutPacketAck_5009)
+                  .field1(),
+              RoomService::kNotOwner);
+    EXPECT_EQ(third.start(id).field1(), RoomService::kNotOwner);
+    game::ProtocolPlayerSwitchRoomGameMode_1068 mode;
+    mode.set_field1(id);
+    mode.set_field2(1);
+    EXPECT_EQ(third.ask<game::ProtocolPlayerSwitchRoomGameModeAck_1069>(ID_ProtocolPlayerSwitchRoomGameMode_1068,
+                                                                  mode, ID_ProtocolPlayerSwitchRoomGameModeAck_1069)
+                  .field1(),
+              RoomService::kNotOwner);
+    game::ProtocolPlayerPvpSelectMap_2529 map;
+    map.set_field1(2);
+    map.set_field2(id);
+    EXPECT_EQ(third.ask<game::ProtocolPlayerPvpSelectMapAck_2530>(ID_ProtocolPlayerPvpSelectMap_2529, map,
+                                                            ID_ProtocolPlayerPvpSelectMapAck_2530)
+                  .field1(),
+              RoomService::kNotOwner);
+    // None of it reached the others, and the room is as it was.
+    EXPECT_TRUE(owner.nothingOf(ID_ProtocolPlayGameAck_1038));
+    EXPECT_TRUE(guest.nothingOf(ID_ProtocolRoomKickPlayerOutPacketAck_5009));
+    const RoomService::Room* r = room(id);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->occupied(), 3);
+    EXPECT_FALSE(r->seats[7].locked);
+    EXPECT_EQ(r->mode, 0);
+    EXPECT_EQ(r->pvpId, 1);
+    EXPECT_EQ(r->state, RoomService::kStateWaiting);
+    EXPECT_EQ(r->owner, 0);
+
+    // The owner may: a lock of an empty seat goes to everyone; the kick empties the seat.
+    auto locked = owner.ask<game::ProtocolArenaSeatLockAck_1201>(ID_ProtocolArenaSeatLock_1200, lock,
+                                                           ID_ProtocolArenaSeatLockAck_1201);
+    EXPECT_EQ(locked.field1(), 0);
+    EXPECT_EQ(guest.expectFrame<game::ProtocolArenaSeatLockAck_1201>(ID_ProtocolArenaSeatLockAck_1201).field3(), 1);
+    int thirdSeat = -1;
+    for (int s = 0; s < 8; ++s)
+        if (r->seats[s].playerId == third.id) thirdSeat = s;
+    ASSERT_GE(thirdSeat, 0);
+    kick.set_field1(thirdSeat);
+    EXPECT_EQ(owner.ask<game::ProtocolRoomKickPlayerOutPacketAck_5009>(ID_ProtocolRoomKickPlayerOutPacket_5008, kick,
+                                                                 ID_ProtocolRoomKickPlayerOutPacketAck_5009)
+                  .field1(),
+              0);
+    EXPECT_EQ(third.expectFrame<game::ProtocolRoomKickPlayerOutPacketAck_5009>(ID_ProtocolRoomKickPlayerOutPacketAck_5009)
+                  .field3(),
+              thirdSeat);
+    // The kicked player hears its seat emptied; its client's own exit afterwards is answered
+    // with a refusal and changes nothing.
+    EXPECT_EQ(third.expectFrame<game::ProtocolUserExitRoomAck_1013>(ID_ProtocolUserExitRoomAck_1013).field3(),
+              thirdSeat);
+    game::ProtocolUserExitRoom_1012 exit;
+    exit.set_field1(thirdSeat);
+    exit.set_field2(id);
+    EXPECT_NE(third.ask<game::ProtocolUserExitRoomAck_1013>(ID_ProtocolUserExitRoom_1012, exit,
+                                                      ID_ProtocolUserExitRoomAck_1013)
+                  .field1(),
+              0);
+    EXPECT_EQ(room(id)->occupied(), 2);
+}
+
+TEST_F(PlayServerRooms, ASeatWhoseHeartbeatStopsIsEmptiedAndTheOwnershipMoves)
+{
+    Player owner = join("quiet"), guest = join("beating");
+    const int id = createRoom(owner, "");
+    ASSERT_EQ(guest.enter(id, "").field1(), 0);
+    game::ProtocolPlayerRoomHeart_2531 heart;
+    heart.set_field1(id);
+    server->advance(std::chrono::seconds(30));
+    ASSERT_TRUE(guest.game->send(ID_ProtocolPlayerRoomHeart_2531, heart));
+    EXPECT_TRUE(guest.nothingOf(ID_ProtocolUserExitRoomAck_1013));
+    server->advance(std::chrono::seconds(20));
+    auto left = guest.expectFrame<game::ProtocolUserExitRoomAck_1013>(ID_ProtocolUserExitRoomAck_1013);
+    EXPECT_EQ(left.field1(), 0);
+    EXPECT_EQ(left.field3(), 0);
+    ASSERT_TRUE(left.has_field4());
+    const RoomService::Room* r = room(id);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->owner, left.field4());
+    EXPECT_EQ(r->occupied(), 1);
+}
+
+TEST_F(PlayServerRooms, TheUdpSideRelaysASeatsDatagramsAndDropsAnotherSourceForThatSeat)
+{
+    Player owner = join("udp-owner"), guest = join("udp-guest");
+    const int id = createRoom(owner, "");
+    ASSERT_EQ(guest.enter(id, "").field1(), 0);
+    auto players = owner.expectFrame<game::ProtocolGetRoomPlayerInfoAck_1027>(ID_ProtocolGetRoomPlayerInfoAck_1027);
+    const int guestSeat = players.field5(1).field3();
+    EXPECT_EQ(guest.ready(id, guestSeat), 0);
+    ASSERT_EQ(owner.start(id).field1(), 0);
+
+    auto udpSocket = [] {
+        int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        return fd;
+    };
+    sockaddr_in serverAddress{};
+    serverAddress.sin_family = AF_INET;
+    serverAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    serverAddress.sin_port = htons(uint16_t(server->server().udpPort()));
+    auto sendEvent = [&](int fd, int seat, int seq) {
+        std::string body;
+        ProtocolCodec::Serialize(controlEvent(kBattleEventMoveUp, seat, id, seq), &body);
+        const std::string d = UdpDatagram::make(UdpDatagram::kControlEvent, body);
+        ::sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&serverAddress), sizeof serverAddress);
+    };
+    auto receive = [](int fd, UdpControlEvent* event) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 2000) != 1) return false;
+        uint8_t buffer[UdpDatagram::kMaxSize];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        return n > 0 && UdpDatagram::read(buffer, size_t(n), event);
+    };
+    const int ownerUdp = udpSocket(), guestUdp = udpSocket(), stranger = udpSocket();
+    // Each seat's first datagram names its source; the relay goes to every named seat.
+    sendEvent(ownerUdp, 0, 1);
+    UdpControlEvent got;
+    ASSERT_TRUE(receive(ownerUdp, &got));
+    sendEvent(guestUdp, guestSeat, 1);
+    ASSERT_TRUE(receive(ownerUdp, &got));
+    EXPECT_EQ(unpackControlEvent({got.word, got.field2, got.field3}).seat, guestSeat);
+    ASSERT_TRUE(receive(guestUdp, &got));
+    // Another socket speaking for the guest's seat is dropped.
+    LogCapture log;
+    sendEvent(stranger, guestSeat, 2);
+    sendEvent(guestUdp, guestSeat, 3);
+    ASSERT_TRUE(receive(ownerUdp, &got));
+    EXPECT_EQ(unpackControlEvent({got.word, got.field2, got.field3}).sequence, 3);
+    EXPECT_EQ(log.count("not from that seat's client"), 1) << log.text();
+    for (int fd : {ownerUdp, guestUdp, stranger}) ::close(fd);
+}
+} // namespace
