@@ -20,7 +20,7 @@ constexpr int kMailKindSystemGift = 2;
 constexpr int kMailKindMessage = 3;
 constexpr int kGiftKindItem = 3;
 
-void addGems(PlayerRecord& record, int gems)
+void addMailGems(PlayerRecord& record, int gems)
 {
     const long long sum = static_cast<long long>(record.values[kGemValue]) + gems;
     record.values[kGemValue] = static_cast<int32_t>(std::clamp<long long>(sum, 0, INT32_MAX));
@@ -108,7 +108,7 @@ void MailService::onStageWon(ServerConnection& connection, int task)
 bool MailService::giveGift(const StoredMail& mail, PlayerRecord& record) const
 {
     if (mail.kind == kMailKindSystemGift) {
-        addGems(record, mail.amount);
+        addMailGems(record, mail.amount);
         auto row = _rewards.find(mail.giftId);
         if (row == _rewards.end()) return true;
         for (const _reward_pair& pair : row->second.pairs) {

@@ -79,8 +79,7 @@ std::string columnBytes(sqlite3_stmt* s, int i)
 PlayDatabase::~PlayDatabase()
 {
     for (sqlite3_stmt* s : {_addAccount, _findAccount, _setToken, _tokenAccount, _loadPlayer, _addPlayer, _savePlayer,
-                            _claimGiftCode, _releaseGiftCode})
-                             _addRoomResult, _countRoomResults})
+                            _claimGiftCode, _releaseGiftCode, _addRoomResult, _countRoomResults})
         sqlite3_finalize(s);
     if (_db) sqlite3_close(_db);
 }
@@ -367,6 +366,8 @@ bool PlayDatabase::deleteMail(int64_t playerId, int64_t mailId)
     sqlite3_bind_int64(q.s, 1, mailId);
     sqlite3_bind_int64(q.s, 2, playerId);
     return sqlite3_step(q.s) == SQLITE_DONE && sqlite3_changes(_db) == 1;
+}
+
 PlayDatabase::Insert PlayDatabase::claimGiftCode(int64_t playerId, const std::string& code)
 {
     sqlite3_stmt* s = prepare(_claimGiftCode, "INSERT INTO giftcode_claims(player, code) VALUES(?, ?)");
@@ -389,6 +390,8 @@ void PlayDatabase::releaseGiftCode(int64_t playerId, const std::string& code)
     sqlite3_bind_int64(s, 1, playerId);
     bindText(s, 2, code);
     if (sqlite3_step(s) != SQLITE_DONE) logError("releasing a gift code");
+}
+
 bool PlayDatabase::addRoomResult(int64_t battle, int roomId, int64_t playerId, int seat, bool won, int experience)
 {
     sqlite3_stmt* s = prepare(_addRoomResult, "INSERT INTO rooms_results (battle, room, player, seat, won, experience)"

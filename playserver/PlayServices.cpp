@@ -102,9 +102,9 @@ bool PlayServices::start(std::string* error)
 
 void PlayServices::onDisconnected(ServerConnection& connection)
 {
-    if (auto& social = std::get<std::unique_ptr<SocialService>>(_services)) social->onDisconnected(connection);
     // The room first: its players are told while the leaver's record is still there.
     if (auto& rooms = std::get<std::unique_ptr<RoomService>>(_services)) rooms->onDisconnected(connection);
+    if (auto& social = std::get<std::unique_ptr<SocialService>>(_services)) social->onDisconnected(connection);
     if (auto& login = std::get<std::unique_ptr<GameLoginService>>(_services)) login->onDisconnected(connection);
 }
 

@@ -32,7 +32,7 @@ namespace game = com::Qandorix::protocol::game;
 namespace {
 using roomkit::controlEvent;
 using roomkit::WirePlayer;
-using Player = WirePlayer;
+using SeatPlayer = WirePlayer;
 
 class PlayServerRooms : public ::testing::Test {
 protected:
@@ -41,8 +41,8 @@ protected:
         server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
         ASSERT_TRUE(server->started()) << server->error();
     }
-    Player join(const std::string& name) { return roomkit::joinAsWirePlayer(*server, name); }
-    int createRoom(Player& owner, const std::string& password)
+    SeatPlayer join(const std::string& name) { return roomkit::joinAsWirePlayer(*server, name); }
+    int createRoom(SeatPlayer& owner, const std::string& password)
     {
         game::ProtocolUserCreateRoom_1014 c;
         c.set_field1(owner.id);
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(PlayServerRooms, TwoPlayersMeetInAPasswordRoomGetReadyStartFightAndAreRewardedOnce)
 {
-    Player owner = join("owner"), guest = join("guest");
+    SeatPlayer owner = join("owner"), guest = join("guest");
     const int id = createRoom(owner, "secret");
 
     game::ProtocolGetRoomList_1023 list;
@@ -122,7 +122,7 @@ TEST_F(PlayServerRooms, TwoPlayersMeetInAPasswordRoomGetReadyStartFightAndAreRew
     ASSERT_TRUE(guest.game->send(ID_ProtocolBattleReport_2524, report));
     EXPECT_TRUE(guest.nothingOf(ID_ProtocolBattleReportAck_2525));
     ASSERT_TRUE(owner.game->send(ID_ProtocolBattleReport_2524, report));
-    for (Player* p : {&owner, &guest}) {
+    for (SeatPlayer* p : {&owner, &guest}) {
         auto result = p->expectFrame<game::ProtocolBattleReportAck_2525>(ID_ProtocolBattleReportAck_2525);
         ASSERT_EQ(result.field5_size(), 2);
         for (const auto& seat : result.field5()) EXPECT_EQ(seat.field4(), seat.field11() == guestSeat ? 1 : 0);
@@ -137,7 +137,7 @@ TEST_F(PlayServerRooms, TwoPlayersMeetInAPasswordRoomGetReadyStartFightAndAreRew
 
 TEST_F(PlayServerRooms, OnlyTheOwnerStartsKicksLocksAndChoosesAndARefusalChangesNothing)
 {
-    Player owner = join("boss"), guest = join("visitor"), third = join("nosy");
+    SeatPlayer owner = join("boss"), guest = join("visitor"), third = join("nosy");
     const int id = createRoom(owner, "");
     ASSERT_EQ(guest.enter(id, "").field1(), 0);
     ASSERT_EQ(third.enter(id, "").field1(), 0);
@@ -218,7 +218,7 @@ TEST_F(PlayServerRooms, OnlyTheOwnerStartsKicksLocksAndChoosesAndARefusalChanges
 
 TEST_F(PlayServerRooms, ASeatWhoseHeartbeatStopsIsEmptiedAndTheOwnershipMoves)
 {
-    Player owner = join("quiet"), guest = join("beating");
+    SeatPlayer owner = join("quiet"), guest = join("beating");
     const int id = createRoom(owner, "");
     ASSERT_EQ(guest.enter(id, "").field1(), 0);
     game::ProtocolPlayerRoomHeart_2531 heart;
@@ -239,7 +239,7 @@ TEST_F(PlayServerRooms, ASeatWhoseHeartbeatStopsIsEmptiedAndTheOwnershipMoves)
 
 TEST_F(PlayServerRooms, TheUdpSideRelaysASeatsDatagramsAndDropsAnotherSourceForThatSeat)
 {
-    Player owner = join("udp-owner"), guest = join("udp-guest");
+    SeatPlayer owner = join("udp-owner"), guest = join("udp-guest");
     const int id = createRoom(owner, "");
     ASSERT_EQ(guest.enter(id, "").field1(), 0);
     auto players = owner.expectFrame<game::ProtocolGetRoomPlayerInfoAck_1027>(ID_ProtocolGetRoomPlayerInfoAck_1027);
