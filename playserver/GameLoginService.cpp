@@ -81,6 +81,7 @@ void GameLoginService::onHeartBeat(ServerConnection& connection, const game::Pro
     // Events are relayed at once, so receive times need no correction.
     reply.set_field8(0);
     _server.sendFrame(connection, ID_ProtocolPlayerHeartBeatAck_101, reply);
+    if (_beatHook && connection.player) _beatHook(connection);
 }
 
 void GameLoginService::onUserLogin(ServerConnection& connection, const game::ProtocolUserLogin_1003& request)
@@ -128,6 +129,7 @@ void GameLoginService::onUserLogin(ServerConnection& connection, const game::Pro
     fillPlayerFields(reply, *connection.player);
     _server.sendFrame(connection, ID_ProtocolUserLoginAck_1004, reply);
     _store.sendProducts(connection, {});
+    if (_enteredHook) _enteredHook(connection);
 }
 
 PlayerRecord GameLoginService::newRole(const ServerConnection& connection, const std::string& name, int hero,
@@ -176,6 +178,7 @@ void GameLoginService::onUserRegister(ServerConnection& connection, const game::
     fillPlayerFields(reply, *connection.player);
     _server.sendFrame(connection, ID_ProtocolUserRegisterAck_1002, reply);
     _store.sendProducts(connection, {});
+    if (_enteredHook) _enteredHook(connection);
 }
 
 void GameLoginService::enterGame(ServerConnection& connection)

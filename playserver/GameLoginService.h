@@ -3,6 +3,7 @@
 // over and the older connection is dropped.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -29,6 +30,13 @@ public:
                         const com::Qandorix::protocol::game::ProtocolUserRegister_1001& request);
 
     void onDisconnected(ServerConnection& connection);
+    // Told when a player has entered the game (after the log-in reply) and at each of its
+    // heartbeats: the services that keep time per session hang on these.
+    void setSessionHooks(std::function<void(ServerConnection&)> entered, std::function<void(ServerConnection&)> beat)
+    {
+        _enteredHook = std::move(entered);
+        _beatHook = std::move(beat);
+    }
     size_t sessionCount() const { return _sessions.size(); }
 
     // Role names: 1 to 48 bytes without control characters (the client's box takes 8 characters).
@@ -46,4 +54,6 @@ private:
     // Read from the bundle's tables once, at start.
     NewPlayerKit _kit;
     std::unordered_map<int64_t, uint64_t> _sessions; // player id -> connection id
+    std::function<void(ServerConnection&)> _enteredHook;
+    std::function<void(ServerConnection&)> _beatHook;
 };

@@ -21,6 +21,11 @@ const char* const kMigrations[] = {
     " server INTEGER NOT NULL, name TEXT NOT NULL, hero INTEGER NOT NULL, sex INTEGER NOT NULL,"
     " hero_data BLOB NOT NULL, player_values BLOB NOT NULL, products BLOB NOT NULL,"
     " UNIQUE(account, server), UNIQUE(server, name));",
+    // 2: rewards: per player the day its daily bits belong to, the online time banked on that
+    // day and the last day signed in.
+    "CREATE TABLE reward_days ("
+    " player INTEGER PRIMARY KEY REFERENCES players(id), day INTEGER NOT NULL,"
+    " online_seconds INTEGER NOT NULL, signed_day INTEGER NOT NULL);",
 };
 
 struct Reset {

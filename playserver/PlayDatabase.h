@@ -41,6 +41,8 @@ public:
     // a role there already.
     Insert addPlayer(PlayerRecord* record);
     bool savePlayer(const PlayerRecord& record);
+    // The open connection, for a service's own tables (made by its migration).
+    sqlite3* handle() const { return _db; }
 
 private:
     bool exec(const char* sql, std::string* error);

@@ -46,6 +46,8 @@ std::string PlayServerSettings::usage() const
            line("--idle-seconds N", "a client without a request this long is closed", std::to_string(idleSeconds)) +
            line("--requests-per-second N", "sustained requests per client (burst: twice that)",
                 std::to_string(static_cast<long>(requestsPerSecond))) +
+           line("--notice TEXT", "system notice shown in the town at each log-in",
+                systemNotice.empty() ? "none" : systemNotice) +
            "  --help                    print this and exit\n";
 }
 
@@ -109,6 +111,11 @@ bool PlayServerSettings::parseArguments(int argc, const char* const* argv, std::
         } else if (opt == "--idle-seconds") {
             ok = toInt(value, 1, 86400, &n);
             idleSeconds = static_cast<int>(n);
+        } else if (opt == "--notice") {
+            // One line of at most 200 bytes: the town shows it scrolling in one label.
+            const std::string text = value;
+            ok = text.size() <= 200 && text.find_first_of("\r\n") == std::string::npos;
+            if (ok) systemNotice = text;
         } else if (opt == "--requests-per-second") {
             ok = toInt(value, 1, 1000000, &n);
             requestsPerSecond = static_cast<double>(n);

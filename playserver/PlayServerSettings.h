@@ -43,6 +43,9 @@ struct PlayServerSettings {
     // Experience a won stage adds (the server's own rule; the tables name none).
     int stageWinExperience = 100;
 
+    // The system notice sent to every player entering the game; empty: none.
+    std::string systemNotice;
+
     // Set by --help (or -h): the caller prints usage() and starts nothing.
     bool helpRequested = false;
 

@@ -7,6 +7,7 @@
 #include "GuideService.h"
 #include "PlayServer.h"
 #include "PlayerStore.h"
+#include "RewardService.h"
 #include "SettingsService.h"
 #include "StageRules.h"
 #include "tables/TableRowReader.h"
@@ -57,10 +58,19 @@ bool PlayServices::start(std::string* error)
         std::make_unique<BattleReportService>(_server, *_store, std::move(rules), settings.stageWinExperience);
     std::get<std::unique_ptr<GuideService>>(_services) = std::make_unique<GuideService>(*_store);
     std::get<std::unique_ptr<SettingsService>>(_services) = std::make_unique<SettingsService>(*_store);
+    RewardService::Tables rewardTables;
+    if (!RewardService::loadTables(csv, &rewardTables, error)) return false;
+    auto& rewards = std::get<std::unique_ptr<RewardService>>(_services);
+    rewards = std::make_unique<RewardService>(_server, _database, *_store, std::move(rewardTables),
+                                              settings.systemNotice);
+    RewardService* r = rewards.get();
+    std::get<std::unique_ptr<GameLoginService>>(_services)->setSessionHooks(
+        [r](ServerConnection& c) { r->onEntered(c); }, [r](ServerConnection& c) { r->onBeat(c); });
     return true;
 }
 
 void PlayServices::onDisconnected(ServerConnection& connection)
 {
+    if (auto& rewards = std::get<std::unique_ptr<RewardService>>(_services)) rewards->onDisconnected(connection);
     if (auto& login = std::get<std::unique_ptr<GameLoginService>>(_services)) login->onDisconnected(connection);
 }

@@ -15,6 +15,7 @@ class GuideService;
 class PlayDatabase;
 class PlayServer;
 class PlayerStore;
+class RewardService;
 class SettingsService;
 struct ServerConnection;
 
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<PlayerStore> _store;
     std::tuple<std::unique_ptr<AccountService>, std::unique_ptr<GameLoginService>,
                std::unique_ptr<BattleRelayService>, std::unique_ptr<BattleReportService>,
-               std::unique_ptr<GuideService>, std::unique_ptr<SettingsService>>
+               std::unique_ptr<GuideService>, std::unique_ptr<SettingsService>,
+               std::unique_ptr<RewardService>>
         _services;
 };

@@ -1,6 +1,9 @@
 #include "PlayerStore.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "Game.pb.h"
 #include "PlayDatabase.h"
@@ -66,4 +69,62 @@ void PlayerStore::sendProducts(ServerConnection& connection, const std::vector<i
         e->set_field7(p.products[s][6]);
     });
     _server.sendFrame(connection, ID_ProtocolPlayerProductDataSyncPacket_1045, sync);
+}
+
+bool PlayerStore::spendValue(ServerConnection& c, int valueIndex, long long amount)
+{
+    if (!c.player || valueIndex < 0 || valueIndex >= PlayerRecord::kValueCount || amount < 0) return false;
+    int32_t& value = c.player->values[valueIndex];
+    if (value < amount) return false;
+    const int32_t before = value;
+    value = static_cast<int32_t>(value - amount);
+    if (!save(c)) {
+        value = before;
+        return false;
+    }
+    sendValues(c, {valueIndex});
+    return true;
+}
+
+void PlayerStore::addValue(ServerConnection& c, int valueIndex, long long amount)
+{
+    if (!c.player || valueIndex < 0 || valueIndex >= PlayerRecord::kValueCount) return;
+    int32_t& value = c.player->values[valueIndex];
+    const int32_t before = value;
+    value = static_cast<int32_t>(std::clamp<long long>(static_cast<long long>(value) + amount, INT32_MIN, INT32_MAX));
+    if (!save(c)) {
+        value = before;
+        return;
+    }
+    sendValues(c, {valueIndex});
+}
+
+bool PlayerStore::addItem(ServerConnection& c, int itemId, int count)
+{
+    if (!c.player || itemId <= 0 || count <= 0) return false;
+    const PlayerRecord before = *c.player;
+    const int slot = c.player->addItem(itemId, count);
+    if (slot < 0) return false;
+    if (!save(c)) {
+        *c.player = before;
+        return false;
+    }
+    sendProducts(c, {slot});
+    return true;
+}
+
+bool PlayerStore::takeItem(ServerConnection& c, int slot, int count)
+{
+    if (!c.player || slot < 0 || slot >= PlayerRecord::kProductSlots || count <= 0) return false;
+    int32_t* product = c.player->products[slot];
+    if (product[0] == 0 || product[2] < count) return false;
+    const PlayerRecord before = *c.player;
+    product[2] -= count;
+    if (product[2] == 0) std::memset(product, 0, sizeof(int32_t) * PlayerRecord::kProductFields);
+    if (!save(c)) {
+        *c.player = before;
+        return false;
+    }
+    sendProducts(c, {slot});
+    return true;
 }

@@ -19,6 +19,17 @@ public:
     // The backpack slots (ascending); an empty list sends every slot that holds something.
     void sendProducts(ServerConnection& connection, const std::vector<int>& slots);
 
+    // Shared helpers of the services that pay and give: each changes the logged-in player's
+    // record, saves it, then syncs what changed.
+    // False (nothing changed) when the value would go below 0.
+    bool spendValue(ServerConnection& c, int valueIndex, long long amount);
+    // Clamped to the value's range.
+    void addValue(ServerConnection& c, int valueIndex, long long amount);
+    // Into the slot holding the item or the first free slot; false when there is no room.
+    bool addItem(ServerConnection& c, int itemId, int count);
+    // False when the slot does not hold that many.
+    bool takeItem(ServerConnection& c, int slot, int count);
+
 private:
     PlayServer& _server;
     PlayDatabase& _database;

@@ -6,6 +6,7 @@
 #include "GameLoginService.h"
 #include "GuideService.h"
 #include "Login.pb.h"
+#include "RewardService.h"
 #include "SettingsService.h"
 #include "base/Log.h"
 
@@ -57,6 +58,15 @@ const RequestTable& RequestTable::instance()
         // The guide's progress and the settings window's options.
         T::entry<game::ProtocolPlayerSaveUserGuide_1076>(kGame, &GuideService::onSaveUserGuide),
         T::entry<game::ProtocolPlayerSaveConfig_1210>(kGame, &SettingsService::onSaveConfig),
+
+        // Rewards: sign-in, gifts, offers, the castle exchange, the leaderboards and their gifts.
+        T::entry<game::ProtocolSignIn_2100>(kGame, &RewardService::onSignIn),
+        T::entry<game::ProtocolGetWeekGift_2102>(kGame, &RewardService::onGetWeekGift),
+        T::entry<game::ProtocolGetActiveGift_2104>(kGame, &RewardService::onGetActiveGift),
+        T::entry<game::ProtocolExchangeProduct_2106>(kGame, &RewardService::onExchangeProduct),
+        T::entry<game::ProtocolBuyEveryDaySpacilProduct_2110>(kGame, &RewardService::onBuyOffer),
+        T::entry<game::ProtocolGetGameBillBoardPacket_5004>(kGame, &RewardService::onGetBillBoard),
+        T::entry<game::ProtocolGetBillBoardGiftPacket_5006>(kGame, &RewardService::onGetBillBoardGift),
     });
     return table;
 }
