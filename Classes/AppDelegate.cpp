@@ -11,6 +11,7 @@
 #include "net/NetGlobals.h"
 #include "net/NetThreads.h"
 #include "net/PlayerInfo.h"
+#include "rewards/RewardScenes.h"
 #include "shell/EventLayer.h"
 #include "shell/RoomManager.h"
 #include "shell/SceneRegistry.h"
@@ -20,6 +21,7 @@
 #include "tables/BattleRoomInfo.h"
 #include "tables/TablesManager.h"
 #include "town/TownScenes.h"
+#include "rewards/RewardScenes.h"
 
 USING_NS_CC;
 
@@ -42,6 +44,7 @@ void AppDelegate::registerScenes()
     registerLoginScenes();
     registerLobbyScenes();
     registerTownScenes();
+    registerRewardScenes();
     registerBattleScenes();
 }
 

@@ -7,6 +7,7 @@
 #include "net/HeartbeatTiming.h"
 #include "net/LocalNetEvent.h"
 #include "shell/MessageDispatcher.h"
+#include "rewards/RewardHandlers.h"
 #include "town/PlayerDataHandlers.h"
 
 namespace game = com::Qandorix::protocol::game;
@@ -57,6 +58,16 @@ const MessageDispatcher& gameDispatchTable()
         D::wire<game::ProtocolBattleReportAck_2525>(onBattleReportAck),
         D::wire<game::ProtocolGameChatAck_2527>(onGameChatAck),
         D::wire<game::ProtocolGameStartPacketAck_5001>(onGameStartPacketAck),
+
+        // Rewards: sign-in, gifts, exchange, offers, the leaderboards and the system notice.
+        D::wire<game::ProtocolSignInAck_2101>(onSignInAck),
+        D::wire<game::ProtocolGetWeekGiftAck_2103>(onGetWeekGiftAck),
+        D::wire<game::ProtocolGetActiveGiftAck_2105>(onGetActiveGiftAck),
+        D::wire<game::ProtocolExchangeProductAck_2107>(onExchangeProductAck),
+        D::wire<game::ProtocolBuyEveryDaySpacilProductAck_2111>(onBuyEveryDaySpacilProductAck),
+        D::wire<game::ProtocolGetGameBillBoardPacketAck_5005>(onGetGameBillBoardAck),
+        D::wire<game::ProtocolGetBillBoardGiftPacketAck_5007>(onGetBillBoardGiftAck),
+        D::wire<game::ProtocolPlayerSystemNotice_7004>(onPlayerSystemNotice),
     });
     return table;
 }

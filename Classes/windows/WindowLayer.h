@@ -120,6 +120,14 @@ public:
         return nullptr;
     }
 
+    // What the feature windows and their reply handlers ask of the town overlay, found by its
+    // tag from floors that cannot include it; the overlay implements them, other hosts ignore them.
+    virtual void openFeature(int tag) {}
+    virtual void showGemReward(int amount) {}
+    virtual void refreshPlayerPanel() {}
+    virtual void showNotice() {}
+    virtual void hideDimBackground() {}
+
     // The scale the window is shown at; its lists take their touches by it.
     virtual void setPopupScale(float scale);
     float getPopupScale() const { return _popupScale; }
