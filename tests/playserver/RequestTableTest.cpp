@@ -26,6 +26,13 @@ const Served kServed[] = {
     {ServiceKind::Game, ID_ProtocolPlayerSaveUserGuide_1076},
     {ServiceKind::Game, ID_ProtocolPlayerSaveConfig_1210},
     {ServiceKind::Game, ID_ProtocolBattleReport_2524},
+    {ServiceKind::Game, ID_ProtocolSignIn_2100},
+    {ServiceKind::Game, ID_ProtocolGetWeekGift_2102},
+    {ServiceKind::Game, ID_ProtocolGetActiveGift_2104},
+    {ServiceKind::Game, ID_ProtocolExchangeProduct_2106},
+    {ServiceKind::Game, ID_ProtocolBuyEveryDaySpacilProduct_2110},
+    {ServiceKind::Game, ID_ProtocolGetGameBillBoardPacket_5004},
+    {ServiceKind::Game, ID_ProtocolGetBillBoardGiftPacket_5006},
 };
 
 TEST(RequestTable, ServesWhatTheScreensSendOnItsOwnPortOnly)

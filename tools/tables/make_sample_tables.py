@@ -606,10 +606,11 @@ PRODUCTS = [
 # Column 3 is a weapon id for category 1 rows whose goods is a weapon: rows 1 to 3.
 TEJIA = [(1, row(1, 1, 2, 2, 3, 1, 4, 600)), (2, row(1, 2, 2, 3002, 3, 1, 4, 300)),
          (3, row(1, 3, 2, 101, 3, 5, 4, 120)), (4, row(1, 4, 2, 303, 3, 2, 4, 40))]
-EXCHANGE = [(1, row(1, 1, 2, 1, 3, 3, 4, 1, 5, 0, 6, 2000)),
-            (2, row(1, 1, 2, 3, 3, 101, 4, 5, 5, 0, 6, 300)),
-            (3, row(1, 2, 2, 2, 3, 3003, 4, 1, 5, 500, 6, 0)),
-            (4, row(1, 2, 2, 4, 3, 202, 4, 1, 5, 800, 6, 0))]
+# Column 5 prices the justice goods (group 1), column 6 the honor goods (group 2).
+EXCHANGE = [(1, row(1, 1, 2, 1, 3, 3, 4, 1, 5, 2000, 6, 0)),
+            (2, row(1, 1, 2, 3, 3, 101, 4, 5, 5, 300, 6, 0)),
+            (3, row(1, 2, 2, 2, 3, 3003, 4, 1, 5, 0, 6, 500)),
+            (4, row(1, 2, 2, 4, 3, 202, 4, 1, 5, 0, 6, 800))]
 
 
 def pairs(first, *items):
@@ -820,7 +821,7 @@ def main():
     T("pve_level.csv", "id,value", 1, [(k, row(1, k * 10)) for k in range(1, 4)])
     T("product.csv", "id,name,category,goods,...", 12, PRODUCTS)
     T("tejia.csv", "id,type,goods,count,price", 4, TEJIA)
-    T("exchange.csv", "id,group,type,goods,count,price2,price1", 6, EXCHANGE)
+    T("exchange.csv", "id,group,type,goods,count,price1,price2", 6, EXCHANGE)
     T("reward.csv", "id,pairs,...", 13, REWARDS)
     T("qiandao_reward.csv", "id,value,icon,value", 3, SIGNIN)
     T("denglu_reward.csv", "id,pairs", 10, LOGIN_DAYS)
