@@ -627,8 +627,9 @@ for rid, ps in [(1, [(301, 1), (101, 2)]), (2, [(301, 1), (103, 2)]), (3, [(301,
                 (8, [(301, 4), (108, 1)]), (9, [(301, 5), (302, 3)]), (10, [(303, 1), (0, 5), (301, 1)])]:
     REWARDS.append((rid, pairs(1, *ps)))
 REWARDS[9][1].update({11: 0, 12: 0, 13: 0})
-SIGNIN = [(d, row(1, d, 2, "icon_item_%d" % (301 if d % 2 else 101), 3, 1 + d // 3)) for d in range(1, 8)]
-LOGIN_DAYS = [(d, pairs(1, (301, d), (101 if d < 4 else 302, 1))) for d in range(1, 8)]
+# A month of sign-in days and login prizes: the calendar and the prize list show 30.
+SIGNIN = [(d, row(1, d, 2, "icon_item_%d" % (301 if d % 2 else 101), 3, 1 + d // 3)) for d in range(1, 31)]
+LOGIN_DAYS = [(d, pairs(1, (301, d), (101 if d < 4 else 302, 1))) for d in range(1, 31)]
 ONLINE = [(t, {**row(1, minutes), **pairs(2, (301, t), (303, 1))})
           for t, minutes in [(1, 10), (2, 30), (3, 60), (4, 120)]]
 BILLBOARD = [(1, row(1, 1, 2, 10)), (2, row(1, 2, 2, 20)), (3, row(1, 3, 2, 50))]
@@ -731,6 +732,7 @@ LANGUAGE = [
     ("TheUsersExisted", "用户名已存在"), ("UserError", "用户信息有误"),
     ("UsernameShort", "用户名太短"), ("VIPLevelIsNotEnough", "VIP等级不足"),
     ("Wrong", "出错了"), ("newVersionUPdate", "有新版本，请更新"),
+    ("Absent", "不在榜上"),
 ]
 
 # Random role names (name.csv): "first,second," per line, no header; a name is a first part,
