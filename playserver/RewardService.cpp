@@ -245,7 +245,9 @@ void RewardService::onEntered(ServerConnection& c)
     DayState state;
     if (loadState(c.player->playerId, &state)) {
         const PlayerRecord before = *c.player;
-        if (rollDay(*c.player, state) | markReachedTiers(*c.player, onlineSeconds(c, state))) {
+        const bool rolled = rollDay(*c.player, state);
+        const bool reached = markReachedTiers(*c.player, onlineSeconds(c, state));
+        if (rolled || reached) {
             if (saveState(c.player->playerId, state))
                 commit(c, before, {kOnlineReachedValue, kOnlineTakenValue, PlayerRecordLayout::kValueOnlineGiftsTaken,
                                    PlayerRecordLayout::kValueBillboardGiftBits, PlayerRecordLayout::kValueGiftFlags,
@@ -268,7 +270,8 @@ void RewardService::onBeat(ServerConnection& c)
     if (!loadState(c.player->playerId, &state)) return;
     const PlayerRecord before = *c.player;
     const bool rolled = rollDay(*c.player, state);
-    if (!(markReachedTiers(*c.player, onlineSeconds(c, state)) | rolled)) return;
+    const bool reached = markReachedTiers(*c.player, onlineSeconds(c, state));
+    if (!reached && !rolled) return;
     if (rolled && !saveState(c.player->playerId, state)) {
         *c.player = before;
         return;
