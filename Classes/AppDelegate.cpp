@@ -13,6 +13,7 @@
 #include "net/NetGlobals.h"
 #include "net/NetThreads.h"
 #include "net/PlayerInfo.h"
+#include "rewards/RewardScenes.h"
 #include "shell/EventLayer.h"
 #include "shell/RoomManager.h"
 #include "shell/SceneRegistry.h"
@@ -24,6 +25,7 @@
 #include "social/SocialScenes.h"
 #include "shop/ShopScenes.h"
 #include "town/TownScenes.h"
+#include "rewards/RewardScenes.h"
 
 USING_NS_CC;
 
@@ -49,6 +51,7 @@ void AppDelegate::registerScenes()
     registerSocialScenes();
     registerHouseScenes();
     registerShopScenes();
+    registerRewardScenes();
     registerBattleScenes();
     registerEditorScenes();
 }

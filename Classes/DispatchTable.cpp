@@ -15,6 +15,7 @@
 #include "shell/ScreenLookup.h"
 #include "shop/ShopHandlers.h"
 #include "town/MainMenuExtLayer.h"
+#include "rewards/RewardHandlers.h"
 #include "town/PlayerDataHandlers.h"
 
 namespace game = com::Qandorix::protocol::game;
@@ -136,6 +137,15 @@ const MessageDispatcher& gameDispatchTable()
             auto* overlay = findOnScreen<MainMenuExtLayer>(kTagTownOverlay);
             if (m.field1() == 0 && overlay) overlay->showGemReward(m.field2());
         }),
+        // Rewards: sign-in, gifts, exchange, offers, the leaderboards and the system notice.
+        D::wire<game::ProtocolSignInAck_2101>(onSignInAck),
+        D::wire<game::ProtocolGetWeekGiftAck_2103>(onGetWeekGiftAck),
+        D::wire<game::ProtocolGetActiveGiftAck_2105>(onGetActiveGiftAck),
+        D::wire<game::ProtocolExchangeProductAck_2107>(onExchangeProductAck),
+        D::wire<game::ProtocolBuyEveryDaySpacilProductAck_2111>(onBuyEveryDaySpacilProductAck),
+        D::wire<game::ProtocolGetGameBillBoardPacketAck_5005>(onGetGameBillBoardAck),
+        D::wire<game::ProtocolGetBillBoardGiftPacketAck_5007>(onGetBillBoardGiftAck),
+        D::wire<game::ProtocolPlayerSystemNotice_7004>(onPlayerSystemNotice),
     });
     return table;
 }

@@ -80,6 +80,8 @@ void GameLoginService::onHeartBeat(ServerConnection& connection, const game::Pro
     reply.set_field7(static_cast<int32_t>(now % 1000000));
     // Events are relayed at once, so receive times need no correction.
     reply.set_field8(0);
+    // What the beat changes goes out before its answer, so an answered beat has told it all.
+    if (_beatHook && connection.player) _beatHook(connection);
     _server.sendFrame(connection, ID_ProtocolPlayerHeartBeatAck_101, reply);
 }
 

@@ -35,6 +35,8 @@ public:
     // other features can send what the player needs at the start.
     using EnteredHook = std::function<void(ServerConnection&, bool created)>;
     void addEnteredHook(EnteredHook hook) { _onEntered.push_back(std::move(hook)); }
+    // Told at each of a player's heartbeats: the services that keep time per session hang on it.
+    void setBeatHook(std::function<void(ServerConnection&)> beat) { _beatHook = std::move(beat); }
     size_t sessionCount() const { return _sessions.size(); }
     // The players in game (player id -> connection id) and the connection of one, or null.
     const std::unordered_map<int64_t, uint64_t>& sessions() const { return _sessions; }
@@ -56,4 +58,5 @@ private:
     NewPlayerKit _kit;
     std::unordered_map<int64_t, uint64_t> _sessions; // player id -> connection id
     std::vector<EnteredHook> _onEntered;
+    std::function<void(ServerConnection&)> _beatHook;
 };

@@ -47,6 +47,11 @@ const char* const kMigrations[] = {
     " id INTEGER PRIMARY KEY AUTOINCREMENT, battle INTEGER NOT NULL, room INTEGER NOT NULL,"
     " player INTEGER NOT NULL REFERENCES players(id), seat INTEGER NOT NULL, won INTEGER NOT NULL,"
     " experience INTEGER NOT NULL, at INTEGER NOT NULL DEFAULT (strftime('%s','now')));",
+    // 7: rewards: per player the day its daily bits belong to, the online time banked on that
+    // day and the last day signed in.
+    "CREATE TABLE reward_days ("
+    " player INTEGER PRIMARY KEY REFERENCES players(id), day INTEGER NOT NULL,"
+    " online_seconds INTEGER NOT NULL, signed_day INTEGER NOT NULL);",
 };
 
 struct Reset {

@@ -55,6 +55,8 @@ std::string PlayServerSettings::usage() const
            line("--training-currency N", "currency a beaten training record adds", std::to_string(trainingCurrency)) +
            line("--gift-codes FILE", "gift codes, one \"code,amount\" line each",
                 giftCodeFile.empty() ? "giftcodes.csv in the data folder" : giftCodeFile) +
+           line("--notice TEXT", "system notice shown in the town at each log-in",
+                systemNotice.empty() ? "none" : systemNotice) +
            "  --help                    print this and exit\n";
 }
 
@@ -126,6 +128,11 @@ bool PlayServerSettings::parseArguments(int argc, const char* const* argv, std::
         } else if (opt == "--mail-gifts") {
             ok = std::string(value) == "on" || std::string(value) == "off";
             mailGifts = std::string(value) == "on";
+        } else if (opt == "--notice") {
+            // One line of at most 200 bytes: the town shows it scrolling in one label.
+            const std::string text = value;
+            ok = text.size() <= 200 && text.find_first_of("\r\n") == std::string::npos;
+            if (ok) systemNotice = text;
         } else if (opt == "--requests-per-second") {
             ok = toInt(value, 1, 1000000, &n);
             requestsPerSecond = static_cast<double>(n);

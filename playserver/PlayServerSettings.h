@@ -62,6 +62,9 @@ struct PlayServerSettings {
     int roomWinExperience = 50;
     int roomLossExperience = 10;
 
+    // The system notice sent to every player entering the game; empty: none.
+    std::string systemNotice;
+
     // Set by --help (or -h): the caller prints usage() and starts nothing.
     bool helpRequested = false;
 

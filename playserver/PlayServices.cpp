@@ -11,6 +11,7 @@
 #include "MapService.h"
 #include "PlayServer.h"
 #include "PlayerStore.h"
+#include "RewardService.h"
 #include "RoomService.h"
 #include "SettingsService.h"
 #include "SocialService.h"
@@ -97,6 +98,14 @@ bool PlayServices::start(std::string* error)
     std::get<std::unique_ptr<ShopService>>(_services) = std::move(shop);
     std::get<std::unique_ptr<RoomService>>(_services) =
         std::make_unique<RoomService>(_server, _database, *_store, settings.bundleFolder);
+    RewardService::Tables rewardTables;
+    if (!RewardService::loadTables(csv, &rewardTables, error)) return false;
+    auto& rewards = std::get<std::unique_ptr<RewardService>>(_services);
+    rewards = std::make_unique<RewardService>(_server, _database, *_store, std::move(rewardTables),
+                                              settings.systemNotice);
+    RewardService* r = rewards.get();
+    get<GameLoginService>().addEnteredHook([r](ServerConnection& c, bool) { r->onEntered(c); });
+    get<GameLoginService>().setBeatHook([r](ServerConnection& c) { r->onBeat(c); });
     return true;
 }
 
@@ -105,6 +114,7 @@ void PlayServices::onDisconnected(ServerConnection& connection)
     // The room first: its players are told while the leaver's record is still there.
     if (auto& rooms = std::get<std::unique_ptr<RoomService>>(_services)) rooms->onDisconnected(connection);
     if (auto& social = std::get<std::unique_ptr<SocialService>>(_services)) social->onDisconnected(connection);
+    if (auto& rewards = std::get<std::unique_ptr<RewardService>>(_services)) rewards->onDisconnected(connection);
     if (auto& login = std::get<std::unique_ptr<GameLoginService>>(_services)) login->onDisconnected(connection);
 }
 

@@ -19,6 +19,7 @@ class MapService;
 class PlayDatabase;
 class PlayServer;
 class PlayerStore;
+class RewardService;
 class RoomService;
 class SettingsService;
 class SocialService;
@@ -57,6 +58,7 @@ private:
                std::unique_ptr<MapService>,
                std::unique_ptr<SocialService>,
                std::unique_ptr<HeroService>, std::unique_ptr<MailService>,
-               std::unique_ptr<ShopService>>
+               std::unique_ptr<ShopService>,
+               std::unique_ptr<RewardService>>
         _services;
 };

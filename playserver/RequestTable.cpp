@@ -9,6 +9,7 @@
 #include "Login.pb.h"
 #include "MapService.h"
 #include "RoomService.h"
+#include "RewardService.h"
 #include "SettingsService.h"
 #include "SocialService.h"
 #include "ShopService.h"
@@ -103,6 +104,14 @@ const RequestTable& RequestTable::instance()
         T::entry<game::ProtocolPlayerTakeOffEquipItemPacket_1048>(kGame, &ShopService::onTakeOffItem),
         T::entry<game::ProtocolPlayerSaleItemPacket_1050>(kGame, &ShopService::onSaleItem),
         T::entry<game::ProtocolPlayerEquipHeroPacket_1066>(kGame, &ShopService::onEquipHero),
+        // Rewards: sign-in, gifts, offers, the castle exchange, the leaderboards and their gifts.
+        T::entry<game::ProtocolSignIn_2100>(kGame, &RewardService::onSignIn),
+        T::entry<game::ProtocolGetWeekGift_2102>(kGame, &RewardService::onGetWeekGift),
+        T::entry<game::ProtocolGetActiveGift_2104>(kGame, &RewardService::onGetActiveGift),
+        T::entry<game::ProtocolExchangeProduct_2106>(kGame, &RewardService::onExchangeProduct),
+        T::entry<game::ProtocolBuyEveryDaySpacilProduct_2110>(kGame, &RewardService::onBuyOffer),
+        T::entry<game::ProtocolGetGameBillBoardPacket_5004>(kGame, &RewardService::onGetBillBoard),
+        T::entry<game::ProtocolGetBillBoardGiftPacket_5006>(kGame, &RewardService::onGetBillBoardGift),
     });
     return table;
 }

@@ -698,7 +698,8 @@ int MessageCommand::SendGetGameBillBoard()
         if (today == billboardDay) return -1;
     }
     game::ProtocolGetGameBillBoardPacket_5004 request;
-    request.set_field1(static_cast<int32_t>(static_cast<uint32_t>(playerInfo.playerId)));
+    // The whole id: a player id past 32 bits would name another player.
+    request.set_field1(playerInfo.playerId);
     return queueGame(ID_ProtocolGetGameBillBoardPacket_5004, 0, request);
 }
 

@@ -51,14 +51,14 @@ public:
     void onExit() override;
 
     // --- windows ---
-    void openFeature(int tag);
+    void openFeature(int tag) override;
     void closeAllPopups() override { closePopups(); }
     void onPopupsClosed(cocos2d::Node* sender) override;
     // 1 while a window that blocks the town, or the message box, is up.
     bool isBusy() const { return _popupOpen != 0; }
     void showDimBackground() { showDimmer(kDimZ); }
     // Also forgets the waiting box's flag.
-    void hideDimBackground();
+    void hideDimBackground() override;
     // The open window of a feature, for the dispatcher; null when it is not open.
     cocos2d::Node* getFeatureWindow(int tag) const { return getPopup(tag); }
 
@@ -72,15 +72,15 @@ public:
     void showMessageDialog() override { openFeature(kScreenMessageDialog); }
     void closeMessageDialog() override;
     void showLevelLockTip(int requiredLevel);
-    void showGemReward(int amount);
+    void showGemReward(int amount) override;
 
     // --- standing content (MainMenuExtLayerPanel.cpp) ---
     void buildButtons();
     void buildPlayerPanel();
-    void refreshPlayerPanel();
+    void refreshPlayerPanel() override;
     void refreshHeroPortrait();
     void refreshChatBox() { refreshChatBoard(); }
-    void showNotice();
+    void showNotice() override;
     void restartNotice(cocos2d::Node* label);
     void toggleButtonBar();
     void onMenuBarButton(int cellId);

@@ -132,6 +132,13 @@ public:
     // Takes the town's "new" badge of a kind away (the town does; other screens have none), so a
     // window clears the badge of the town it was opened over without knowing the town.
     virtual void removeBuildingBadge(int kind) {}
+    // What the feature windows and their reply handlers ask of the town overlay, found by its
+    // tag from floors that cannot include it; the overlay implements them, other hosts ignore them.
+    virtual void openFeature(int tag) {}
+    virtual void showGemReward(int amount) {}
+    virtual void refreshPlayerPanel() {}
+    virtual void showNotice() {}
+    virtual void hideDimBackground() {}
 
     // The scale the window is shown at; its lists take their touches by it.
     virtual void setPopupScale(float scale);

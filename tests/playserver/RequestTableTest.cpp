@@ -60,6 +60,13 @@ const Served kServed[] = {
     {ServiceKind::Game, ID_ProtocolCloseMatchRoomRequest_1116},
     {ServiceKind::Game, ID_ProtocolGameStartPacket_5000},
     {ServiceKind::Game, ID_ProtocolPVPStartPacket_1064},
+    {ServiceKind::Game, ID_ProtocolSignIn_2100},
+    {ServiceKind::Game, ID_ProtocolGetWeekGift_2102},
+    {ServiceKind::Game, ID_ProtocolGetActiveGift_2104},
+    {ServiceKind::Game, ID_ProtocolExchangeProduct_2106},
+    {ServiceKind::Game, ID_ProtocolBuyEveryDaySpacilProduct_2110},
+    {ServiceKind::Game, ID_ProtocolGetGameBillBoardPacket_5004},
+    {ServiceKind::Game, ID_ProtocolGetBillBoardGiftPacket_5006},
 };
 
 TEST(RequestTable, ServesWhatTheScreensSendOnItsOwnPortOnly)

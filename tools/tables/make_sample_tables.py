@@ -606,10 +606,11 @@ PRODUCTS = [
 # Column 3 is a weapon id for category 1 rows whose goods is a weapon: rows 1 to 3.
 TEJIA = [(1, row(1, 1, 2, 2, 3, 1, 4, 600)), (2, row(1, 2, 2, 3002, 3, 1, 4, 300)),
          (3, row(1, 3, 2, 101, 3, 5, 4, 120)), (4, row(1, 4, 2, 303, 3, 2, 4, 40))]
-EXCHANGE = [(1, row(1, 1, 2, 1, 3, 3, 4, 1, 5, 0, 6, 2000)),
-            (2, row(1, 1, 2, 3, 3, 101, 4, 5, 5, 0, 6, 300)),
-            (3, row(1, 2, 2, 2, 3, 3003, 4, 1, 5, 500, 6, 0)),
-            (4, row(1, 2, 2, 4, 3, 202, 4, 1, 5, 800, 6, 0))]
+# Column 5 prices the justice goods (group 1), column 6 the honor goods (group 2).
+EXCHANGE = [(1, row(1, 1, 2, 1, 3, 3, 4, 1, 5, 2000, 6, 0)),
+            (2, row(1, 1, 2, 3, 3, 101, 4, 5, 5, 300, 6, 0)),
+            (3, row(1, 2, 2, 2, 3, 3003, 4, 1, 5, 0, 6, 500)),
+            (4, row(1, 2, 2, 4, 3, 202, 4, 1, 5, 0, 6, 800))]
 
 
 def pairs(first, *items):
@@ -626,8 +627,9 @@ for rid, ps in [(1, [(301, 1), (101, 2)]), (2, [(301, 1), (103, 2)]), (3, [(301,
                 (8, [(301, 4), (108, 1)]), (9, [(301, 5), (302, 3)]), (10, [(303, 1), (0, 5), (301, 1)])]:
     REWARDS.append((rid, pairs(1, *ps)))
 REWARDS[9][1].update({11: 0, 12: 0, 13: 0})
-SIGNIN = [(d, row(1, d, 2, "icon_item_%d" % (301 if d % 2 else 101), 3, 1 + d // 3)) for d in range(1, 8)]
-LOGIN_DAYS = [(d, pairs(1, (301, d), (101 if d < 4 else 302, 1))) for d in range(1, 8)]
+# A month of sign-in days and login prizes: the calendar and the prize list show 30.
+SIGNIN = [(d, row(1, d, 2, "icon_item_%d" % (301 if d % 2 else 101), 3, 1 + d // 3)) for d in range(1, 31)]
+LOGIN_DAYS = [(d, pairs(1, (301, d), (101 if d < 4 else 302, 1))) for d in range(1, 31)]
 ONLINE = [(t, {**row(1, minutes), **pairs(2, (301, t), (303, 1))})
           for t, minutes in [(1, 10), (2, 30), (3, 60), (4, 120)]]
 BILLBOARD = [(1, row(1, 1, 2, 10)), (2, row(1, 2, 2, 20)), (3, row(1, 3, 2, 50))]
@@ -731,6 +733,7 @@ LANGUAGE = [
     ("UsernameShort", "用户名太短"), ("VIPLevelIsNotEnough", "VIP等级不足"),
     ("Wrong", "出错了"), ("newVersionUPdate", "有新版本，请更新"),
     ("MapObstacleTooLarge", "这个障碍物放不进地图格子"),
+    ("Absent", "不在榜上"),
 ]
 
 # Random role names (name.csv): "first,second," per line, no header; a name is a first part,
@@ -821,7 +824,7 @@ def main():
     T("pve_level.csv", "id,value", 1, [(k, row(1, k * 10)) for k in range(1, 4)])
     T("product.csv", "id,name,category,goods,...", 12, PRODUCTS)
     T("tejia.csv", "id,type,goods,count,price", 4, TEJIA)
-    T("exchange.csv", "id,group,type,goods,count,price2,price1", 6, EXCHANGE)
+    T("exchange.csv", "id,group,type,goods,count,price1,price2", 6, EXCHANGE)
     T("reward.csv", "id,pairs,...", 13, REWARDS)
     T("qiandao_reward.csv", "id,value,icon,value", 3, SIGNIN)
     T("denglu_reward.csv", "id,pairs", 10, LOGIN_DAYS)

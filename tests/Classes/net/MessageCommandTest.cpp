@@ -203,7 +203,9 @@ const std::vector<SenderRow>& senderRows()
         {"SendBuyEveryDaySpacilProduct", [](MessageCommand& mc) { return mc.SendBuyEveryDaySpacilProduct(4); }, 2110,
          0, "1:4"},
         {"SendExchangeProduct", [](MessageCommand& mc) { return mc.SendExchangeProduct(9); }, 2106, 0, "1:9"},
-        {"SendGetGameBillBoard", [](MessageCommand& mc) { return mc.SendGetGameBillBoard(); }, 5004, 0, "1:101"},
+        // The whole player id, not its low 32 bits (101), which would name another player.
+        {"SendGetGameBillBoard", [](MessageCommand& mc) { return mc.SendGetGameBillBoard(); }, 5004, 0,
+         "1:8589934693"},
         {"SendGetBillBoardGift", [](MessageCommand& mc) { return mc.SendGetBillBoardGift(1); }, 5006, 0, "1:1"},
         {"SendPlayerGameCode", [](MessageCommand& mc) { return mc.SendPlayerGameCode("ABCD-1234"); }, 7002, 0,
          "1:\"ABCD-1234\""},

@@ -1,0 +1,77 @@
+#include "rewards/OnlineGiftLayer.h"
+
+#include "common/ScreenId.h"
+#include "net/MessageCommand.h"
+#include "net/PlayerInfo.h"
+#include "rewards/RewardRowList.h"
+#include "shell/CellListCtronller.h"
+#include "shell/GuideGlobals.h"
+#include "tables/TablesManager.h"
+
+USING_NS_CC;
+
+namespace {
+const char* const kTierPictures[RewardRowList::kOnlineTiers] = {
+    "SandUIMore/online_awards_30.png",  "SandUIMore/online_awards_60.png",  "SandUIMore/online_awards_90.png",
+    "SandUIMore/online_awards_120.png", "SandUIMore/online_awards_150.png", "SandUIMore/online_awards_180.png"};
+}
+
+bool OnlineGiftLayer::init()
+{
+    if (!initWindow(true)) return false;
+    setTag(kScreenOnlineGift);
+    if (Sprite* background = Sprite::create("SandUIMore/online_awards.png")) {
+        background->setPosition(fromCentre(0, 0));
+        addChild(background, 0);
+    }
+    addCloseButton(313, 225);
+    _list = RewardRowList::addTo(this, this, fromCentre(0, 0));
+    if (!_list) return false;
+    addScaledList(_list);
+    fillRewardList();
+    return true;
+}
+
+void OnlineGiftLayer::onExit()
+{
+    if (_list) _list->clearItems();
+    WindowLayer::onExit();
+}
+
+void OnlineGiftLayer::fillRewardList()
+{
+    if (!_list) return;
+    _list->clearItems();
+    int first = -1;
+    const int32_t* v = playerInfo.values;
+    const auto states = RewardRowList::onlineTierStates(v[_PlayerInfo::kValueNewsBits],
+                                                        v[_PlayerInfo::kValueQuietBadgeBits],
+                                                        v[_PlayerInfo::kValueOnlineGiftsTaken], &first);
+    static const _reward_pair kNone[5] = {};
+    for (int t = 0; t < RewardRowList::kOnlineTiers; ++t) {
+        const _online_award_info* row = TablesManager::getInstance()->GetOnlineAwardInfoByIndex(t);
+        // Without a table row there is nothing to claim.
+        Sprite* node = RewardRowList::makeRow(t, kTierPictures[t], 10, true,
+                                              row ? row->pairs : kNone, true, states[static_cast<size_t>(t)],
+                                              row ? row->id : -1, this, menu_selector(OnlineGiftLayer::onClaim));
+        RewardRowList::addRow(_list, t, node);
+    }
+    _list->setContentOffset(
+        Vec2(0, RewardRowList::scrollOffsetY(RewardRowList::kOnlineTiers, first, _list->getCellHeight())));
+}
+
+void OnlineGiftLayer::onClaim(Ref* item)
+{
+    auto* node = dynamic_cast<Node*>(item);
+    if (!node) return;
+    advanceGuide(kGuideTargetPanel);
+    showHostWaiting();
+    MessageCommand::getInstance()->SendGetActiveGift(node->getTag());
+}
+
+void OnlineGiftLayer::onButton(int actionId)
+{
+    if (actionId != 0) return;
+    advanceGuide(kGuideTargetPanel);
+    closeTownPopups();
+}
