@@ -50,7 +50,10 @@ protected:
     }
     void startServer()
     {
-        server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
+        PlayServerSettings settings = testServerSettings(data.path());
+        // The gems spent here are the welcome mail's.
+        settings.startingCurrency = 0;
+        server = std::make_unique<RunningPlayServer>(settings);
         ASSERT_TRUE(server->started()) << server->error();
         accountServerPort = server->port(ServiceKind::Account);
     }

@@ -28,6 +28,8 @@ protected:
         server.reset();
         PlayServerSettings settings = testServerSettings(data.path());
         settings.mailGifts = mailGifts;
+        // The gems counted here are the mail's and the recruits' alone.
+        settings.startingCurrency = 0;
         server = std::make_unique<RunningPlayServer>(settings);
         ASSERT_TRUE(server->started()) << server->error();
     }

@@ -36,6 +36,8 @@ protected:
         registerRewardScenes();
         PlayServerSettings settings = testServerSettings(data.path());
         settings.idleSeconds = 86400;
+        // The offer must be refused for want of gems.
+        settings.startingCurrency = 0;
         server = std::make_unique<RunningPlayServer>(settings);
         ASSERT_TRUE(server->started()) << server->error();
         // A day's 10:00 on the server, so the test's minutes stay inside one day.

@@ -45,6 +45,8 @@ protected:
         PlayServerSettings settings = testServerSettings(data.path());
         // The test moves the server's clock by hours: no connection may count as idle.
         settings.idleSeconds = 30 * 86400;
+        // The gems counted here are the rewards' alone.
+        settings.startingCurrency = 0;
         settings.systemNotice = notice;
         server = std::make_unique<RunningPlayServer>(settings);
         ASSERT_TRUE(server->started()) << server->error();
