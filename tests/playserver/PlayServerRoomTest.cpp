@@ -5,6 +5,8 @@
 // stops is emptied.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -55,7 +57,15 @@ protected:
         EXPECT_EQ(ack.field1(), 0);
         return ack.field2();
     }
-    const RoomService::Room* room(int id) { return server->server().services().get<RoomService>().findRoom(id); }
+    // A copy taken on the server's thread, which owns the rooms.
+    std::optional<RoomService::Room> room(int id)
+    {
+        std::optional<RoomService::Room> copy;
+        server->onServerThread([&] {
+            if (const RoomService::Room* r = server->server().services().get<RoomService>().findRoom(id)) copy = *r;
+        });
+        return copy;
+    }
 
     TempFolder data;
     std::unique_ptr<RunningPlayServer> server;
@@ -131,7 +141,7 @@ TEST_F(PlayServerRooms, TwoPlayersMeetInAPasswordRoomGetReadyStartFightAndAreRew
     ASSERT_TRUE(owner.game->send(ID_ProtocolBattleReport_2524, report));
     EXPECT_TRUE(owner.nothingOf(ID_ProtocolBattleReportAck_2525));
     EXPECT_TRUE(guest.nothingOf(ID_ProtocolBattleReportAck_2525));
-    ASSERT_NE(room(id), nullptr);
+    ASSERT_TRUE(room(id).has_value());
     EXPECT_EQ(room(id)->state, RoomService::kStateWaiting);
 }
 
@@ -176,8 +186,8 @@ TEST_F(PlayServerRooms, OnlyTheOwnerStartsKicksLocksAndChoosesAndARefusalChanges
     // None of it reached the others, and the room is as it was.
     EXPECT_TRUE(owner.nothingOf(ID_ProtocolPlayGameAck_1038));
     EXPECT_TRUE(guest.nothingOf(ID_ProtocolRoomKickPlayerOutPacketAck_5009));
-    const RoomService::Room* r = room(id);
-    ASSERT_NE(r, nullptr);
+    const std::optional<RoomService::Room> r = room(id);
+    ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->occupied(), 3);
     EXPECT_FALSE(r->seats[7].locked);
     EXPECT_EQ(r->mode, 0);
@@ -231,8 +241,8 @@ TEST_F(PlayServerRooms, ASeatWhoseHeartbeatStopsIsEmptiedAndTheOwnershipMoves)
     EXPECT_EQ(left.field1(), 0);
     EXPECT_EQ(left.field3(), 0);
     ASSERT_TRUE(left.has_field4());
-    const RoomService::Room* r = room(id);
-    ASSERT_NE(r, nullptr);
+    const std::optional<RoomService::Room> r = room(id);
+    ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->owner, left.field4());
     EXPECT_EQ(r->occupied(), 1);
 }

@@ -34,8 +34,28 @@ RunningPlayServer::RunningPlayServer(const PlayServerSettings& settings)
     _started = _server.start(&_error);
     if (_started)
         _thread = std::thread([this] {
-            while (!_stop) _server.runOnce(10);
+            while (!_stop) {
+                _server.runOnce(10);
+                std::lock_guard<std::mutex> lock(_lookMutex);
+                if (_look) {
+                    (*_look)();
+                    _look = nullptr;
+                    _lookDone.notify_all();
+                }
+            }
         });
+}
+
+void RunningPlayServer::onServerThread(const std::function<void()>& look)
+{
+    if (!_thread.joinable()) {
+        look();
+        return;
+    }
+    std::unique_lock<std::mutex> lock(_lookMutex);
+    _lookDone.wait(lock, [this] { return _look == nullptr; });
+    _look = &look;
+    _lookDone.wait(lock, [this, &look] { return _look != &look; });
 }
 
 RunningPlayServer::~RunningPlayServer()

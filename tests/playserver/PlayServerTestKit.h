@@ -4,8 +4,11 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -46,9 +49,15 @@ public:
     PlayServer& server() { return _server; }
     // Moves the server's steady clock (its wall clock stays the system's).
     void advance(std::chrono::milliseconds by) { _steadyMicros += by.count() * 1000; }
+    // Runs what a test reads of the server's state on the server's own thread, between two
+    // passes of its loop, and returns once it has run.
+    void onServerThread(const std::function<void()>& look);
 
 private:
     PlayServer _server;
+    std::mutex _lookMutex;
+    std::condition_variable _lookDone;
+    const std::function<void()>* _look = nullptr; // guarded by _lookMutex
     std::atomic<int64_t> _steadyMicros{0};
     std::atomic<bool> _stop{false};
     bool _started = false;

@@ -28,6 +28,8 @@ namespace {
 // port, the game server's UDP side and another player's client in seat 5.
 class SenderUdpTest : public GameStateTest {
 protected:
+    // The tests point the client at their own servers; the next test gets the setting back.
+    const int keptUdpServerPort = udpServerPort.load();
     SocketManager* mgr = SocketManager::GetInstance();
     SocketPair tcp;
     std::unique_ptr<SocketConnection> gameConnection;
@@ -67,7 +69,7 @@ protected:
         sendQueue.clear();
         udpEnabled = 0;
         udpLocalPort = 5333;
-        udpServerPort = 53;
+        udpServerPort = keptUdpServerPort;
         netRunning = 1;
         resetSenderInputs();
         GameStateTest::TearDown();

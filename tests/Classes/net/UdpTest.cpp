@@ -48,6 +48,8 @@ std::string controlEvent(uint32_t word, int seq, int room = kRoom, std::vector<i
 // pumps the manager itself.
 class UdpTest : public GameStateTest {
 protected:
+    // The tests point the client at their own servers; the next test gets the setting back.
+    const int keptUdpServerPort = udpServerPort.load();
     SocketManager* mgr = SocketManager::GetInstance();
     SocketPair tcp;
     std::unique_ptr<SocketConnection> game;
@@ -83,7 +85,7 @@ protected:
         mgr->CloseConnection(*game);
         mgr->Reset();
         udpLocalPort = 5333;
-        udpServerPort = 53;
+        udpServerPort = keptUdpServerPort;
         netRunning = 1;
         GameStateTest::TearDown();
     }

@@ -95,10 +95,12 @@ protected:
         MessageCommand::getInstance()->setClock(frames.clock());
         EventLayer::installDispatcher(&table);
         keptSeconds = heartbeatSeconds;
+        keptUdpServerPort = udpServerPort.load();
     }
     void TearDown() override
     {
         heartbeatSeconds = keptSeconds;
+        udpServerPort = keptUdpServerPort;
         challengePending = 0;
         logoutRequested = 0;
         HeadlessDirector::reset();
@@ -130,6 +132,7 @@ protected:
     MessageDispatcher table{{MessageDispatcher::wire<login::ProtocolServerOneKeyRegister_50008>(onTestMessage)}};
     FrameClock frames{kStart};
     int keptSeconds = 15;
+    int keptUdpServerPort = 0;
 };
 } // namespace
 
