@@ -142,7 +142,7 @@ void FriendLayer::showWaiting()
     showHostWaiting();
 }
 
-void FriendLayer::showChallengeWaiting()
+void FriendLayer::askOverlayForChallengeWaiting()
 {
     if (auto* overlay = findOnScreen<WindowLayer>(kTagTownOverlay)) overlay->showChallengeWaiting(kChallengeWaitingKind);
 }
@@ -304,7 +304,7 @@ void FriendLayer::onButton(int actionId)
         if (slot < 0) break;
         _pickedFriendSlot = slot;
         if (slot <= 49) {
-            showChallengeWaiting();
+            askOverlayForChallengeWaiting();
             send->SendPlayerChallengeReq(playerInfo.friends[slot].playerId);
         }
         break;

@@ -50,7 +50,7 @@ public:
     void closeItemDetail();
     void onFriendListSync();
     void onFriendGiftAck();
-    void showChallengeWaiting();
+    void askOverlayForChallengeWaiting();
 
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
 

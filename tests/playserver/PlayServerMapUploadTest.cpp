@@ -69,7 +69,9 @@ TEST(MapTextReader, TakesOnlyTheEditorsForm)
         MapTextReader::Map map;
         std::string why;
         EXPECT_EQ(MapTextReader::read(c.text, kUploadKnown, &map, &why), c.taken) << c.what << ": " << why;
-        if (!c.taken) EXPECT_FALSE(why.empty()) << c.what;
+        if (!c.taken) {
+            EXPECT_FALSE(why.empty()) << c.what;
+        }
     }
     MapTextReader::Map map;
     std::string why;

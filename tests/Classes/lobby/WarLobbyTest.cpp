@@ -124,7 +124,9 @@ TEST_F(WarLobbyTest, PageButtonsAskForTheNextAndPreviousPagesNeverBeforeTheFirst
         EXPECT_EQ(lobby->getPage(), t.page);
         const auto asked = pagesAsked();
         EXPECT_EQ(asked.size(), t.asked ? 1u : 0u) << "to page " << t.page;
-        if (t.asked && !asked.empty()) EXPECT_EQ(asked[0], std::make_pair(t.page, 2));
+        if (t.asked && !asked.empty()) {
+            EXPECT_EQ(asked[0], std::make_pair(t.page, 2));
+        }
         EXPECT_EQ(overlay()->getWaitingBox() != nullptr, t.asked) << "to page " << t.page;
         closeWaiting();
         EXPECT_EQ(lobby->getButton(t.action)->getState(), 0) << "released";
