@@ -25,7 +25,7 @@ bool NoticeLayer::init()
     const Vec2 centre(win.width / 2, win.height / 2);
 
     _pad.add(addWindowFrame("SandUIMore/bulletin.png", "closeBtn.png", Vec2(342, 220)));
-    _pad.setOnRelease([this](int actionId) {
+    _pad.setOnRelease([](int actionId) {
         advanceGuide(kGuideTargetControl);
         if (actionId == 0) closeTownPopups();
     });
