@@ -290,6 +290,37 @@ void RoomService::onQuickEnterRoom(ServerConnection& c, const game::ProtocolPlay
     broadcastRoomPlayers(*chosen);
 }
 
+int RoomService::openChallengeRoom(ServerConnection& challenger, ServerConnection& guest, int pvpId)
+{
+    if (!challenger.player || !guest.player || &challenger == &guest) return 0;
+    if (placeOf(challenger).room || placeOf(guest).room) {
+        cocos2d::log("challenge room for clients %llu and %llu refused: one sits in a room", clientId(challenger),
+                     clientId(guest));
+        return 0;
+    }
+    const int id = newRoomId();
+    if (id == 0) return 0;
+    Room& room = _rooms[id];
+    room.id = id;
+    room.pvpId = pvpId;
+    room.owner = 0;
+    for (Seat& s : room.seats) s.locked = true;
+    seatPlayer(challenger, room, 0);
+    seatPlayer(guest, room, kHalf);
+    cocos2d::log("room %d opened for a challenge of clients %llu and %llu", id, clientId(challenger), clientId(guest));
+    return id;
+}
+
+std::vector<ServerConnection*> RoomService::seatedWith(const ServerConnection& c, int roomId)
+{
+    std::vector<ServerConnection*> out;
+    const Place place = placeOf(c);
+    if (!place.room || place.room->id != roomId) return out;
+    for (const Seat& s : place.room->seats)
+        if (ServerConnection* to = seatConnection(s)) out.push_back(to);
+    return out;
+}
+
 // --- in the room ---------------------------------------------------------------------------
 
 void RoomService::fillPlayer(game::ProtocolPlayGamPlayerInfo* info, const Room& room, int seat, bool forBattle)

@@ -108,6 +108,13 @@ public:
     // the sender's room battle by UDP, as the TCP copy is.
     void onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAddress, uint16_t fromPort);
 
+    // An accepted friend challenge: a waiting PvP room of two seats, the challenger owning seat 0
+    // and the friend on the other side (seat 4), the other seats locked so nobody else joins.
+    // Its id, or 0 when either player sits in a room already.
+    int openChallengeRoom(ServerConnection& challenger, ServerConnection& guest, int pvpId);
+    // The connections seated in room roomId when the player sits there, else none.
+    std::vector<ServerConnection*> seatedWith(const ServerConnection& c, int roomId);
+
     // Seats whose heartbeat stopped are emptied, once a second from the loop.
     void onTick(int64_t nowMs);
     void onDisconnected(ServerConnection& c);
