@@ -573,6 +573,28 @@ void RoomService::onExitRoom(ServerConnection& c, const game::ProtocolUserExitRo
     leaveSeat(*place.room, place.seat, "left");
 }
 
+void RoomService::onChangeHero(ServerConnection& c, const game::ProtocolCreateRoomChangeHero_2520& request)
+{
+    if (!c.player) return;
+    int code = 0;
+    Room* room = roomFor(c, request.field1(), false, &code);
+    const Place place = placeOf(c);
+    if (room && (request.field2() != place.seat || request.field3() != c.player->heroId ||
+                 room->state != kStateWaiting))
+        code = kNotAllowed;
+    game::ProtocolCreateRoomChangeHeroAck_2521 ack;
+    ack.set_field1(code);
+    ack.set_field2(place.room ? place.seat : kSeats);
+    ack.set_field3(c.player->heroId);
+    if (code) {
+        cocos2d::log("client %llu: hero %d for seat %d of room %d refused (%d)", clientId(c), request.field3(),
+                     request.field2(), request.field1(), code);
+        _server.sendFrame(c, ID_ProtocolCreateRoomChangeHeroAck_2521, ack);
+        return;
+    }
+    sendToRoom(*room, ID_ProtocolCreateRoomChangeHeroAck_2521, ack);
+}
+
 // --- the start and the matching -------------------------------------------------------------
 
 bool RoomService::fullyReady(const Room& room) const

@@ -91,6 +91,10 @@ public:
                         const com::Qandorix::protocol::game::ProtocolMatchRoomRequest_1114& request);
     void onCloseMatch(ServerConnection& c,
                       const com::Qandorix::protocol::game::ProtocolCloseMatchRoomRequest_1116& request);
+    // A seated player's new hero (sent after the equip, 1066) shown to every seat of its waiting
+    // room; a change for another seat or of a hero the player does not use is refused to the
+    // sender alone with its seat as it is (seat 8 when it sits nowhere, which changes nothing).
+    void onChangeHero(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolCreateRoomChangeHero_2520& request);
 
     // The battle's start: every seat's client says it has loaded (5000) and all of them hear
     // the start (5001) once the last one has; the start state (1064) is answered at once. A
