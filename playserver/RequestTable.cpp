@@ -78,6 +78,7 @@ const RequestTable& RequestTable::instance()
         T::entry<game::ProtocolCloseMatchRoomRequest_1116>(kGame, &RoomService::onCloseMatch),
         T::entry<game::ProtocolGameStartPacket_5000>(kGame, &RoomService::onGameStart),
         T::entry<game::ProtocolPVPStartPacket_1064>(kGame, &RoomService::onPvpStart),
+        T::entry<game::ProtocolCreateRoomChangeHero_2520>(kGame, &RoomService::onChangeHero),
 
         // The guide's progress and the settings window's options.
         T::entry<game::ProtocolPlayerSaveUserGuide_1076>(kGame, &GuideService::onSaveUserGuide),

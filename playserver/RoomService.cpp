@@ -290,6 +290,37 @@ void RoomService::onQuickEnterRoom(ServerConnection& c, const game::ProtocolPlay
     broadcastRoomPlayers(*chosen);
 }
 
+int RoomService::openChallengeRoom(ServerConnection& challenger, ServerConnection& guest, int pvpId)
+{
+    if (!challenger.player || !guest.player || &challenger == &guest) return 0;
+    if (placeOf(challenger).room || placeOf(guest).room) {
+        cocos2d::log("challenge room for clients %llu and %llu refused: one sits in a room", clientId(challenger),
+                     clientId(guest));
+        return 0;
+    }
+    const int id = newRoomId();
+    if (id == 0) return 0;
+    Room& room = _rooms[id];
+    room.id = id;
+    room.pvpId = pvpId;
+    room.owner = 0;
+    for (Seat& s : room.seats) s.locked = true;
+    seatPlayer(challenger, room, 0);
+    seatPlayer(guest, room, kHalf);
+    cocos2d::log("room %d opened for a challenge of clients %llu and %llu", id, clientId(challenger), clientId(guest));
+    return id;
+}
+
+std::vector<ServerConnection*> RoomService::seatedWith(const ServerConnection& c, int roomId)
+{
+    std::vector<ServerConnection*> out;
+    const Place place = placeOf(c);
+    if (!place.room || place.room->id != roomId) return out;
+    for (const Seat& s : place.room->seats)
+        if (ServerConnection* to = seatConnection(s)) out.push_back(to);
+    return out;
+}
+
 // --- in the room ---------------------------------------------------------------------------
 
 void RoomService::fillPlayer(game::ProtocolPlayGamPlayerInfo* info, const Room& room, int seat, bool forBattle)
@@ -540,6 +571,28 @@ void RoomService::onExitRoom(ServerConnection& c, const game::ProtocolUserExitRo
         return;
     }
     leaveSeat(*place.room, place.seat, "left");
+}
+
+void RoomService::onChangeHero(ServerConnection& c, const game::ProtocolCreateRoomChangeHero_2520& request)
+{
+    if (!c.player) return;
+    int code = 0;
+    Room* room = roomFor(c, request.field1(), false, &code);
+    const Place place = placeOf(c);
+    if (room && (request.field2() != place.seat || request.field3() != c.player->heroId ||
+                 room->state != kStateWaiting))
+        code = kNotAllowed;
+    game::ProtocolCreateRoomChangeHeroAck_2521 ack;
+    ack.set_field1(code);
+    ack.set_field2(place.room ? place.seat : kSeats);
+    ack.set_field3(c.player->heroId);
+    if (code) {
+        cocos2d::log("client %llu: hero %d for seat %d of room %d refused (%d)", clientId(c), request.field3(),
+                     request.field2(), request.field1(), code);
+        _server.sendFrame(c, ID_ProtocolCreateRoomChangeHeroAck_2521, ack);
+        return;
+    }
+    sendToRoom(*room, ID_ProtocolCreateRoomChangeHeroAck_2521, ack);
 }
 
 // --- the start and the matching -------------------------------------------------------------

@@ -91,6 +91,10 @@ public:
                         const com::Qandorix::protocol::game::ProtocolMatchRoomRequest_1114& request);
     void onCloseMatch(ServerConnection& c,
                       const com::Qandorix::protocol::game::ProtocolCloseMatchRoomRequest_1116& request);
+    // A seated player's new hero (sent after the equip, 1066) shown to every seat of its waiting
+    // room; a change for another seat or of a hero the player does not use is refused to the
+    // sender alone with its seat as it is (seat 8 when it sits nowhere, which changes nothing).
+    void onChangeHero(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolCreateRoomChangeHero_2520& request);
 
     // The battle's start: every seat's client says it has loaded (5000) and all of them hear
     // the start (5001) once the last one has; the start state (1064) is answered at once. A
@@ -107,6 +111,13 @@ public:
     // A datagram on the UDP port (kind byte 2 and a control event): relayed to every seat of
     // the sender's room battle by UDP, as the TCP copy is.
     void onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAddress, uint16_t fromPort);
+
+    // An accepted friend challenge: a waiting PvP room of two seats, the challenger owning seat 0
+    // and the friend on the other side (seat 4), the other seats locked so nobody else joins.
+    // Its id, or 0 when either player sits in a room already.
+    int openChallengeRoom(ServerConnection& challenger, ServerConnection& guest, int pvpId);
+    // The connections seated in room roomId when the player sits there, else none.
+    std::vector<ServerConnection*> seatedWith(const ServerConnection& c, int roomId);
 
     // Seats whose heartbeat stopped are emptied, once a second from the loop.
     void onTick(int64_t nowMs);

@@ -8,6 +8,7 @@
 #include "PlayServer.h"
 #include "PlayerStore.h"
 #include "ProtocolMessageId.h"
+#include "RoomService.h"
 #include "ServerConnection.h"
 #include "base/Log.h"
 #include "common/StringHelpers.h"
@@ -336,9 +337,9 @@ void SocialService::onChat(ServerConnection& connection, const game::ProtocolPla
     for (ServerConnection* c : to) sendChatLine(*c, line);
 }
 
-std::vector<ServerConnection*> SocialService::roomMembers(ServerConnection&, int)
+std::vector<ServerConnection*> SocialService::roomMembers(ServerConnection& sender, int roomId)
 {
-    return {};
+    return _rooms ? _rooms->seatedWith(sender, roomId) : std::vector<ServerConnection*>{};
 }
 
 void SocialService::broadcastSystemLine(const std::string& text)
@@ -506,10 +507,16 @@ void SocialService::onChallengeAccept(ServerConnection& connection,
     _challenges.erase(pending);
     ServerConnection* challengerConnection = online(challenger);
     if (!challengerConnection) return;
-    // Both go into one two-seat room; the room service takes the room over once rooms exist.
+    // Both go into one two-seat room of the room service, where the battle starts as in any room.
+    const int room = _rooms ? _rooms->openChallengeRoom(*challengerConnection, connection, kChallengeMapId) : 0;
+    if (room == 0) {
+        cocos2d::log("client %llu: no room for the challenge of %lld", clientId(connection),
+                     static_cast<long long>(challenger));
+        return;
+    }
     game::ProtocolPlayerChallengeFightPacket_5016 fight;
     fight.set_field1(0);
-    fight.set_field2(_nextChallengeRoom++);
+    fight.set_field2(room);
     fight.set_field3(kChallengeRoomType);
     fight.set_field4(0);
     fight.set_field5(challenger);

@@ -17,6 +17,7 @@ class GameLoginService;
 class PlayDatabase;
 class PlayServer;
 class PlayerStore;
+class RoomService;
 struct ServerConnection;
 
 class SocialService {
@@ -35,11 +36,14 @@ public:
     static constexpr int kChannelRoom = 5;
     // Results of the add-friend answer (1113): anything but 0 reads "already added" there.
     enum AddResult { kAdded = 0, kAlreadyFriends = 1, kNoRoom = 2, kNoSuchPlayer = 3, kSelf = 4, kAddFailed = 5 };
-    // The battle a challenge leads into: a two-seat PvP room.
+    // The battle a challenge leads into: a two-seat PvP room on the first PvP map (a pvp.csv
+    // id: the client looks the room's map up there).
     static constexpr int kChallengeRoomType = 2;
-    static constexpr int kChallengeMapId = 2001;
+    static constexpr int kChallengeMapId = 1;
 
     SocialService(PlayServer& server, PlayDatabase& database, PlayerStore& store, GameLoginService& sessions);
+    // The rooms challenges open and room lines go to.
+    void setRoomService(RoomService* rooms) { _rooms = rooms; }
 
     // A player entered the game: the friend slots.
     void onEntered(ServerConnection& connection);
@@ -61,8 +65,7 @@ public:
 
     // A system line (channel 2) to every player on line; players never send one.
     void broadcastSystemLine(const std::string& text);
-    // The players a room line goes to. Rooms are not kept yet, so a room line goes nowhere;
-    // the room service answers this once it exists.
+    // The players a room line goes to: the room's seats when the sender sits in that room.
     std::vector<ServerConnection*> roomMembers(ServerConnection& sender, int roomId);
 
     // The friends of a player by slot (0 = free), from the database.
@@ -100,5 +103,5 @@ private:
     GameLoginService& _sessions;
     std::unordered_map<uint64_t, int64_t> _lastChatMillis; // connection id -> last accepted line
     std::unordered_map<int64_t, PendingChallenge> _challenges; // challenged player -> invitation
-    int _nextChallengeRoom = 900001;
+    RoomService* _rooms = nullptr;
 };

@@ -2,7 +2,7 @@
 // a password room, get ready and start; the battle's control events reach every seat (TCP and
 // UDP); the owner's report is answered to every seat once with the rewards; whatever only the
 // owner may do is refused to the others and leaves the room as it was; a seat whose heartbeat
-// stops is emptied.
+// stops is emptied; a player's new hero is shown to every seat.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -299,5 +299,61 @@ TEST_F(PlayServerRooms, TheUdpSideRelaysASeatsDatagramsAndDropsAnotherSourceForT
     EXPECT_EQ(unpackControlEvent({got.word, got.field2, got.field3}).sequence, 3);
     EXPECT_EQ(log.count("not from that seat's client"), 1) << log.text();
     for (int fd : {ownerUdp, guestUdp, stranger}) ::close(fd);
+}
+TEST_F(PlayServerRooms, AHeroChangeIsShownToEverySeatAndOnlyForTheSendersSeatAndHero)
+{
+    SeatPlayer owner = join("owner"), guest = join("guest"), outsider = join("outsider");
+    const int id = createRoom(owner, "");
+    ASSERT_EQ(guest.enter(id, "").field1(), 0);
+    auto players = owner.expectFrame<game::ProtocolGetRoomPlayerInfoAck_1027>(ID_ProtocolGetRoomPlayerInfoAck_1027);
+    ASSERT_EQ(players.field5_size(), 2);
+    const int hero = players.field5(0).field2();
+    const int guestSeat = players.field5(1).field3();
+    ASSERT_NE(hero, 0);
+
+    // The backpack equips (1066), then tells the room.
+    game::ProtocolPlayerEquipHeroPacket_1066 equip;
+    equip.set_field1(hero);
+    ASSERT_EQ(owner.ask<game::ProtocolPlayerEquipHeroPacketAck_1067>(ID_ProtocolPlayerEquipHeroPacket_1066, equip,
+                                                                     ID_ProtocolPlayerEquipHeroPacketAck_1067)
+                  .field1(),
+              0);
+    auto change = [](int room, int seat, int heroId) {
+        game::ProtocolCreateRoomChangeHero_2520 c;
+        c.set_field1(room);
+        c.set_field2(seat);
+        c.set_field3(heroId);
+        return c;
+    };
+    using Changed = game::ProtocolCreateRoomChangeHeroAck_2521;
+    const auto mine = owner.ask<Changed>(ID_ProtocolCreateRoomChangeHero_2520, change(id, 0, hero),
+                                         ID_ProtocolCreateRoomChangeHeroAck_2521);
+    EXPECT_EQ(mine.field1(), 0);
+    EXPECT_EQ(mine.field2(), 0);
+    EXPECT_EQ(mine.field3(), hero);
+    const auto seen = guest.expectFrame<Changed>(ID_ProtocolCreateRoomChangeHeroAck_2521);
+    EXPECT_EQ(seen.field2(), 0);
+    EXPECT_EQ(seen.field3(), hero);
+
+    // Another seat, a hero the player does not use, another room, no room: the sender alone hears
+    // its seat as it is.
+    struct Case {
+        SeatPlayer* who;
+        int room, seat, hero, seatAnswered;
+    } cases[] = {
+        {&guest, id, 0, hero + 1, guestSeat},
+        {&owner, id, 0, hero + 1, 0},
+        {&owner, id + 1, 0, hero, 0},
+        {&outsider, id, 1, hero, RoomService::kSeats},
+    };
+    for (const Case& c : cases) {
+        const auto refused = c.who->ask<Changed>(ID_ProtocolCreateRoomChangeHero_2520, change(c.room, c.seat, c.hero),
+                                                 ID_ProtocolCreateRoomChangeHeroAck_2521);
+        EXPECT_NE(refused.field1(), 0);
+        EXPECT_EQ(refused.field2(), c.seatAnswered);
+        EXPECT_NE(refused.field3(), hero + 1);
+    }
+    EXPECT_TRUE(owner.nothingOf(ID_ProtocolCreateRoomChangeHeroAck_2521));
+    EXPECT_TRUE(guest.nothingOf(ID_ProtocolCreateRoomChangeHeroAck_2521));
 }
 } // namespace

@@ -60,6 +60,7 @@ const Served kServed[] = {
     {ServiceKind::Game, ID_ProtocolCloseMatchRoomRequest_1116},
     {ServiceKind::Game, ID_ProtocolGameStartPacket_5000},
     {ServiceKind::Game, ID_ProtocolPVPStartPacket_1064},
+    {ServiceKind::Game, ID_ProtocolCreateRoomChangeHero_2520},
     {ServiceKind::Game, ID_ProtocolSignIn_2100},
     {ServiceKind::Game, ID_ProtocolGetWeekGift_2102},
     {ServiceKind::Game, ID_ProtocolGetActiveGift_2104},
