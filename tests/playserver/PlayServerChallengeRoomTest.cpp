@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Game.pb.h"
@@ -28,7 +29,21 @@ protected:
         ASSERT_TRUE(server->started()) << server->error();
     }
     WirePlayer join(const std::string& name) { return roomkit::joinAsWirePlayer(*server, name); }
-    RoomService& rooms() { return server->server().services().get<RoomService>(); }
+    // A copy of a room, and the number of rooms, read on the server's thread, which owns them.
+    std::optional<RoomService::Room> roomCopy(int id)
+    {
+        std::optional<RoomService::Room> copy;
+        server->onServerThread([&] {
+            if (const RoomService::Room* r = server->server().services().get<RoomService>().findRoom(id)) copy = *r;
+        });
+        return copy;
+    }
+    size_t roomCount()
+    {
+        size_t n = 0;
+        server->onServerThread([&] { n = server->server().services().get<RoomService>().roomCount(); });
+        return n;
+    }
 
     static int befriend(WirePlayer& p, const std::string& name)
     {
@@ -93,8 +108,8 @@ TEST_F(PlayServerChallengeRooms, AnAcceptedChallengeIsARealRoomWhoseOwnerStartsT
     WirePlayer ann = join("ann"), bob = join("bob"), cat = join("cat");
     const int id = challengeRoom(ann, bob, "bob");
 
-    const RoomService::Room* room = rooms().findRoom(id);
-    ASSERT_TRUE(room) << "the room service holds the challenge's room";
+    const std::optional<RoomService::Room> room = roomCopy(id);
+    ASSERT_TRUE(room.has_value()) << "the room service holds the challenge's room";
     EXPECT_EQ(room->owner, 0);
     EXPECT_EQ(room->seats[0].playerId, ann.id) << "the challenger owns the room";
     EXPECT_EQ(room->seats[4].playerId, bob.id) << "the friend sits on the other side";
@@ -110,7 +125,7 @@ TEST_F(PlayServerChallengeRooms, AnAcceptedChallengeIsARealRoomWhoseOwnerStartsT
     const auto heard = bob.expectFrame<game::ProtocolPlayGameAck_1038>(ID_ProtocolPlayGameAck_1038);
     EXPECT_EQ(heard.field1(), 0);
     EXPECT_EQ(heard.field2(), id);
-    EXPECT_EQ(room->state, RoomService::kStateFighting);
+    EXPECT_EQ(roomCopy(id)->state, RoomService::kStateFighting);
 
     // A player already seated gets no second room from a challenge.
     EXPECT_EQ(befriend(cat, "ann"), 0);
@@ -118,7 +133,7 @@ TEST_F(PlayServerChallengeRooms, AnAcceptedChallengeIsARealRoomWhoseOwnerStartsT
     accept(cat, ann);
     EXPECT_TRUE(cat.nothingOf(ID_ProtocolPlayerChallengeFightPacket_5016));
     EXPECT_TRUE(ann.nothingOf(ID_ProtocolPlayerChallengeFightPacket_5016));
-    EXPECT_EQ(rooms().roomCount(), 1u);
+    EXPECT_EQ(roomCount(), 1u);
 }
 
 TEST_F(PlayServerChallengeRooms, ARoomLineReachesTheRoomsSeatsAndNobodyOutside)
