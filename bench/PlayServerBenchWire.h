@@ -6,17 +6,49 @@
 #include <cstdlib>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sodium.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "Game.pb.h"
 #include "Login.pb.h"
+#include "PlayServer.h"
 #include "ProtocolCodec.h"
 #include "ProtocolMessageId.h"
 #include "net/NetFrameHeader.h"
 
 namespace benchwire {
+
+// As many open files as the system lets this process have: a bench's clients are many.
+inline void raiseOpenFileLimit()
+{
+    rlimit l{};
+    if (::getrlimit(RLIMIT_NOFILE, &l) == 0) {
+        l.rlim_cur = l.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &l);
+    }
+}
+
+// A bench's server: every port the system's pick, its data in the folder, the cheapest password
+// hashing, room for the clients (all from one address).
+inline PlayServerSettings benchServerSettings(const std::string& folder, int clients)
+{
+    PlayServerSettings settings;
+    settings.accountPort = 0;
+    settings.gamePorts = {0};
+    settings.updatePort = 0;
+    settings.udpPort = 0;
+    settings.dataFolder = folder;
+    settings.bundleFolder = QZ_RESOURCE_DIR;
+    settings.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
+    settings.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
+    settings.maxConnections = clients + 64;
+    // Every client comes from 127.0.0.1.
+    settings.maxConnectionsPerAddress = clients + 64;
+    return settings;
+}
 
 inline std::string frameOf(int id, const google::protobuf::MessageLite& m, int room = 0)
 {

@@ -64,22 +64,9 @@ void BM_PlayServerLoad(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     cocos2d::setLogSink([](const std::string&) {});
-    rlimit l{};
-    if (::getrlimit(RLIMIT_NOFILE, &l) == 0) {
-        l.rlim_cur = l.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &l);
-    }
+    raiseOpenFileLimit();
     TempFolder folder;
-    PlayServerSettings settings;
-    settings.accountPort = 0;
-    settings.gamePorts = {0};
-    settings.updatePort = 0;
-    settings.udpPort = 0;
-    settings.dataFolder = folder.path();
-    settings.bundleFolder = QZ_RESOURCE_DIR;
-    settings.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
-    settings.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
-    settings.maxConnections = n + 64;
+    PlayServerSettings settings = benchServerSettings(folder.path(), n);
     PlayServer server(settings);
     std::string error;
     if (!server.start(&error)) {

@@ -123,23 +123,9 @@ void BM_PlayServerRooms(benchmark::State& state)
     const int rooms = static_cast<int>(state.range(0));
     const int n = rooms * kSeatsPerRoom;
     cocos2d::setLogSink([](const std::string&) {});
-    rlimit l{};
-    if (::getrlimit(RLIMIT_NOFILE, &l) == 0) {
-        l.rlim_cur = l.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &l);
-    }
+    raiseOpenFileLimit();
     TempFolder folder;
-    PlayServerSettings settings;
-    settings.accountPort = 0;
-    settings.gamePorts = {0};
-    settings.updatePort = 0;
-    settings.udpPort = 0;
-    settings.dataFolder = folder.path();
-    settings.bundleFolder = QZ_RESOURCE_DIR;
-    settings.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
-    settings.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
-    settings.maxConnections = n + 64;
-    settings.maxConnectionsPerAddress = n + 64;
+    PlayServerSettings settings = benchServerSettings(folder.path(), n);
     PlayServer server(settings);
     std::string error;
     if (!server.start(&error)) {
