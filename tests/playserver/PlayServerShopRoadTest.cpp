@@ -188,11 +188,7 @@ TEST_F(PlayServerShopRoad, BuyEquipFightAndSellAnOutfitAndAGiftCodeWorksOnce)
     step(20);
     auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
     ASSERT_TRUE(list);
-    MenuItem* fight = nullptr;
-    for (Node* child : list->getList()->getItem(0)->node->getChildren())
-        if (auto* menu = dynamic_cast<Menu*>(child))
-            for (Node* item : menu->getChildren())
-                if (item->getTag() == 1) fight = dynamic_cast<MenuItem*>(item);
+    MenuItem* fight = stageRowButton(list, 0, 1);
     ASSERT_TRUE(fight);
     tapAt(centreOf(fight));
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();
