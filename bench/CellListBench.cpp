@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ScrollBench.h"
 #include "cocos2d.h"
 #include "extensions/cocos-ext.h"
 #include "shell/CellListCtronller.h"
@@ -48,22 +49,8 @@ void BM_CellListScroll(benchmark::State& state)
     director->mainLoop();
 
     TableView* table = list->getTableView();
-    const float top = table->minContainerOffset().y;
-    const float end = table->maxContainerOffset().y;
-    const float step = 2 * (end - top) / kFrames; // there and back again
-    size_t mostCells = 0;
-    for (auto _ : state) {
-        for (int f = 0; f < kFrames; ++f) {
-            const float travelled = step * f;
-            const float y = travelled <= end - top ? top + travelled : end - (travelled - (end - top));
-            list->setContentOffset(Vec2(0, y));
-            director->mainLoop();
-            mostCells = std::max(mostCells, size_t(table->getContainer()->getChildrenCount()));
-        }
-    }
-    // Seconds per frame, printed with its SI prefix (u: microseconds).
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const size_t mostCells =
+        scrollThereAndBack(state, table, kFrames, [&](const Vec2& offset) { list->setContentOffset(offset); });
     state.counters["most_live_cells"] = static_cast<double>(mostCells);
     state.counters["cell_limit"] = std::ceil(kView.height / kCellHeight) + 1;
     director->reset();

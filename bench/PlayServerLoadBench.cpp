@@ -28,6 +28,7 @@
 #include "Game.pb.h"
 #include "Login.pb.h"
 #include "PlayServer.h"
+#include "PlayServerBenchWire.h"
 #include "ProtocolCodec.h"
 #include "ProtocolMessageId.h"
 #include "TempFolder.h"
@@ -38,85 +39,11 @@ namespace {
 namespace game = com::Qandorix::protocol::game;
 namespace login = com::Qandorix::protocol::login;
 using Clock = std::chrono::steady_clock;
+using namespace benchwire;
 
 constexpr double kEventsPerSecond = 60;
 constexpr double kLoadSeconds = 3;
 constexpr double kHeldP99Ms = 5;
-
-std::string frameOf(int id, const google::protobuf::MessageLite& m)
-{
-    std::string body;
-    ProtocolCodec::Serialize(m, &body);
-    return NetFrameHeader::frame(id, 0, body);
-}
-
-int connectTo(int port)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
-
-// Blocking: the next frame with the id (others skipped); its body.
-std::string awaitFrame(int fd, int id)
-{
-    for (;;) {
-        char head[NetFrameHeader::kSize];
-        if (::recv(fd, head, sizeof head, MSG_WAITALL) != sizeof head) std::abort();
-        NetFrameHeader h = NetFrameHeader::decode(reinterpret_cast<uint8_t*>(head));
-        std::string body(static_cast<size_t>(h.bodyLength), '\0');
-        if (h.bodyLength > 0 && ::recv(fd, &body[0], body.size(), MSG_WAITALL) != h.bodyLength) std::abort();
-        if (h.msgId == id) return body;
-    }
-}
-
-void sendAll(int fd, const std::string& bytes)
-{
-    if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) std::abort();
-}
-
-// Register, log in, create a role: a game connection in the game, ready for the load.
-int joinGame(int accountPort, int gamePort, int index)
-{
-    const std::string name = "bench" + std::to_string(index);
-    login::ProtocolServerPlayerRegister_50000 reg;
-    reg.set_field1(name);
-    reg.set_field2("benchpass");
-    reg.set_field3("");
-    int a = connectTo(accountPort);
-    sendAll(a, frameOf(ID_ProtocolServerPlayerRegister_50000, reg));
-    awaitFrame(a, ID_ProtocolServerPlayerRegisterAck_50001);
-    ::close(a);
-    login::ProtocolServerPlayerLogin_50002 in;
-    in.set_field1(name);
-    in.set_field2("benchpass");
-    a = connectTo(accountPort);
-    sendAll(a, frameOf(ID_ProtocolServerPlayerLogin_50002, in));
-    login::ProtocolServerPlayerLoginAck_50003 ack;
-    ProtocolCodec::Parse(awaitFrame(a, ID_ProtocolServerPlayerLoginAck_50003), &ack);
-    ::close(a);
-    int g = connectTo(gamePort);
-    game::ProtocolUserLogin_1003 gl;
-    gl.set_field1(ack.field2());
-    gl.set_field5(1);
-    sendAll(g, frameOf(ID_ProtocolUserLogin_1003, gl));
-    awaitFrame(g, ID_ProtocolUserLoginAck_1004);
-    game::ProtocolUserRegister_1001 role;
-    role.set_field1(ack.field2());
-    role.set_field3(name);
-    role.set_field4(100001);
-    role.set_field5(1);
-    role.set_field6(0);
-    sendAll(g, frameOf(ID_ProtocolUserRegister_1001, role));
-    awaitFrame(g, ID_ProtocolUserRegisterAck_1002);
-    return g;
-}
 
 struct SimClient {
     int fd = -1;
@@ -137,22 +64,9 @@ void BM_PlayServerLoad(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     cocos2d::setLogSink([](const std::string&) {});
-    rlimit l{};
-    if (::getrlimit(RLIMIT_NOFILE, &l) == 0) {
-        l.rlim_cur = l.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &l);
-    }
+    raiseOpenFileLimit();
     TempFolder folder;
-    PlayServerSettings settings;
-    settings.accountPort = 0;
-    settings.gamePorts = {0};
-    settings.updatePort = 0;
-    settings.udpPort = 0;
-    settings.dataFolder = folder.path();
-    settings.bundleFolder = QZ_RESOURCE_DIR;
-    settings.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
-    settings.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
-    settings.maxConnections = n + 64;
+    PlayServerSettings settings = benchServerSettings(folder.path(), n);
     PlayServer server(settings);
     std::string error;
     if (!server.start(&error)) {
@@ -177,7 +91,7 @@ void BM_PlayServerLoad(benchmark::State& state)
     std::vector<SimClient> clients(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         clients[static_cast<size_t>(i)].fd =
-            joinGame(server.boundPort(ServiceKind::Account), server.boundPort(ServiceKind::Game), i);
+            joinGame(server.boundPort(ServiceKind::Account), server.boundPort(ServiceKind::Game), "bench" + std::to_string(i));
 
     game::ProtocolUserCtrlEvent_1039 event;
     event.set_field1(static_cast<int32_t>(0x30000000u | (3u << 12) | 4u));

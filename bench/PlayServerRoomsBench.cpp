@@ -28,6 +28,7 @@
 #include "Game.pb.h"
 #include "Login.pb.h"
 #include "PlayServer.h"
+#include "PlayServerBenchWire.h"
 #include "ProtocolCodec.h"
 #include "ProtocolMessageId.h"
 #include "TempFolder.h"
@@ -40,86 +41,12 @@ namespace roombench {
 namespace game = com::Qandorix::protocol::game;
 namespace login = com::Qandorix::protocol::login;
 using Clock = std::chrono::steady_clock;
+using namespace benchwire;
 
 constexpr double kRoomEventsPerSecond = 60;
 constexpr double kRoomLoadSeconds = 3;
 constexpr double kRoomHeldP99Ms = 5;
 constexpr int kSeatsPerRoom = 8;
-
-std::string roomFrame(int id, const google::protobuf::MessageLite& m, int room = 0)
-{
-    std::string body;
-    ProtocolCodec::Serialize(m, &body);
-    return NetFrameHeader::frame(id, room, body);
-}
-
-int dial(int port)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
-
-std::string nextWith(int fd, int id)
-{
-    for (;;) {
-        char head[NetFrameHeader::kSize];
-        if (::recv(fd, head, sizeof head, MSG_WAITALL) != sizeof head) std::abort();
-        NetFrameHeader h = NetFrameHeader::decode(reinterpret_cast<uint8_t*>(head));
-        std::string body(static_cast<size_t>(h.bodyLength), '\0');
-        if (h.bodyLength > 0 && ::recv(fd, &body[0], body.size(), MSG_WAITALL) != h.bodyLength) std::abort();
-        if (h.msgId == id) return body;
-    }
-}
-
-void put(int fd, const std::string& bytes)
-{
-    if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) std::abort();
-}
-
-int enterGame(int accountPort, int gamePort, int index, int64_t* playerId)
-{
-    const std::string name = "roomer" + std::to_string(index);
-    login::ProtocolServerPlayerRegister_50000 reg;
-    reg.set_field1(name);
-    reg.set_field2("benchpass");
-    reg.set_field3("");
-    int a = dial(accountPort);
-    put(a, roomFrame(ID_ProtocolServerPlayerRegister_50000, reg));
-    nextWith(a, ID_ProtocolServerPlayerRegisterAck_50001);
-    ::close(a);
-    login::ProtocolServerPlayerLogin_50002 in;
-    in.set_field1(name);
-    in.set_field2("benchpass");
-    a = dial(accountPort);
-    put(a, roomFrame(ID_ProtocolServerPlayerLogin_50002, in));
-    login::ProtocolServerPlayerLoginAck_50003 ack;
-    ProtocolCodec::Parse(nextWith(a, ID_ProtocolServerPlayerLoginAck_50003), &ack);
-    ::close(a);
-    int g = dial(gamePort);
-    game::ProtocolUserLogin_1003 gl;
-    gl.set_field1(ack.field2());
-    gl.set_field5(1);
-    put(g, roomFrame(ID_ProtocolUserLogin_1003, gl));
-    nextWith(g, ID_ProtocolUserLoginAck_1004);
-    game::ProtocolUserRegister_1001 role;
-    role.set_field1(ack.field2());
-    role.set_field3(name);
-    role.set_field4(100001);
-    role.set_field5(1);
-    role.set_field6(0);
-    put(g, roomFrame(ID_ProtocolUserRegister_1001, role));
-    game::ProtocolUserRegisterAck_1002 made;
-    ProtocolCodec::Parse(nextWith(g, ID_ProtocolUserRegisterAck_1002), &made);
-    *playerId = made.field3();
-    return g;
-}
 
 struct Fighter {
     int fd = -1;
@@ -135,14 +62,14 @@ struct Fighter {
 void fillRoom(std::vector<Fighter>& room, int accountPort, int gamePort, int firstIndex)
 {
     std::vector<int64_t> ids(kSeatsPerRoom);
-    for (int i = 0; i < kSeatsPerRoom; ++i) room[size_t(i)].fd = enterGame(accountPort, gamePort, firstIndex + i, &ids[size_t(i)]);
+    for (int i = 0; i < kSeatsPerRoom; ++i) room[size_t(i)].fd = joinGame(accountPort, gamePort, "roomer" + std::to_string(firstIndex + i), &ids[size_t(i)]);
     game::ProtocolUserCreateRoom_1014 create;
     create.set_field1(ids[0]);
     create.set_field2(0);
     create.set_field3(1);
-    put(room[0].fd, roomFrame(ID_ProtocolUserCreateRoom_1014, create));
+    sendAll(room[0].fd, frameOf(ID_ProtocolUserCreateRoom_1014, create));
     game::ProtocolUserCreateRoomAck_1015 made;
-    ProtocolCodec::Parse(nextWith(room[0].fd, ID_ProtocolUserCreateRoomAck_1015), &made);
+    ProtocolCodec::Parse(awaitFrame(room[0].fd, ID_ProtocolUserCreateRoomAck_1015), &made);
     const int id = made.field2();
     for (Fighter& f : room) f.room = id;
     for (int i = 1; i < kSeatsPerRoom; ++i) {
@@ -151,16 +78,16 @@ void fillRoom(std::vector<Fighter>& room, int accountPort, int gamePort, int fir
         enter.set_field2(id);
         enter.set_field3(100001);
         enter.set_field4("");
-        put(room[size_t(i)].fd, roomFrame(ID_ProtocolUserEnterRoom_1010, enter));
-        nextWith(room[size_t(i)].fd, ID_ProtocolUserEnterRoomAck_1011);
+        sendAll(room[size_t(i)].fd, frameOf(ID_ProtocolUserEnterRoom_1010, enter));
+        awaitFrame(room[size_t(i)].fd, ID_ProtocolUserEnterRoomAck_1011);
     }
     // The last player list names every seat.
     game::ProtocolGetRoomPlayerInfo_1026 ask;
     ask.set_field1(id);
-    put(room[0].fd, roomFrame(ID_ProtocolGetRoomPlayerInfo_1026, ask));
+    sendAll(room[0].fd, frameOf(ID_ProtocolGetRoomPlayerInfo_1026, ask));
     game::ProtocolGetRoomPlayerInfoAck_1027 players;
     for (;;) {
-        ProtocolCodec::Parse(nextWith(room[0].fd, ID_ProtocolGetRoomPlayerInfoAck_1027), &players);
+        ProtocolCodec::Parse(awaitFrame(room[0].fd, ID_ProtocolGetRoomPlayerInfoAck_1027), &players);
         if (players.field5_size() == kSeatsPerRoom) break;
     }
     for (const auto& p : players.field5())
@@ -171,8 +98,8 @@ void fillRoom(std::vector<Fighter>& room, int accountPort, int gamePort, int fir
         ready.set_field1(id);
         ready.set_field2(room[size_t(i)].seat);
         ready.set_field3(1);
-        put(room[size_t(i)].fd, roomFrame(ID_ProtocolCreateRoomHeroReady_2522, ready));
-        nextWith(room[size_t(i)].fd, ID_ProtocolCreateRoomHeroReadyAck_2523);
+        sendAll(room[size_t(i)].fd, frameOf(ID_ProtocolCreateRoomHeroReady_2522, ready));
+        awaitFrame(room[size_t(i)].fd, ID_ProtocolCreateRoomHeroReadyAck_2523);
     }
     game::ProtocolPlayGame_1037 start;
     start.set_field1(id);
@@ -180,15 +107,15 @@ void fillRoom(std::vector<Fighter>& room, int accountPort, int gamePort, int fir
     start.set_field3(0);
     start.set_field4(1);
     start.set_field5(0);
-    put(room[0].fd, roomFrame(ID_ProtocolPlayGame_1037, start, id));
-    for (Fighter& f : room) nextWith(f.fd, ID_ProtocolPlayGameAck_1038);
+    sendAll(room[0].fd, frameOf(ID_ProtocolPlayGame_1037, start, id));
+    for (Fighter& f : room) awaitFrame(f.fd, ID_ProtocolPlayGameAck_1038);
     for (Fighter& f : room) {
         game::ProtocolGameStartPacket_5000 loaded;
         loaded.set_field1(0);
         loaded.set_field2(id);
-        put(f.fd, roomFrame(ID_ProtocolGameStartPacket_5000, loaded));
+        sendAll(f.fd, frameOf(ID_ProtocolGameStartPacket_5000, loaded));
     }
-    for (Fighter& f : room) nextWith(f.fd, ID_ProtocolGameStartPacketAck_5001);
+    for (Fighter& f : room) awaitFrame(f.fd, ID_ProtocolGameStartPacketAck_5001);
 }
 
 void BM_PlayServerRooms(benchmark::State& state)
@@ -196,23 +123,9 @@ void BM_PlayServerRooms(benchmark::State& state)
     const int rooms = static_cast<int>(state.range(0));
     const int n = rooms * kSeatsPerRoom;
     cocos2d::setLogSink([](const std::string&) {});
-    rlimit l{};
-    if (::getrlimit(RLIMIT_NOFILE, &l) == 0) {
-        l.rlim_cur = l.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &l);
-    }
+    raiseOpenFileLimit();
     TempFolder folder;
-    PlayServerSettings settings;
-    settings.accountPort = 0;
-    settings.gamePorts = {0};
-    settings.updatePort = 0;
-    settings.udpPort = 0;
-    settings.dataFolder = folder.path();
-    settings.bundleFolder = QZ_RESOURCE_DIR;
-    settings.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
-    settings.hashMemLimit = crypto_pwhash_MEMLIMIT_MIN;
-    settings.maxConnections = n + 64;
-    settings.maxConnectionsPerAddress = n + 64;
+    PlayServerSettings settings = benchServerSettings(folder.path(), n);
     PlayServer server(settings);
     std::string error;
     if (!server.start(&error)) {
@@ -263,7 +176,7 @@ void BM_PlayServerRooms(benchmark::State& state)
                     m.set_field1(w.word);
                     m.set_field2(w.field2);
                     m.set_field3(w.field3);
-                    put(f.fd, roomFrame(ID_ProtocolUserCtrlEvent_1039, m, f.room));
+                    sendAll(f.fd, frameOf(ID_ProtocolUserCtrlEvent_1039, m, f.room));
                     f.inFlight.push_back(now);
                     f.nextEvent += period;
                     ++sent;

@@ -49,10 +49,7 @@ bool PveSelectLayer::init()
 {
     if (!initWindow(true)) return false;
     setTag(kWindowTag);
-    if (Sprite* background = Sprite::create("comm/pveui/pve_ui.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground("comm/pveui/pve_ui.png");
     addCloseButton(247, 209);
     if (Sprite* box = Sprite::create("comm/pveui/pve_ui_box.png")) _boxSize = box->getContentSize();
     _list = CellListCtronller::create(Size(kListWidth, kListHeight));

@@ -26,10 +26,7 @@ bool WarLobbyLayer::init()
     setButtonsAdvanceGuide(true);
     requestPage();
 
-    if (Sprite* background = Sprite::create(_design.background)) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground(_design.background);
     addCloseButton(342, 220, kCloseZ);
     // Both lobbies use the friend war's page pictures.
     addButton("comm/friends_war/friends_war_left1.png", "comm/friends_war/friends_war_left2.png",

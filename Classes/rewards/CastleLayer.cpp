@@ -29,10 +29,7 @@ bool CastleLayer::init()
 {
     if (!initWindow(true)) return false;
     setTag(kScreenCastle);
-    if (Sprite* background = Sprite::create("comm/castle/castle.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground("comm/castle/castle.png");
     addCloseButton(342, 220);
     addButton("comm/castle/castle_exchange_justice1.png", "comm/castle/castle_exchange_justice2.png",
               "comm/castle/castle_exchange_justice2.png", kTabJustice, fromCentre(-232, 154), 2);

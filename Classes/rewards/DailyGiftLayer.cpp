@@ -12,24 +12,9 @@ USING_NS_CC;
 
 bool DailyGiftLayer::init()
 {
-    if (!initWindow(true)) return false;
-    setTag(kScreenDailyGift);
-    if (Sprite* background = Sprite::create("SandUIMore/daily_prize.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
-    addCloseButton(313, 225);
-    _list = RewardRowList::addTo(this, this, fromCentre(0, 0));
-    if (!_list) return false;
-    addScaledList(_list);
+    if (!initRowWindow(kScreenDailyGift, "SandUIMore/daily_prize.png")) return false;
     fillPrizeList();
     return true;
-}
-
-void DailyGiftLayer::onExit()
-{
-    if (_list) _list->clearItems();
-    WindowLayer::onExit();
 }
 
 void DailyGiftLayer::fillPrizeList()
@@ -54,11 +39,7 @@ void DailyGiftLayer::fillPrizeList()
 
 void DailyGiftLayer::onClaim(Ref* item)
 {
-    auto* node = dynamic_cast<Node*>(item);
-    if (!node) return;
-    advanceGuide(kGuideTargetPanel);
-    showHostWaiting();
-    MessageCommand::getInstance()->SendGetWeekGift(node->getTag());
+    if (Node* node = claimedRow(item)) MessageCommand::getInstance()->SendGetWeekGift(node->getTag());
 }
 
 void DailyGiftLayer::onButton(int actionId)

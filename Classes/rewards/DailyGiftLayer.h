@@ -3,26 +3,20 @@
 // that day's gift.
 #pragma once
 #include "cocos2d.h"
-#include "windows/WindowLayer.h"
+#include "rewards/RewardRowWindow.h"
 
-class CellListCtronller;
-
-class DailyGiftLayer : public WindowLayer {
+class DailyGiftLayer : public RewardRowWindow {
 public:
     CREATE_FUNC(DailyGiftLayer);
     bool init() override;
-    void onExit() override;
 
     void fillPrizeList();
     void onClaim(cocos2d::Ref* item);
     void onWeekGiftAck(int) { fillPrizeList(); }
-    CellListCtronller* getList() const { return _list; }
 
 protected:
     void onButton(int actionId) override;
-    bool pressesButton(int actionId) const override { return actionId == 0; }
 
 private:
     DailyGiftLayer() = default;
-    CellListCtronller* _list = nullptr; // a child
 };

@@ -16,10 +16,7 @@ bool DailyPrivilegeLayer::init()
 {
     if (!initWindow(true)) return false;
     setTag(kScreenDailyPrivilege);
-    if (Sprite* background = Sprite::create("SandUIMore/special_offer.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground("SandUIMore/special_offer.png");
     addCloseButton(247, 194);
     _list = CellListCtronller::create(Size(460, 385));
     if (!_list) return false;

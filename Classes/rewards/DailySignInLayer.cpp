@@ -17,10 +17,7 @@ bool DailySignInLayer::init()
 {
     if (!initWindow(true)) return false;
     setTag(kScreenDailySignIn);
-    if (Sprite* background = Sprite::create("SandUIMore/daily_attendance.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground("SandUIMore/daily_attendance.png");
     addCloseButton(229, 207);
     const char* signIn = "SandUIMore/daily_attendance_button.png";
     addButton(signIn, signIn, signIn, kActionSignIn, fromCentre(165, -197));

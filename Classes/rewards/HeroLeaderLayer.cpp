@@ -32,10 +32,7 @@ bool HeroLeaderLayer::init()
 {
     if (!initWindow(true)) return false;
     setTag(kScreenHeroLeader);
-    if (Sprite* background = Sprite::create("comm/warriors_list/warriors_list.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground("comm/warriors_list/warriors_list.png");
     addCloseButton(342, 220);
     const char* receive = "comm/warriors_list/warriors_list_receive.png";
     addButton(receive, receive, receive, kActionReceive, fromCentre(0, -212));

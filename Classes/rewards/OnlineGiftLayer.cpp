@@ -18,24 +18,9 @@ const char* const kTierPictures[RewardRowList::kOnlineTiers] = {
 
 bool OnlineGiftLayer::init()
 {
-    if (!initWindow(true)) return false;
-    setTag(kScreenOnlineGift);
-    if (Sprite* background = Sprite::create("SandUIMore/online_awards.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
-    addCloseButton(313, 225);
-    _list = RewardRowList::addTo(this, this, fromCentre(0, 0));
-    if (!_list) return false;
-    addScaledList(_list);
+    if (!initRowWindow(kScreenOnlineGift, "SandUIMore/online_awards.png")) return false;
     fillRewardList();
     return true;
-}
-
-void OnlineGiftLayer::onExit()
-{
-    if (_list) _list->clearItems();
-    WindowLayer::onExit();
 }
 
 void OnlineGiftLayer::fillRewardList()
@@ -62,11 +47,7 @@ void OnlineGiftLayer::fillRewardList()
 
 void OnlineGiftLayer::onClaim(Ref* item)
 {
-    auto* node = dynamic_cast<Node*>(item);
-    if (!node) return;
-    advanceGuide(kGuideTargetPanel);
-    showHostWaiting();
-    MessageCommand::getInstance()->SendGetActiveGift(node->getTag());
+    if (Node* node = claimedRow(item)) MessageCommand::getInstance()->SendGetActiveGift(node->getTag());
 }
 
 void OnlineGiftLayer::onButton(int actionId)

@@ -3,26 +3,20 @@
 // a claim button.
 #pragma once
 #include "cocos2d.h"
-#include "windows/WindowLayer.h"
+#include "rewards/RewardRowWindow.h"
 
-class CellListCtronller;
-
-class OnlineGiftLayer : public WindowLayer {
+class OnlineGiftLayer : public RewardRowWindow {
 public:
     CREATE_FUNC(OnlineGiftLayer);
     bool init() override;
-    void onExit() override;
 
     void fillRewardList();
     void onClaim(cocos2d::Ref* item);
     void onActiveGiftAck() { fillRewardList(); }
-    CellListCtronller* getList() const { return _list; }
 
 protected:
     void onButton(int actionId) override;
-    bool pressesButton(int actionId) const override { return actionId == 0; }
 
 private:
     OnlineGiftLayer() = default;
-    CellListCtronller* _list = nullptr; // a child
 };

@@ -28,10 +28,7 @@ bool TaskLayer::init()
 {
     if (!initWindow(true)) return false;
     setTag(kScreenTask);
-    if (Sprite* background = Sprite::create("comm/task/task.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground("comm/task/task.png");
     addCloseButton(342, 220);
     const char* goImage = "comm/task/task_go.png";
     addButton(goImage, goImage, goImage, kActionGo, fromCentre(248, -196));

@@ -152,10 +152,7 @@ bool BackpackLayer::init()
         addChild(icon, 5);
         _slotIcons[static_cast<size_t>(i)] = icon;
     }
-    if (Sprite* background = Sprite::create("comm/backpack/backpack.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground("comm/backpack/backpack.png");
     showHeroBody();
     _valueLabel = Label::createWithSystemFont("", "", 22);
     _valueLabel->setColor(kPackTextColour);

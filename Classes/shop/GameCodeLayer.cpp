@@ -11,10 +11,7 @@ bool GameCodeLayer::init()
 {
     // Swallowing: the shop below takes no touch while the dialog is open.
     if (!initWindow(true)) return false;
-    if (Sprite* background = Sprite::create("comm/shop/shop_game_code_box.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground("comm/shop/shop_game_code_box.png");
     _codeBox = ui::EditBox::create(Size(220, 40), ui::Scale9Sprite::create());
     if (_codeBox) {
         _codeBox->setFontColor(Color3B::WHITE);

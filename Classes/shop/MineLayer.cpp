@@ -42,10 +42,7 @@ std::string MineLayer::readIconFile(const std::string& name)
 bool MineLayer::init()
 {
     if (!initWindow(true)) return false;
-    if (Sprite* background = Sprite::create("comm/skill/skill.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground("comm/skill/skill.png");
     addCloseButton(342, 220);
     addButton("comm/skill/skill_attack1.png", "comm/skill/skill_attack2.png", "comm/skill/skill_attack2.png",
               kTabAttack, fromCentre(-267, 156), 2);
@@ -197,19 +194,5 @@ void MineLayer::buyItem()
 
 void MineLayer::showBuySuccess()
 {
-    Sprite* popup = Sprite::create("SandUIMore/buy_sucess.png");
-    if (!popup) return;
-    popup->setScale(uiScale);
-    popup->setPosition(fromCentre(0, 0));
-    addChild(popup, kSuccessZ);
-    _successPopup = popup;
-    popup->runAction(Sequence::create(MoveTo::create(0.5f, fromCentre(0, 80 * uiScale)),
-                                      CallFuncN::create([this](Node* n) { removeBuySuccessPopup(n); }), nullptr));
-}
-
-void MineLayer::removeBuySuccessPopup(Node* popup)
-{
-    if (popup == _successPopup) _successPopup = nullptr;
-    popup->removeAllChildrenWithCleanup(true);
-    popup->removeFromParentAndCleanup(true);
+    _success.show(this, kSuccessZ, fromCentre(0, 0), fromCentre(0, 80 * uiScale));
 }

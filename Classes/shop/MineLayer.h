@@ -3,6 +3,7 @@
 // button. The twin of the shop window: a buy sends only the product whose labels are shown.
 #pragma once
 #include "cocos2d.h"
+#include "shop/BuySuccessPopup.h"
 #include "windows/WindowLayer.h"
 
 class CellListCtronller;
@@ -27,7 +28,6 @@ public:
     void selectItem(int productId);
     void buyItem();
     void showBuySuccess();
-    void removeBuySuccessPopup(cocos2d::Node* popup);
     static std::string readIconFile(const std::string& name);
     void update(float dt) override {}
 
@@ -36,7 +36,7 @@ public:
     CellListCtronller* getList() const { return _list; }
     cocos2d::Label* getNameLabel() const { return _nameLabel; }
     cocos2d::Label* getPriceLabel() const { return _priceLabel; }
-    cocos2d::Sprite* getSuccessPopup() const { return _successPopup; }
+    cocos2d::Sprite* getSuccessPopup() const { return _success.get(); }
 
 protected:
     bool pressesButton(int actionId) const override { return actionId == kActionClose || actionId == kActionBuy; }
@@ -54,5 +54,5 @@ private:
     int _currentTab = 0;
     int _displayedTab = 0;
     int _shownProduct = 0;
-    cocos2d::Sprite* _successPopup = nullptr;
+    BuySuccessPopup _success;
 };

@@ -68,10 +68,7 @@ bool ShopLayer::isLocked(const _shop_data_Info& row, int level, int vip)
 bool ShopLayer::init()
 {
     if (!initWindow(true)) return false;
-    if (Sprite* background = Sprite::create("comm/shop/shop.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground("comm/shop/shop.png");
     addCloseButton(342, 220);
     addButton("comm/shop/shop_weapon1.png", "comm/shop/shop_weapon2.png", "comm/shop/shop_weapon2.png", kTabWeapons,
               fromCentre(-267, 135), 2);
@@ -251,21 +248,7 @@ void ShopLayer::buyItem()
 
 void ShopLayer::showBuySuccess()
 {
-    Sprite* popup = Sprite::create("SandUIMore/buy_sucess.png");
-    if (!popup) return;
-    popup->setScale(uiScale);
-    popup->setPosition(fromCentre(0, 0));
-    addChild(popup, kSuccessZ);
-    _successPopup = popup;
-    popup->runAction(Sequence::create(MoveTo::create(0.5f, fromCentre(0, 80 * uiScale)),
-                                      CallFuncN::create([this](Node* n) { removeBuySuccessPopup(n); }), nullptr));
-}
-
-void ShopLayer::removeBuySuccessPopup(Node* popup)
-{
-    if (popup == _successPopup) _successPopup = nullptr;
-    popup->removeAllChildrenWithCleanup(true);
-    popup->removeFromParentAndCleanup(true);
+    _success.show(this, kSuccessZ, fromCentre(0, 0), fromCentre(0, 80 * uiScale));
 }
 
 void ShopLayer::removeGameCodeLayer()

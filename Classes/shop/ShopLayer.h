@@ -5,6 +5,7 @@
 // change never buys what the player did not pick, and a locked cell buys nothing.
 #pragma once
 #include "cocos2d.h"
+#include "shop/BuySuccessPopup.h"
 #include "windows/WindowLayer.h"
 
 class CellListCtronller;
@@ -38,7 +39,6 @@ public:
     void selectItem(int productId);
     void buyItem();
     void showBuySuccess();
-    void removeBuySuccessPopup(cocos2d::Node* popup);
     void removeGameCodeLayer();
     void update(float dt) override {}
 
@@ -51,7 +51,7 @@ public:
     cocos2d::Label* getDescriptionLabel() const { return _descriptionLabel; }
     cocos2d::Label* getPriceLabel() const { return _priceLabel; }
     GameCodeLayer* getGameCodeLayer() const { return _gameCodeLayer; }
-    cocos2d::Sprite* getSuccessPopup() const { return _successPopup; }
+    cocos2d::Sprite* getSuccessPopup() const { return _success.get(); }
 
 protected:
     bool pressesButton(int actionId) const override;
@@ -69,5 +69,5 @@ private:
     int _displayedTab = 0;
     int _shownProduct = 0;
     GameCodeLayer* _gameCodeLayer = nullptr;
-    cocos2d::Sprite* _successPopup = nullptr;
+    BuySuccessPopup _success;
 };

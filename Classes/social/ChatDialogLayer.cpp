@@ -27,10 +27,7 @@ bool ChatDialogLayer::init()
 {
     if (!initWindow(true)) return false;
     setTag(kScreenChatDialog);
-    if (Sprite* background = Sprite::create("comm/chat/dialog.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground("comm/chat/dialog.png");
     addCloseButton(342, 220, 10);
     addButton("comm/chat/dialog_word1.png", "comm/chat/dialog_word2.png", "comm/chat/dialog_word2.png", kTabWorld,
               fromCentre(-267, 160), 10);

@@ -72,10 +72,7 @@ bool FriendLayer::init()
 {
     if (!initWindow(true)) return false;
     setTag(kScreenFriends);
-    if (Sprite* background = Sprite::create("comm/friend/friend.png")) {
-        background->setPosition(fromCentre(0, 0));
-        addChild(background, 0);
-    }
+    addBackground("comm/friend/friend.png");
     addCloseButton(342, 220, 10);
     addButton("comm/backpack/backpack_weapon1.png", "comm/backpack/backpack_weapon2.png",
               "comm/backpack/backpack_weapon2.png", kTabWeapon, fromCentre(-52, 160), 2);

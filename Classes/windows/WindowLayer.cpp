@@ -96,6 +96,14 @@ ButtonSprite* WindowLayer::addCloseButton(float dx, float dy, int z)
     return addButton("closeBtn.png", "closeBtn.png", "closeBtn.png", 0, fromCentre(dx, dy), z);
 }
 
+void WindowLayer::addBackground(const std::string& picture)
+{
+    if (Sprite* background = Sprite::create(picture)) {
+        background->setPosition(fromCentre(0, 0));
+        addChild(background, 0);
+    }
+}
+
 bool WindowLayer::onTouchBegan(Touch* touch, Event*)
 {
     return _pad.touchBegan(touch);

@@ -170,6 +170,8 @@ protected:
                             int actionId, const cocos2d::Vec2& position, int z = 10);
     // The feature window's close button "closeBtn.png" (action 0) at an offset from the centre.
     ButtonSprite* addCloseButton(float dx, float dy, int z = 10);
+    // The window's picture at its centre, under everything (nothing when it cannot be loaded).
+    void addBackground(const std::string& picture);
     // Which action ids the touch pattern presses on a touch's start (all by default).
     virtual bool pressesButton(int actionId) const { return true; }
     // The action of a button the touch ended on.

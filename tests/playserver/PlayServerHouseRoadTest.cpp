@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "../Classes/login/StartupTestKit.h"
 #include "PlayDatabase.h"
 #include "PlayServerTestKit.h"
 #include "ProtocolMessageId.h"
+#include "ServerRoadTestKit.h"
 #include "TempFolder.h"
 #include "TownTestKit.h"
 #include "entities/QZSprite.h"
@@ -27,26 +27,20 @@ namespace {
 constexpr int kRoadGems = 5;
 constexpr int kWelcomeItem = 301; // the first pair of the welcome gift's reward row
 
-class PlayServerHouseRoad : public StartupTest {
+class PlayServerHouseRoad : public ServerRoadTest {
 protected:
     void SetUp() override
     {
-        StartupTest::SetUp();
+        ServerRoadTest::SetUp();
         registerTownAndLobbyScreens();
         registerHouseScenes();
         startServer();
-        UpdateSettings settings;
-        settings.port = server->port(ServiceKind::Update);
-        StratGameLayer::setUpdateSettings(settings);
-        useDownloadList("1,1,127.0.0.1," + std::to_string(server->port(ServiceKind::Account)) +
-                        ",Local,http://127.0.0.1/update,\n");
+        useServerForStartup();
     }
     void TearDown() override
     {
-        resetNetwork();
-        server.reset();
-        FeatureWindowRegistry::getInstance().clear();
-        StartupTest::TearDown();
+        stopServer();
+        ServerRoadTest::TearDown();
     }
     void startServer()
     {
@@ -57,10 +51,6 @@ protected:
         ASSERT_TRUE(server->started()) << server->error();
         accountServerPort = server->port(ServiceKind::Account);
     }
-    void useThisGameServer()
-    {
-        useServerList("1,1,Local,127.0.0.1," + std::to_string(server->port(ServiceKind::Game)) + ",,0,\n");
-    }
     // The town, the guide set aside: this road is not the guide's.
     void leaveTheGuide()
     {
@@ -70,24 +60,7 @@ protected:
     // A new role by one-key registration and the role screen, into the town.
     void registerANewPlayer(const std::string& name)
     {
-        HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(kScreenServerSelection));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenLogin; }, 3000)) << log.text();
-        useThisGameServer();
-        UserLoginLayer* s = screen();
-        ASSERT_TRUE(s);
-        tapAt(centreOf(s->getEnterButton()));
-        ASSERT_TRUE(s->getLoginDialog());
-        for (ButtonSprite* b : s->getLoginDialog()->getButtons())
-            if (b->getActionId() == LoginDialogLayer::kActionOneKey) tapAt(centreOf(b));
-        ASSERT_TRUE(stepUntil([&] { return s->getServerPanel() != nullptr; }, 3000)) << log.text();
-        ASSERT_TRUE(enterGameByTouch());
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenRoleCreation; }, 3000))
-            << log.text();
-        auto* role = screenByTag<CreateRoleLayer>(kScreenRoleCreation);
-        ASSERT_TRUE(role);
-        role->getNameBox()->setText(name.c_str());
-        tapAt(centreOf(role->getButton(CreateRoleLayer::kActionEnter)));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 3000)) << log.text();
+        ASSERT_NO_FATAL_FAILURE(ServerRoadTest::registerANewPlayer(name));
         leaveTheGuide();
     }
     // Back into the town through the login screen, with the saved account.
@@ -132,8 +105,6 @@ protected:
         return false;
     }
 
-    TempFolder data;
-    std::unique_ptr<RunningPlayServer> server;
 };
 } // namespace
 

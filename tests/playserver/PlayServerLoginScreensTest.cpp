@@ -156,11 +156,7 @@ protected:
         auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
         ASSERT_TRUE(list);
         touchGuidePointer(3, centreOf(list->getList()->getItem(0)->node));
-        MenuItem* fight = nullptr;
-        for (Node* child : list->getList()->getItem(0)->node->getChildren())
-            if (auto* menu = dynamic_cast<Menu*>(child))
-                for (Node* item : menu->getChildren())
-                    if (item->getTag() == 1) fight = dynamic_cast<MenuItem*>(item);
+        MenuItem* fight = stageRowButton(list, 0, 1);
         ASSERT_TRUE(fight);
         touchGuidePointer(4, centreOf(fight));
         EXPECT_EQ(guideStepId, 5) << "the guide's last step shows nothing";
@@ -283,11 +279,7 @@ TEST_F(PlayServerLoginScreens, AMapDrawnInTheEditorIsUploadedAndKeptByTheServer)
     auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
     ASSERT_TRUE(list);
     Director::getInstance()->getRunningScene()->removeChildByTag(kTagGuideLayer);
-    MenuItem* edit = nullptr;
-    for (Node* child : list->getList()->getItem(0)->node->getChildren())
-        if (auto* menu = dynamic_cast<Menu*>(child))
-            for (Node* item : menu->getChildren())
-                if (item->getTag() == 1101) edit = dynamic_cast<MenuItem*>(item);
+    MenuItem* edit = stageRowButton(list, 0, 1101);
     ASSERT_TRUE(edit) << "the first stage's map may be edited";
     tapAt(centreOf(edit));
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenMapEditor; }, 300)) << log.text();

@@ -4,8 +4,8 @@
 // passed its time, is refused an exchange it cannot pay, and reads both boards with its rank.
 #include <gtest/gtest.h>
 
-#include "../Classes/login/StartupTestKit.h"
 #include "PlayServerTestKit.h"
+#include "ServerRoadTestKit.h"
 #include "TownTestKit.h"
 #include "TempFolder.h"
 #include "login/CreateRoleLayer.h"
@@ -27,11 +27,11 @@ USING_NS_CC;
 using namespace std::chrono_literals;
 
 namespace {
-class PlayServerRewardRoad : public StartupTest {
+class PlayServerRewardRoad : public ServerRoadTest {
 protected:
     void SetUp() override
     {
-        StartupTest::SetUp();
+        ServerRoadTest::SetUp();
         registerTownAndLobbyScreens();
         registerRewardScenes();
         PlayServerSettings settings = testServerSettings(data.path());
@@ -42,18 +42,12 @@ protected:
         ASSERT_TRUE(server->started()) << server->error();
         // A day's 10:00 on the server, so the test's minutes stay inside one day.
         server->advance(std::chrono::hours(24 * 20000 + 10));
-        UpdateSettings update;
-        update.port = server->port(ServiceKind::Update);
-        StratGameLayer::setUpdateSettings(update);
-        useDownloadList("1,1,127.0.0.1," + std::to_string(server->port(ServiceKind::Account)) +
-                        ",Local,http://127.0.0.1/update,\n");
+        useServerForStartup();
     }
     void TearDown() override
     {
-        resetNetwork();
-        server.reset();
-        FeatureWindowRegistry::getInstance().clear();
-        StartupTest::TearDown();
+        stopServer();
+        ServerRoadTest::TearDown();
     }
 
     // From the first screen to the town of a new role: the update, one-key registration, the
@@ -61,27 +55,7 @@ protected:
     void enterTheTownAsANewPlayer(const std::string& name)
     {
         guideClosed = 1;
-        HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(kScreenServerSelection));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenLogin; }, 3000)) << log.text();
-        useServerList("1,1,Local,127.0.0.1," + std::to_string(server->port(ServiceKind::Game)) + ",,0,\n");
-        UserLoginLayer* s = screen();
-        ASSERT_TRUE(s);
-        tapAt(centreOf(s->getEnterButton()));
-        ASSERT_TRUE(s->getLoginDialog());
-        for (ButtonSprite* b : s->getLoginDialog()->getButtons())
-            if (b->getActionId() == LoginDialogLayer::kActionOneKey) {
-                tapAt(centreOf(b));
-                break;
-            }
-        ASSERT_TRUE(stepUntil([&] { return s->getServerPanel() != nullptr; }, 3000)) << log.text();
-        ASSERT_TRUE(enterGameByTouch());
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenRoleCreation; }, 3000))
-            << log.text();
-        auto* role = screenByTag<CreateRoleLayer>(kScreenRoleCreation);
-        ASSERT_TRUE(role);
-        role->getNameBox()->setText(name.c_str());
-        tapAt(centreOf(role->getButton(CreateRoleLayer::kActionEnter)));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 3000)) << log.text();
+        registerANewPlayer(name);
     }
     static MainMenuExtLayer* overlay() { return screenByTag<MainMenuExtLayer>(kTagTownOverlay); }
     // Taps the message box away when one is up; its text, or "" when none was.
@@ -109,8 +83,6 @@ protected:
         step(30);
     }
 
-    TempFolder data;
-    std::unique_ptr<RunningPlayServer> server;
 };
 } // namespace
 

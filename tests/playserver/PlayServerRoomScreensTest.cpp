@@ -10,11 +10,11 @@
 
 #include <cstring>
 
-#include "../Classes/login/StartupTestKit.h"
 #include "BattleRoadKit.h"
 #include "PlayServerTestKit.h"
 #include "ProtocolMessageId.h"
 #include "RoomWireKit.h"
+#include "ServerRoadTestKit.h"
 #include "TempFolder.h"
 #include "TownTestKit.h"
 #include "battle/BattleScenes.h"
@@ -39,11 +39,11 @@ USING_NS_CC;
 namespace game = com::Qandorix::protocol::game;
 
 namespace {
-class PlayServerRoomScreens : public StartupTest {
+class PlayServerRoomScreens : public ServerRoadTest {
 protected:
     void SetUp() override
     {
-        StartupTest::SetUp();
+        ServerRoadTest::SetUp();
         registerTownAndLobbyScreens();
         registerBattleScenes();
         server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
@@ -51,51 +51,19 @@ protected:
         useBattleSources(7);
         keptUdpServerPort = udpServerPort;
         udpServerPort = server->server().udpPort();
-        UpdateSettings settings;
-        settings.port = server->port(ServiceKind::Update);
-        StratGameLayer::setUpdateSettings(settings);
-        useDownloadList("1,1,127.0.0.1," + std::to_string(server->port(ServiceKind::Account)) +
-                        ",Local,http://127.0.0.1/update,\n");
+        useServerForStartup();
     }
     void TearDown() override
     {
         putBackBattleSources();
-        resetNetwork();
-        server.reset();
+        stopServer();
         udpServerPort = keptUdpServerPort;
-        FeatureWindowRegistry::getInstance().clear();
-        StartupTest::TearDown();
-    }
-
-    // From the first screen to the town of a new role, by touch: the update, one-key
-    // registration, the server panel and the role screen.
-    void registerANewPlayer(const std::string& name)
-    {
-        HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(kScreenServerSelection));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenLogin; }, 3000)) << log.text();
-        useServerList("1,1,Local,127.0.0.1," + std::to_string(server->port(ServiceKind::Game)) + ",,0,\n");
-        UserLoginLayer* s = screen();
-        ASSERT_TRUE(s);
-        tapAt(centreOf(s->getEnterButton()));
-        ASSERT_TRUE(s->getLoginDialog());
-        for (ButtonSprite* b : s->getLoginDialog()->getButtons())
-            if (b->getActionId() == LoginDialogLayer::kActionOneKey) tapAt(centreOf(b));
-        ASSERT_TRUE(stepUntil([&] { return s->getServerPanel() != nullptr; }, 3000)) << log.text();
-        ASSERT_TRUE(enterGameByTouch());
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenRoleCreation; }, 3000))
-            << log.text();
-        auto* role = screenByTag<CreateRoleLayer>(kScreenRoleCreation);
-        ASSERT_TRUE(role);
-        role->getNameBox()->setText(name.c_str());
-        tapAt(centreOf(role->getButton(CreateRoleLayer::kActionEnter)));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 3000)) << log.text();
+        ServerRoadTest::TearDown();
     }
 
     static ArenaLayer* arena() { return screenByTag<ArenaLayer>(kScreenArenaRoomList); }
     static CreateRoomLayer* room() { return screenByTag<CreateRoomLayer>(kScreenPvpRoom); }
 
-    TempFolder data;
-    std::unique_ptr<RunningPlayServer> server;
     int keptUdpServerPort = 0;
 };
 

@@ -7,9 +7,9 @@
 
 #include <fstream>
 
-#include "../Classes/login/StartupTestKit.h"
 #include "BattleRoadKit.h"
 #include "PlayServerTestKit.h"
+#include "ServerRoadTestKit.h"
 #include "TempFolder.h"
 #include "TownTestKit.h"
 #include "battle/BattleScenes.h"
@@ -37,11 +37,11 @@ namespace {
 constexpr int kOutfitProduct = 8; // outfit 201 for 600 gems, open from level 1
 constexpr int kOutfitId = 201;
 
-class PlayServerShopRoad : public StartupTest {
+class PlayServerShopRoad : public ServerRoadTest {
 protected:
     void SetUp() override
     {
-        StartupTest::SetUp();
+        ServerRoadTest::SetUp();
         registerTownAndLobbyScreens();
         registerShopScenes();
         registerBattleScenes();
@@ -49,44 +49,21 @@ protected:
         server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
         ASSERT_TRUE(server->started()) << server->error();
         useBattleSources(5);
-        UpdateSettings settings;
-        settings.port = server->port(ServiceKind::Update);
-        StratGameLayer::setUpdateSettings(settings);
-        useDownloadList("1,1,127.0.0.1," + std::to_string(server->port(ServiceKind::Account)) +
-                        ",Local,http://127.0.0.1/update,\n");
+        useServerForStartup();
         giftCodeEnabled = 1;
     }
     void TearDown() override
     {
         giftCodeEnabled = 0;
         putBackBattleSources();
-        resetNetwork();
-        server.reset();
-        FeatureWindowRegistry::getInstance().clear();
-        StartupTest::TearDown();
+        stopServer();
+        ServerRoadTest::TearDown();
     }
 
     void registerANewPlayer(const std::string& name)
     {
-        HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(kScreenServerSelection));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenLogin; }, 3000)) << log.text();
-        useServerList("1,1,Local,127.0.0.1," + std::to_string(server->port(ServiceKind::Game)) + ",,0,\n");
-        UserLoginLayer* s = screen();
-        ASSERT_TRUE(s);
-        tapAt(centreOf(s->getEnterButton()));
-        ASSERT_TRUE(s->getLoginDialog());
-        for (ButtonSprite* b : s->getLoginDialog()->getButtons())
-            if (b->getActionId() == LoginDialogLayer::kActionOneKey) tapAt(centreOf(b));
-        ASSERT_TRUE(stepUntil([&] { return s->getServerPanel() != nullptr; }, 3000)) << log.text();
-        ASSERT_TRUE(enterGameByTouch());
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenRoleCreation; }, 3000))
-            << log.text();
-        auto* role = screenByTag<CreateRoleLayer>(kScreenRoleCreation);
-        ASSERT_TRUE(role);
-        role->getNameBox()->setText(name.c_str());
-        tapAt(centreOf(role->getButton(CreateRoleLayer::kActionEnter)));
         // The role's reply and the town's loading; a loaded machine takes longer.
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 6000)) << log.text();
+        ASSERT_NO_FATAL_FAILURE(ServerRoadTest::registerANewPlayer(name, 6000));
         // This player skips the new player's guide.
         guideClosed = 1;
         guideStepArmed = 0;
@@ -127,8 +104,6 @@ protected:
             if (list->getItem(i)->itemId == id) tapAt(centreOf(list->getItem(i)->node));
     }
 
-    TempFolder data;
-    std::unique_ptr<RunningPlayServer> server;
 };
 } // namespace
 
@@ -213,11 +188,7 @@ TEST_F(PlayServerShopRoad, BuyEquipFightAndSellAnOutfitAndAGiftCodeWorksOnce)
     step(20);
     auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
     ASSERT_TRUE(list);
-    MenuItem* fight = nullptr;
-    for (Node* child : list->getList()->getItem(0)->node->getChildren())
-        if (auto* menu = dynamic_cast<Menu*>(child))
-            for (Node* item : menu->getChildren())
-                if (item->getTag() == 1) fight = dynamic_cast<MenuItem*>(item);
+    MenuItem* fight = stageRowButton(list, 0, 1);
     ASSERT_TRUE(fight);
     tapAt(centreOf(fight));
     ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();

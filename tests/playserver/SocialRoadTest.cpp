@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "../Classes/login/StartupTestKit.h"
 #include "FramePlayerKit.h"
+#include "ServerRoadTestKit.h"
 #include "TempFolder.h"
 #include "TownTestKit.h"
 #include "login/CreateRoleLayer.h"
@@ -30,57 +30,35 @@
 USING_NS_CC;
 
 namespace {
-class SocialRoad : public StartupTest, protected FramePlayerKit {
+class SocialRoad : public ServerRoadTest, protected FramePlayerKit {
 protected:
     void SetUp() override
     {
-        StartupTest::SetUp();
+        ServerRoadTest::SetUp();
         registerTownAndLobbyScreens();
         registerSocialScenes();
         server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
         ASSERT_TRUE(server->started()) << server->error();
         kitServer = server.get();
         kitData = data.path();
-        UpdateSettings settings;
-        settings.port = server->port(ServiceKind::Update);
-        StratGameLayer::setUpdateSettings(settings);
-        useDownloadList("1,1,127.0.0.1," + std::to_string(server->port(ServiceKind::Account)) +
-                        ",Local,http://127.0.0.1/update,\n");
+        useServerForStartup();
         ChatSendGate::setClock(Clock([this] { return chatSeconds * 1000000; }));
         lastChatSendTime = 0;
         recentChatList.clear();
     }
     void TearDown() override
     {
-        resetNetwork();
-        server.reset();
-        FeatureWindowRegistry::getInstance().clear();
+        stopServer();
         ChatSendGate::setClock(Clock());
         lastChatSendTime = 0;
         recentChatList.clear();
-        StartupTest::TearDown();
+        ServerRoadTest::TearDown();
     }
 
     // The first screen to the town of a new role, by touch (one-key registration).
     void enterTheTown(const std::string& name)
     {
-        HeadlessDirector::runScene(SceneRegistry::getInstance().createScene(kScreenServerSelection));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenLogin; }, 3000)) << log.text();
-        useServerList("1,1,Local,127.0.0.1," + std::to_string(server->port(ServiceKind::Game)) + ",,0,\n");
-        UserLoginLayer* s = screen();
-        ASSERT_TRUE(s);
-        tapAt(centreOf(s->getEnterButton()));
-        ASSERT_TRUE(s->getLoginDialog());
-        for (ButtonSprite* b : s->getLoginDialog()->getButtons())
-            if (b->getActionId() == LoginDialogLayer::kActionOneKey) tapAt(centreOf(b));
-        ASSERT_TRUE(stepUntil([&] { return s->getServerPanel() != nullptr; }, 3000)) << log.text();
-        ASSERT_TRUE(enterGameByTouch());
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenRoleCreation; }, 3000));
-        auto* role = screenByTag<CreateRoleLayer>(kScreenRoleCreation);
-        ASSERT_TRUE(role);
-        role->getNameBox()->setText(name.c_str());
-        tapAt(centreOf(role->getButton(CreateRoleLayer::kActionEnter)));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 3000)) << log.text();
+        ASSERT_NO_FATAL_FAILURE(registerANewPlayer(name));
         // Past the new player's guide, whose overlay would take the touches.
         guideClosed = 1;
         runningScene()->removeChildByTag(kTagGuideLayer);
@@ -133,8 +111,6 @@ protected:
         return false;
     }
 
-    TempFolder data;
-    std::unique_ptr<RunningPlayServer> server;
     int64_t chatSeconds = 1700000000;
 };
 

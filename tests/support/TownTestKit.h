@@ -10,8 +10,10 @@
 #include "common/ScreenId.h"
 #include "lobby/FightChoiceLayer.h"
 #include "lobby/LobbyScenes.h"
+#include "lobby/PveSelectLayer.h"
 #include "net/PlayerInfo.h"
 #include "net/_NetPacketInfo.h"
+#include "shell/CellListCtronller.h"
 #include "shell/EventLayer.h"
 #include "shell/GuideGlobals.h"
 #include "shell/MessageDispatcher.h"
@@ -29,6 +31,18 @@ inline void registerTownAndLobbyScreens()
     FeatureWindowRegistry::getInstance().clear();
     registerTownScenes();
     registerLobbyScenes();
+}
+
+// The button with the tag on a row of the stage list (its fight or map-edit button); null when
+// the row has none.
+inline cocos2d::MenuItem* stageRowButton(PveSelectLayer* list, int row, int tag)
+{
+    cocos2d::MenuItem* found = nullptr;
+    for (cocos2d::Node* child : list->getList()->getItem(row)->node->getChildren())
+        if (auto* menu = dynamic_cast<cocos2d::Menu*>(child))
+            for (cocos2d::Node* item : menu->getChildren())
+                if (item->getTag() == tag) found = dynamic_cast<cocos2d::MenuItem*>(item);
+    return found;
 }
 
 class TownTest : public ScreenTest {

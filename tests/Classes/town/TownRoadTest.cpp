@@ -183,11 +183,7 @@ TEST_F(TownRoadTest, AStageBattleWonShowsItsResultAndLeadsBackToTheTown)
     step(20);
     auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
     ASSERT_TRUE(list);
-    MenuItem* fight = nullptr;
-    for (Node* child : list->getList()->getItem(1)->node->getChildren())
-        if (auto* menu = dynamic_cast<Menu*>(child))
-            for (Node* item : menu->getChildren())
-                if (item->getTag() == 2) fight = dynamic_cast<MenuItem*>(item);
+    MenuItem* fight = stageRowButton(list, 1, 2);
     ASSERT_TRUE(fight);
     tapAt(centreOf(fight));
 
