@@ -133,6 +133,11 @@ public:
     int startCell(int pvpId, int seat);
 
 private:
+    // Seats 0-3 are one side, 4-7 the other.
+    static constexpr int kHalf = 4;
+    static int halfOf(int seat) { return seat < kHalf ? 0 : 1; }
+    static bool validSeat(int seat) { return seat >= 0 && seat < kSeats; }
+
     struct Place {
         Room* room = nullptr;
         int seat = -1;

@@ -1,0 +1,92 @@
+// RoomService: the relay of the battle's control events, 1039 by TCP and the datagrams of the
+// UDP port, to every seat of the sender's room battle.
+#include "RoomService.h"
+
+#include <arpa/inet.h>
+
+#include "PlayServer.h"
+#include "ProtocolMessageId.h"
+#include "base/Log.h"
+#include "net/UdpDatagram.h"
+#include "net/WordPacking.h"
+
+namespace game = com::Qandorix::protocol::game;
+
+namespace {
+uint32_t ipv4Of(const std::string& text)
+{
+    in_addr a{};
+    return inet_pton(AF_INET, text.c_str(), &a) == 1 ? a.s_addr : 0;
+}
+} // namespace
+
+void RoomService::onControlEvent(ServerConnection& c, const game::ProtocolUserCtrlEvent_1039& event)
+{
+    if (!c.player) {
+        cocos2d::log("client %llu: control event before the log-in: ignored", clientId(c));
+        return;
+    }
+    game::ProtocolUserCtrlEventAck_1040 relay;
+    relay.set_field1(event.field1());
+    relay.set_field2(event.field2());
+    relay.set_field3(event.field3());
+    for (int32_t v : event.field4()) relay.add_field4(v);
+    Place place = placeOf(c);
+    if (!place.room || !place.room->battle) {
+        // Not in a room battle: the offline battles get their own events back.
+        _server.sendFrame(c, ID_ProtocolUserCtrlEventAck_1040, relay, c.frameRoomWord);
+        return;
+    }
+    Room& room = *place.room;
+    const ControlEvent e = unpackControlEvent({event.field1(), event.field2(), event.field3()});
+    // Moves, fire and the rest speak for the sender's own seat; only the owner's client reports
+    // deaths of other seats and hosts the monsters.
+    const bool ownSeat = e.seat == place.seat;
+    const bool ownerReport = place.seat == room.owner && e.kind >= kBattleEventDestroyed;
+    if ((!ownSeat && !ownerReport) || e.roomId != (room.id & 0xFFFF)) {
+        cocos2d::log("client %llu: control event for seat %d of room %d dropped: its seat is %d of room %d",
+                     clientId(c), e.seat, e.roomId, place.seat, room.id);
+        return;
+    }
+    if (e.kind == kBattleEventDestroyed && e.value == 0 && event.field4_size() > 0 && validSeat(event.field4(0)))
+        ++room.seats[event.field4(0)].deaths;
+    ++_relayed;
+    sendToRoom(room, ID_ProtocolUserCtrlEventAck_1040, relay);
+}
+
+void RoomService::onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAddress, uint16_t fromPort)
+{
+    UdpControlEvent event;
+    if (!UdpDatagram::read(bytes, size, &event)) return;
+    const ControlEvent e = unpackControlEvent({event.word, event.field2, event.field3});
+    auto it = _rooms.find(e.roomId);
+    if (it == _rooms.end() || !it->second.battle || !validSeat(e.seat)) {
+        cocos2d::log("UDP control event for room %d seat %d dropped: no such battle", e.roomId, e.seat);
+        return;
+    }
+    Room& room = it->second;
+    Seat& seat = room.seats[e.seat];
+    ServerConnection* c = seatConnection(seat);
+    if (!c) return;
+    if (seat.udpPort == 0) {
+        // The first datagram names the seat's UDP source, when it comes from its player's host.
+        if (ipv4Of(c->peer) != fromAddress) {
+            cocos2d::log("UDP control event for seat %d of room %d dropped: not from its player's address", e.seat,
+                         room.id);
+            return;
+        }
+        seat.udpAddress = fromAddress;
+        seat.udpPort = fromPort;
+    } else if (seat.udpAddress != fromAddress || seat.udpPort != fromPort) {
+        cocos2d::log("UDP control event for seat %d of room %d dropped: not from that seat's client", e.seat, room.id);
+        return;
+    }
+    ++_relayed;
+    relayDatagram(room, std::string(reinterpret_cast<const char*>(bytes), size));
+}
+
+void RoomService::relayDatagram(const Room& room, const std::string& datagram)
+{
+    for (const Seat& s : room.seats)
+        if (s.connection && s.udpPort) _server.sendDatagram(s.udpAddress, s.udpPort, datagram);
+}
