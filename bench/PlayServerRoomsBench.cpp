@@ -1,9 +1,16 @@
-// The play server's rooms under load: 100 rooms of eight players each (800 clients over
-// loopback) fighting at once, every client sending a control event for its own seat 60 times a
-// second; the server relays each to the eight seats of its room. Reported: relayed events per
-// second (frames the clients received), the added latency of the relay measured on each
-// sender's own copy (median and 99th percentile), the share relayed, and whether the load was
-// held (99th percentile under 5 ms, everything relayed). The server runs on one thread.
+// The play server's rooms under load: 10 and 100 rooms of eight players each
+// (up to 800 clients over loopback) fighting at once, every client sending a
+// control event for its own seat 60 times a second, as the game does: the same
+// event as a 1039 frame by TCP and as a datagram on the UDP port. The server
+// relays each to the eight seats of its room on both paths. The server's loop
+// runs on one core of its own (the first the process may use); the clients run
+// on threads on the other cores, so the figures are the server's. Reported per
+// path (tcp_, udp_): relayed events per second (copies the clients received),
+// the added latency measured on each sender's own copy (median, 99th
+// percentile) and the share of own copies back; and the server thread's CPU
+// time as a share of one core over the load, so the figure says whether one
+// core holds it. "held": both paths' 99th percentile under 5 ms, everything
+// relayed, and the server's core not saturated.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,10 +18,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <deque>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sodium.h>
 #include <string>
 #include <sys/epoll.h>
@@ -33,9 +41,9 @@
 #include "ProtocolMessageId.h"
 #include "TempFolder.h"
 #include "base/Log.h"
-#include "net/WordPacking.h"
 #include "net/NetFrameHeader.h"
-
+#include "net/UdpDatagram.h"
+#include "net/WordPacking.h"
 
 namespace roombench {
 namespace game = com::Qandorix::protocol::game;
@@ -54,7 +62,6 @@ struct Fighter {
     int seat = 0;
     int seq = 1;
     std::string pending;
-    std::deque<Clock::time_point> inFlight; // own events not yet relayed back
     Clock::time_point nextEvent;
 };
 
@@ -62,7 +69,9 @@ struct Fighter {
 void fillRoom(std::vector<Fighter>& room, int accountPort, int gamePort, int firstIndex)
 {
     std::vector<int64_t> ids(kSeatsPerRoom);
-    for (int i = 0; i < kSeatsPerRoom; ++i) room[size_t(i)].fd = joinGame(accountPort, gamePort, "roomer" + std::to_string(firstIndex + i), &ids[size_t(i)]);
+    for (int i = 0; i < kSeatsPerRoom; ++i)
+        room[size_t(i)].fd =
+            joinGame(accountPort, gamePort, "roomer" + std::to_string(firstIndex + i), &ids[size_t(i)]);
     game::ProtocolUserCreateRoom_1014 create;
     create.set_field1(ids[0]);
     create.set_field2(0);
@@ -118,10 +127,245 @@ void fillRoom(std::vector<Fighter>& room, int accountPort, int gamePort, int fir
     for (Fighter& f : room) awaitFrame(f.fd, ID_ProtocolGameStartPacketAck_5001);
 }
 
+// The CPUs this process may run on (taskset's set), in order: read once, before
+// any thread of the bench pins itself.
+std::vector<int> allowedCpus()
+{
+    static const std::vector<int> allowed = [] {
+        std::vector<int> cpus;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (::sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set)) cpus.push_back(c);
+        return cpus;
+    }();
+    return allowed;
+}
+
+void pinThisThread(const std::vector<int>& cpus)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cpus) CPU_SET(c, &set);
+    ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
+}
+
+bool readVarint(const uint8_t* b, size_t n, size_t* at, uint64_t* value)
+{
+    *value = 0;
+    for (int shift = 0; *at < n && shift < 64; shift += 7) {
+        const uint8_t byte = b[(*at)++];
+        *value |= uint64_t(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) return true;
+    }
+    return false;
+}
+
+// Fields 1 (the event word) and 3 (the sequence word) of a control event's
+// body, read without a full parse, so the simulated clients keep up with eight
+// copies of each event on two paths.
+bool eventWords(const uint8_t* b, size_t n, uint32_t* word, uint32_t* third)
+{
+    size_t at = 0;
+    bool got1 = false, got3 = false;
+    while (at < n && !(got1 && got3)) {
+        uint64_t key = 0, v = 0;
+        if (!readVarint(b, n, &at, &key)) return false;
+        switch (key & 7) {
+        case 0:
+            if (!readVarint(b, n, &at, &v)) return false;
+            if ((key >> 3) == 1) *word = uint32_t(v), got1 = true;
+            if ((key >> 3) == 3) *third = uint32_t(v), got3 = true;
+            break;
+        case 2:
+            if (!readVarint(b, n, &at, &v)) return false;
+            at += size_t(v);
+            break;
+        case 5:
+            at += 4;
+            break;
+        case 1:
+            at += 8;
+            break;
+        default:
+            return false;
+        }
+    }
+    return got1 && got3;
+}
+
+// One path's figures, per client thread and then summed.
+struct PathFigures {
+    long sent = 0;
+    long received = 0; // relayed copies
+    long ownBack = 0;
+    std::vector<double> latenciesMs;
+    void add(PathFigures& o)
+    {
+        sent += o.sent;
+        received += o.received;
+        ownBack += o.ownBack;
+        latenciesMs.insert(latenciesMs.end(), o.latenciesMs.begin(), o.latenciesMs.end());
+    }
+};
+
+constexpr size_t kSendTimes = 1024; // own events in flight, by sequence; far more than a run sends
+
+struct Player {
+    Fighter* f = nullptr;
+    int udp = -1;
+    std::vector<Clock::time_point> sentAt = std::vector<Clock::time_point>(kSendTimes);
+};
+
+// One simulated client thread: its players' events on both paths at 60 a second
+// each, and every copy the server relays to them.
+void runClients(
+    std::vector<Player>& players, Clock::time_point start, Clock::time_point end, PathFigures* tcp, PathFigures* udp)
+{
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kRoomEventsPerSecond));
+    int ep = ::epoll_create1(0);
+    const size_t n = players.size();
+    for (size_t i = 0; i < n; ++i) {
+        Fighter& f = *players[i].f;
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u64 = i << 1;
+        ::epoll_ctl(ep, EPOLL_CTL_ADD, f.fd, &ev);
+        ev.data.u64 = i << 1 | 1;
+        ::epoll_ctl(ep, EPOLL_CTL_ADD, players[i].udp, &ev);
+    }
+    // Spread over the period: the players of all threads together send evenly.
+    for (size_t i = 0; i < n; ++i)
+        players[i].f->nextEvent =
+            start + period * static_cast<long>(i) / static_cast<long>(n) + std::chrono::microseconds((i * 7919) % 1000);
+    tcp->latenciesMs.reserve(n * 200);
+    udp->latenciesMs.reserve(n * 200);
+    constexpr int kBatch = 64;
+    uint8_t dgrams[kBatch][UdpDatagram::kMaxSize];
+    iovec iov[kBatch];
+    mmsghdr msgs[kBatch];
+    char buf[65536];
+    epoll_event events[512];
+    const auto drainedBy = end + std::chrono::milliseconds(300);
+    for (;;) {
+        const auto now = Clock::now();
+        if (now >= drainedBy) break;
+        Clock::time_point next = drainedBy;
+        if (now < end) {
+            for (Player& p : players) {
+                Fighter& f = *p.f;
+                if (f.nextEvent <= now) {
+                    ControlEvent e;
+                    e.kind = kBattleEventMoveRight;
+                    e.seat = f.seat;
+                    e.x = 100;
+                    e.y = 100;
+                    e.roomId = f.room;
+                    e.sequence = f.seq & 0xFFFF;
+                    const ControlEventWords w = packControlEvent(e);
+                    game::ProtocolUserCtrlEvent_1039 m;
+                    m.set_field1(w.word);
+                    m.set_field2(w.field2);
+                    m.set_field3(w.field3);
+                    std::string body;
+                    ProtocolCodec::Serialize(m, &body);
+                    // As the game: the datagram first, then the frame, the same body in
+                    // both.
+                    const std::string datagram = UdpDatagram::make(UdpDatagram::kControlEvent, body);
+                    const auto sentAt = Clock::now();
+                    p.sentAt[size_t(f.seq) % kSendTimes] = sentAt;
+                    if (::send(p.udp, datagram.data(), datagram.size(), MSG_DONTWAIT) ==
+                        static_cast<ssize_t>(datagram.size()))
+                        ++udp->sent;
+                    sendAll(f.fd, NetFrameHeader::frame(ID_ProtocolUserCtrlEvent_1039, f.room, body));
+                    ++tcp->sent;
+                    ++f.seq;
+                    f.nextEvent += period;
+                }
+                next = std::min(next, f.nextEvent);
+            }
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+        const int k = ::epoll_wait(ep, events, 512, static_cast<int>(std::max<long>(0, std::min<long>(wait, 50))));
+        for (int e = 0; e < k; ++e) {
+            Player& p = players[events[e].data.u64 >> 1];
+            Fighter& f = *p.f;
+            auto own = [&](const uint8_t* b, size_t size, PathFigures* path, Clock::time_point arrived) {
+                uint32_t word = 0, third = 0;
+                if (!eventWords(b, size, &word, &third)) return;
+                ++path->received;
+                if (int((word >> 24) & 0xF) != f.seat) return;
+                const int seq = int(third >> 16);
+                path->latenciesMs.push_back(
+                    std::chrono::duration<double, std::milli>(arrived - p.sentAt[size_t(seq) % kSendTimes]).count());
+                ++path->ownBack;
+            };
+            if (events[e].data.u64 & 1) {
+                for (;;) {
+                    for (int i = 0; i < kBatch; ++i) {
+                        iov[i] = {dgrams[i], sizeof dgrams[i]};
+                        msgs[i] = {};
+                        msgs[i].msg_hdr.msg_iov = &iov[i];
+                        msgs[i].msg_hdr.msg_iovlen = 1;
+                    }
+                    const int got = ::recvmmsg(p.udp, msgs, kBatch, MSG_DONTWAIT, nullptr);
+                    if (got <= 0) break;
+                    const auto arrived = Clock::now();
+                    for (int i = 0; i < got; ++i)
+                        if (msgs[i].msg_len > 1 && dgrams[i][0] == UdpDatagram::kControlEvent)
+                            own(dgrams[i] + 1, msgs[i].msg_len - 1, udp, arrived);
+                    if (got < kBatch) break;
+                }
+                continue;
+            }
+            const ssize_t got = ::recv(f.fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (got <= 0) continue;
+            const auto arrived = Clock::now();
+            f.pending.append(buf, static_cast<size_t>(got));
+            size_t at = 0;
+            while (f.pending.size() - at >= NetFrameHeader::kSize) {
+                const uint8_t* head = reinterpret_cast<const uint8_t*>(f.pending.data() + at);
+                NetFrameHeader h = NetFrameHeader::decode(head);
+                const size_t total = NetFrameHeader::kSize + static_cast<size_t>(h.bodyLength);
+                if (f.pending.size() - at < total) break;
+                if (h.msgId == ID_ProtocolUserCtrlEventAck_1040)
+                    own(head + NetFrameHeader::kSize, size_t(h.bodyLength), tcp, arrived);
+                at += total;
+            }
+            f.pending.erase(0, at);
+        }
+    }
+    ::close(ep);
+}
+
+double percentile(const std::vector<double>& sorted, double p)
+{
+    return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))];
+}
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void BM_PlayServerRooms(benchmark::State& state)
 {
     const int rooms = static_cast<int>(state.range(0));
     const int n = rooms * kSeatsPerRoom;
+    const std::vector<int> cpus = allowedCpus();
+    if (cpus.size() < 2) {
+        state.SkipWithError("the server and its clients need two cores at least");
+        return;
+    }
+    // The server's core is nobody else's; the clients (and this thread) share the
+    // others.
+    const std::vector<int> serverCpu{cpus[0]};
+    const std::vector<int> clientCpus(cpus.begin() + 1, cpus.end());
+    pinThisThread(clientCpus);
     cocos2d::setLogSink([](const std::string&) {});
     raiseOpenFileLimit();
     TempFolder folder;
@@ -129,114 +373,104 @@ void BM_PlayServerRooms(benchmark::State& state)
     PlayServer server(settings);
     std::string error;
     if (!server.start(&error)) {
+        pinThisThread(cpus);
         state.SkipWithError(error.c_str());
         return;
     }
     std::atomic<bool> stop{false};
     std::thread loop([&] {
+        pinThisThread(serverCpu);
         while (!stop) server.runOnce(5);
     });
+    clockid_t serverClock;
+    ::pthread_getcpuclockid(loop.native_handle(), &serverClock);
     std::vector<Fighter> fighters(static_cast<size_t>(n));
     for (int r = 0; r < rooms; ++r) {
         std::vector<Fighter> room(kSeatsPerRoom);
         fillRoom(room, server.boundPort(ServiceKind::Account), server.boundPort(ServiceKind::Game), r * kSeatsPerRoom);
         for (int i = 0; i < kSeatsPerRoom; ++i) fighters[size_t(r * kSeatsPerRoom + i)] = std::move(room[size_t(i)]);
     }
-
-    int ep = ::epoll_create1(0);
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kRoomEventsPerSecond));
-    const auto start = Clock::now() + std::chrono::milliseconds(50);
+    // Each player's UDP socket, as the game's: its own port, sending to the
+    // server's UDP port.
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(server.udpPort()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const size_t threads = std::min(clientCpus.size(), size_t(n));
+    std::vector<std::vector<Player>> byThread(threads);
     for (size_t i = 0; i < fighters.size(); ++i) {
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.u64 = i;
-        ::epoll_ctl(ep, EPOLL_CTL_ADD, fighters[i].fd, &ev);
-        fighters[i].nextEvent = start + period * static_cast<long>(i) / static_cast<long>(n);
+        Player p;
+        p.f = &fighters[i];
+        p.udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (p.udp < 0 || ::bind(p.udp, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            ::connect(p.udp, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+            std::abort();
+        byThread[i % threads].push_back(std::move(p));
     }
-    std::vector<double> latenciesMs;
-    long sent = 0, ownBack = 0, received = 0;
-    const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kRoomLoadSeconds));
+
+    std::vector<PathFigures> tcpOf(threads), udpOf(threads);
+    double serverCpu0 = 0, serverCpu1 = 0;
+    Clock::time_point wall0, wall1;
     for (auto _ : state) {
-        char buf[65536];
-        epoll_event events[512];
-        while (Clock::now() < end + std::chrono::milliseconds(300)) {
-            const auto now = Clock::now();
-            if (now < end) {
-                for (Fighter& f : fighters) {
-                    if (f.nextEvent > now) continue;
-                    ControlEvent e;
-                    e.kind = kBattleEventMoveRight;
-                    e.seat = f.seat;
-                    e.x = 100;
-                    e.y = 100;
-                    e.roomId = f.room;
-                    e.sequence = f.seq++;
-                    const ControlEventWords w = packControlEvent(e);
-                    game::ProtocolUserCtrlEvent_1039 m;
-                    m.set_field1(w.word);
-                    m.set_field2(w.field2);
-                    m.set_field3(w.field3);
-                    sendAll(f.fd, frameOf(ID_ProtocolUserCtrlEvent_1039, m, f.room));
-                    f.inFlight.push_back(now);
-                    f.nextEvent += period;
-                    ++sent;
-                }
-            }
-            int k = ::epoll_wait(ep, events, 512, 0);
-            if (k == 0) std::this_thread::yield();
-            for (int e = 0; e < k; ++e) {
-                Fighter& f = fighters[events[e].data.u64];
-                ssize_t got = ::recv(f.fd, buf, sizeof buf, MSG_DONTWAIT);
-                if (got <= 0) continue;
-                const auto arrived = Clock::now();
-                f.pending.append(buf, static_cast<size_t>(got));
-                size_t at = 0;
-                while (f.pending.size() - at >= NetFrameHeader::kSize) {
-                    NetFrameHeader h = NetFrameHeader::decode(reinterpret_cast<const uint8_t*>(f.pending.data() + at));
-                    const size_t total = NetFrameHeader::kSize + static_cast<size_t>(h.bodyLength);
-                    if (f.pending.size() - at < total) break;
-                    if (h.msgId == ID_ProtocolUserCtrlEventAck_1040) {
-                        ++received;
-                        // The seat is in the first field's word (bits 24-27): read without a full
-                        // parse, so the simulated clients keep up with eight copies of each event.
-                        const uint8_t* b = reinterpret_cast<const uint8_t*>(f.pending.data() + at + NetFrameHeader::kSize);
-                        uint64_t word = 0;
-                        for (int i = 1, shift = 0; i < 11 && i < h.bodyLength; ++i, shift += 7) {
-                            word |= uint64_t(b[i] & 0x7F) << shift;
-                            if (!(b[i] & 0x80)) break;
-                        }
-                        const int seat = int((uint32_t(word) >> 24) & 0xF);
-                        if (seat == f.seat && !f.inFlight.empty()) {
-                            latenciesMs.push_back(std::chrono::duration<double, std::milli>(arrived - f.inFlight.front()).count());
-                            f.inFlight.pop_front();
-                            ++ownBack;
-                        }
-                    }
-                    at += total;
-                }
-                f.pending.erase(0, at);
-            }
-        }
+        const auto start = Clock::now() + std::chrono::milliseconds(100);
+        const auto end =
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kRoomLoadSeconds));
+        std::vector<std::thread> clients;
+        for (size_t t = 0; t < threads; ++t)
+            clients.emplace_back([&, t] {
+                pinThisThread({clientCpus[t]});
+                runClients(byThread[t], start, end, &tcpOf[t], &udpOf[t]);
+            });
+        std::this_thread::sleep_until(start);
+        wall0 = Clock::now();
+        serverCpu0 = cpuSeconds(serverClock);
+        std::this_thread::sleep_until(end);
+        wall1 = Clock::now();
+        serverCpu1 = cpuSeconds(serverClock);
+        for (std::thread& c : clients) c.join();
     }
     stop = true;
     server.requestStop();
     loop.join();
     for (Fighter& f : fighters) ::close(f.fd);
-    ::close(ep);
-    std::sort(latenciesMs.begin(), latenciesMs.end());
-    auto pct = [&](double p) {
-        return latenciesMs.empty() ? 0.0 : latenciesMs[std::min(latenciesMs.size() - 1, static_cast<size_t>(p * latenciesMs.size()))];
-    };
-    const double share = sent ? static_cast<double>(ownBack) / static_cast<double>(sent) : 0;
+    for (auto& list : byThread)
+        for (Player& p : list) ::close(p.udp);
+    PathFigures tcp, udp;
+    for (size_t t = 0; t < threads; ++t) {
+        tcp.add(tcpOf[t]);
+        udp.add(udpOf[t]);
+    }
+    std::sort(tcp.latenciesMs.begin(), tcp.latenciesMs.end());
+    std::sort(udp.latenciesMs.begin(), udp.latenciesMs.end());
+    const double tcpShare = tcp.sent ? double(tcp.ownBack) / double(tcp.sent) : 0;
+    const double udpShare = udp.sent ? double(udp.ownBack) / double(udp.sent) : 0;
+    const double cpuShare = (serverCpu1 - serverCpu0) / std::chrono::duration<double>(wall1 - wall0).count();
     state.counters["rooms"] = rooms;
-    state.counters["events_sent"] = static_cast<double>(sent);
-    state.counters["relayed_per_s"] = static_cast<double>(received) / kRoomLoadSeconds;
-    state.counters["relayed_pct"] = 100 * share;
-    state.counters["p50_ms"] = pct(0.5);
-    state.counters["p99_ms"] = pct(0.99);
-    state.counters["held"] = (pct(0.99) < kRoomHeldP99Ms && share > 0.999) ? 1 : 0;
+    state.counters["client_threads"] = double(threads);
+    state.counters["server_cpu"] = double(serverCpu[0]);
+    state.counters["events_sent"] = double(tcp.sent);
+    state.counters["tcp_relayed_per_s"] = double(tcp.received) / kRoomLoadSeconds;
+    state.counters["udp_relayed_per_s"] = double(udp.received) / kRoomLoadSeconds;
+    state.counters["tcp_relayed_pct"] = 100 * tcpShare;
+    state.counters["udp_relayed_pct"] = 100 * udpShare;
+    state.counters["tcp_p50_ms"] = percentile(tcp.latenciesMs, 0.5);
+    state.counters["tcp_p99_ms"] = percentile(tcp.latenciesMs, 0.99);
+    state.counters["udp_p50_ms"] = percentile(udp.latenciesMs, 0.5);
+    state.counters["udp_p99_ms"] = percentile(udp.latenciesMs, 0.99);
+    state.counters["server_core_pct"] = 100 * cpuShare;
+    const double p99 = std::max(percentile(tcp.latenciesMs, 0.99), percentile(udp.latenciesMs, 0.99));
+    state.counters["held"] = (p99 < kRoomHeldP99Ms && tcpShare > 0.999 && udpShare > 0.999 && cpuShare < 0.95) ? 1 : 0;
+    pinThisThread(cpus);
     cocos2d::setLogSink(nullptr);
 }
 } // namespace roombench
 
-BENCHMARK(roombench::BM_PlayServerRooms)->Arg(10)->Arg(100)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(roombench::BM_PlayServerRooms)
+    ->Arg(10)
+    ->Arg(100)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
