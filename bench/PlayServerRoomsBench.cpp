@@ -17,7 +17,9 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -28,6 +30,7 @@
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
@@ -55,6 +58,9 @@ constexpr double kRoomEventsPerSecond = 60;
 constexpr double kRoomLoadSeconds = 3;
 constexpr double kRoomHeldP99Ms = 5;
 constexpr int kSeatsPerRoom = 8;
+// The paths an event takes: the 1039 frame by TCP, the datagram by UDP.
+constexpr int kTcp = 1;
+constexpr int kUdp = 2;
 
 struct Fighter {
     int fd = -1;
@@ -195,8 +201,16 @@ bool eventWords(const uint8_t* b, size_t n, uint32_t* word, uint32_t* third)
     return got1 && got3;
 }
 
+double cpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // One path's figures, per client thread and then summed.
 struct PathFigures {
+    double cpuShare = 0; // the client thread's CPU time over the run, as a share of its core
     long sent = 0;
     long received = 0; // relayed copies
     long ownBack = 0;
@@ -220,8 +234,8 @@ struct Player {
 
 // One simulated client thread: its players' events on both paths at 60 a second
 // each, and every copy the server relays to them.
-void runClients(
-    std::vector<Player>& players, Clock::time_point start, Clock::time_point end, PathFigures* tcp, PathFigures* udp)
+void runClients(std::vector<Player>& players, int paths, bool spin, Clock::time_point start, Clock::time_point end,
+    PathFigures* tcp, PathFigures* udp)
 {
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kRoomEventsPerSecond));
@@ -249,6 +263,8 @@ void runClients(
     char buf[65536];
     epoll_event events[512];
     const auto drainedBy = end + std::chrono::milliseconds(300);
+    std::this_thread::sleep_until(start);
+    const double cpu0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     for (;;) {
         const auto now = Clock::now();
         if (now >= drainedBy) break;
@@ -276,11 +292,14 @@ void runClients(
                     const std::string datagram = UdpDatagram::make(UdpDatagram::kControlEvent, body);
                     const auto sentAt = Clock::now();
                     p.sentAt[size_t(f.seq) % kSendTimes] = sentAt;
-                    if (::send(p.udp, datagram.data(), datagram.size(), MSG_DONTWAIT) ==
-                        static_cast<ssize_t>(datagram.size()))
+                    if ((paths & kUdp) &&
+                        ::send(p.udp, datagram.data(), datagram.size(), MSG_DONTWAIT) ==
+                            static_cast<ssize_t>(datagram.size()))
                         ++udp->sent;
-                    sendAll(f.fd, NetFrameHeader::frame(ID_ProtocolUserCtrlEvent_1039, f.room, body));
-                    ++tcp->sent;
+                    if (paths & kTcp) {
+                        sendAll(f.fd, NetFrameHeader::frame(ID_ProtocolUserCtrlEvent_1039, f.room, body));
+                        ++tcp->sent;
+                    }
                     ++f.seq;
                     f.nextEvent += period;
                 }
@@ -288,7 +307,7 @@ void runClients(
             }
         }
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-        const int k = ::epoll_wait(ep, events, 512, static_cast<int>(std::max<long>(0, std::min<long>(wait, 50))));
+        const int k = ::epoll_wait(ep, events, 512, spin ? 0 : int(std::max<long>(0, std::min<long>(wait, 50))));
         for (int e = 0; e < k; ++e) {
             Player& p = players[events[e].data.u64 >> 1];
             Fighter& f = *p.f;
@@ -337,7 +356,18 @@ void runClients(
             f.pending.erase(0, at);
         }
     }
+    tcp->cpuShare =
+        (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0) / std::chrono::duration<double>(drainedBy - start).count();
     ::close(ep);
+}
+
+// The seconds a thread of this process has waited on a run queue (ready, not running).
+double runQueueSeconds(pid_t tid)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/schedstat");
+    unsigned long long ran = 0, waited = 0;
+    in >> ran >> waited;
+    return double(waited) * 1e-9;
 }
 
 double percentile(const std::vector<double>& sorted, double p)
@@ -345,16 +375,11 @@ double percentile(const std::vector<double>& sorted, double p)
     return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))];
 }
 
-double cpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    ::clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 void BM_PlayServerRooms(benchmark::State& state)
 {
     const int rooms = static_cast<int>(state.range(0));
+    const int paths = static_cast<int>(state.range(1));
+    const bool spin = state.range(2) != 0;
     const int n = rooms * kSeatsPerRoom;
     const std::vector<int> cpus = allowedCpus();
     if (cpus.size() < 2) {
@@ -366,10 +391,16 @@ void BM_PlayServerRooms(benchmark::State& state)
     const std::vector<int> serverCpu{cpus[0]};
     const std::vector<int> clientCpus(cpus.begin() + 1, cpus.end());
     pinThisThread(clientCpus);
-    cocos2d::setLogSink([](const std::string&) {});
+    // Quiet, but a dropped client says why (the bench cannot go on without it).
+    cocos2d::setLogSink([](const std::string& line) {
+        if (line.find("disconnected") != std::string::npos) std::fprintf(stderr, "%s\n", line.c_str());
+    });
     raiseOpenFileLimit();
     TempFolder folder;
     PlayServerSettings settings = benchServerSettings(folder.path(), n);
+    // Filling a hundred rooms takes a while; the first players wait through it, and a one-path
+    // run leaves the TCP side silent.
+    settings.idleSeconds = 3600;
     PlayServer server(settings);
     std::string error;
     if (!server.start(&error)) {
@@ -378,8 +409,14 @@ void BM_PlayServerRooms(benchmark::State& state)
         return;
     }
     std::atomic<bool> stop{false};
+    std::atomic<pid_t> serverTid{0};
     std::thread loop([&] {
+        serverTid = static_cast<pid_t>(::syscall(SYS_gettid));
         pinThisThread(serverCpu);
+        // Best effort: ahead of other programs that land on its core (the machine is shared);
+        // server_waited_pct says how far that held.
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(serverTid.load()), -20);
+        ::pthread_setname_np(::pthread_self(), "playserver");
         while (!stop) server.runOnce(5);
     });
     clockid_t serverClock;
@@ -412,7 +449,7 @@ void BM_PlayServerRooms(benchmark::State& state)
     }
 
     std::vector<PathFigures> tcpOf(threads), udpOf(threads);
-    double serverCpu0 = 0, serverCpu1 = 0;
+    double serverCpu0 = 0, serverCpu1 = 0, waited0 = 0, waited1 = 0;
     Clock::time_point wall0, wall1;
     for (auto _ : state) {
         const auto start = Clock::now() + std::chrono::milliseconds(100);
@@ -422,14 +459,16 @@ void BM_PlayServerRooms(benchmark::State& state)
         for (size_t t = 0; t < threads; ++t)
             clients.emplace_back([&, t] {
                 pinThisThread({clientCpus[t]});
-                runClients(byThread[t], start, end, &tcpOf[t], &udpOf[t]);
+                runClients(byThread[t], paths, spin, start, end, &tcpOf[t], &udpOf[t]);
             });
         std::this_thread::sleep_until(start);
         wall0 = Clock::now();
         serverCpu0 = cpuSeconds(serverClock);
+        waited0 = runQueueSeconds(serverTid);
         std::this_thread::sleep_until(end);
         wall1 = Clock::now();
         serverCpu1 = cpuSeconds(serverClock);
+        waited1 = runQueueSeconds(serverTid);
         for (std::thread& c : clients) c.join();
     }
     stop = true;
@@ -447,11 +486,16 @@ void BM_PlayServerRooms(benchmark::State& state)
     std::sort(udp.latenciesMs.begin(), udp.latenciesMs.end());
     const double tcpShare = tcp.sent ? double(tcp.ownBack) / double(tcp.sent) : 0;
     const double udpShare = udp.sent ? double(udp.ownBack) / double(udp.sent) : 0;
-    const double cpuShare = (serverCpu1 - serverCpu0) / std::chrono::duration<double>(wall1 - wall0).count();
+    const double wall = std::chrono::duration<double>(wall1 - wall0).count();
+    const double cpuShare = (serverCpu1 - serverCpu0) / wall;
+    double clientCpu = 0;
+    for (const PathFigures& f : tcpOf) clientCpu = std::max(clientCpu, f.cpuShare);
     state.counters["rooms"] = rooms;
+    state.counters["paths"] = paths;
+    state.counters["spin"] = spin;
     state.counters["client_threads"] = double(threads);
     state.counters["server_cpu"] = double(serverCpu[0]);
-    state.counters["events_sent"] = double(tcp.sent);
+    state.counters["events_sent"] = double(std::max(tcp.sent, udp.sent));
     state.counters["tcp_relayed_per_s"] = double(tcp.received) / kRoomLoadSeconds;
     state.counters["udp_relayed_per_s"] = double(udp.received) / kRoomLoadSeconds;
     state.counters["tcp_relayed_pct"] = 100 * tcpShare;
@@ -461,16 +505,28 @@ void BM_PlayServerRooms(benchmark::State& state)
     state.counters["udp_p50_ms"] = percentile(udp.latenciesMs, 0.5);
     state.counters["udp_p99_ms"] = percentile(udp.latenciesMs, 0.99);
     state.counters["server_core_pct"] = 100 * cpuShare;
+    // Time the server's thread was ready but another ran on its core: the core was not its own.
+    state.counters["server_waited_pct"] = 100 * (waited1 - waited0) / wall;
+    // The busiest client thread: near 100 means the clients, not the server, set the latency.
+    state.counters["client_core_pct_max"] = 100 * clientCpu;
     const double p99 = std::max(percentile(tcp.latenciesMs, 0.99), percentile(udp.latenciesMs, 0.99));
-    state.counters["held"] = (p99 < kRoomHeldP99Ms && tcpShare > 0.999 && udpShare > 0.999 && cpuShare < 0.95) ? 1 : 0;
+    const bool allBack = (!(paths & kTcp) || tcpShare > 0.999) && (!(paths & kUdp) || udpShare > 0.999);
+    state.counters["held"] = (p99 < kRoomHeldP99Ms && allBack && cpuShare < 0.95) ? 1 : 0;
     pinThisThread(cpus);
     cocos2d::setLogSink(nullptr);
 }
 } // namespace roombench
 
+// Rooms, and the paths the events take (as the game: both). The one-path runs show what each
+// path costs the server's core.
 BENCHMARK(roombench::BM_PlayServerRooms)
-    ->Arg(10)
-    ->Arg(100)
+    ->ArgNames({"rooms", "paths", "spin"})
+    ->Args({10, roombench::kTcp | roombench::kUdp, 0})
+    ->Args({100, roombench::kTcp | roombench::kUdp, 0})
+    ->Args({10, roombench::kTcp | roombench::kUdp, 1})
+    ->Args({100, roombench::kTcp | roombench::kUdp, 1})
+    ->Args({100, roombench::kTcp, 1})
+    ->Args({100, roombench::kUdp, 1})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -32,6 +32,16 @@ constexpr size_t kReadChunk = 64 * 1024;
 // One connection may not hog the loop: at most this much is read from it per wake-up.
 constexpr size_t kReadPerWake = 256 * 1024;
 constexpr int64_t kSweepIntervalMs = 1000;
+// Ready descriptors taken per wait: every client of a hundred full rooms fits in one.
+constexpr int kEpollBatch = 1024;
+// Datagrams read per system call, and at most this many per turn, so a flood on the UDP port
+// cannot starve the TCP clients.
+constexpr int kDatagramBatch = 64;
+constexpr int kDatagramsPerTurn = 1024;
+// Queued outgoing datagrams: a full batch of received events relayed to eight seats each.
+constexpr size_t kDatagramsOut = size_t(kDatagramBatch) * 8;
+// Room for the bursts of a hundred rooms between two turns.
+constexpr int kDatagramBufferBytes = 4 * 1024 * 1024;
 
 void makeFolder(const std::string& path)
 {
@@ -41,6 +51,14 @@ void makeFolder(const std::string& path)
     }
 }
 } // namespace
+
+struct PlayServer::OutgoingDatagrams {
+    uint8_t bytes[kDatagramsOut][UdpDatagram::kMaxSize];
+    sockaddr_in to[kDatagramsOut];
+    iovec parts[kDatagramsOut];
+    mmsghdr headers[kDatagramsOut];
+    size_t count = 0;
+};
 
 const char* serviceName(ServiceKind kind)
 {
@@ -178,8 +196,8 @@ void PlayServer::run()
 
 void PlayServer::runOnce(int timeoutMs)
 {
-    epoll_event events[256];
-    int n = ::epoll_wait(_epoll, events, 256, timeoutMs);
+    epoll_event events[kEpollBatch];
+    int n = ::epoll_wait(_epoll, events, kEpollBatch, timeoutMs);
     for (int i = 0; i < n; ++i) {
         const uint64_t key = events[i].data.u64;
         if (key == kWakeKey) {
@@ -201,8 +219,9 @@ void PlayServer::runOnce(int timeoutMs)
         if (!c->closing && (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) onReadable(*c);
     }
     if (_passwordWork) _passwordWork->deliverFinished();
-    // Replies made outside a client's own read (password results) go out now rather than
-    // on its next request.
+    flushDatagrams();
+    // Every connection's output of this turn goes out now, in one write each: a relayed event
+    // reaches eight connections, and each of them may take several events in one turn.
     std::vector<uint64_t> unsent;
     unsent.swap(_unsent);
     for (uint64_t id : unsent) {
@@ -211,6 +230,7 @@ void PlayServer::runOnce(int timeoutMs)
     }
     closeDropped();
     if (_clock.steadyMillis() - _lastSweepMs >= kSweepIntervalMs) sweepIdle();
+    flushDatagrams();
 }
 
 namespace {
@@ -324,8 +344,8 @@ void PlayServer::onReadable(ServerConnection& c)
         }
         return;
     }
+    // Its replies go out at the end of the turn (sendBytes queued the connection).
     handleFrames(c);
-    if (!c.closing) flush(c);
 }
 
 void PlayServer::handleFrames(ServerConnection& c)
@@ -483,6 +503,10 @@ bool PlayServer::openDatagramPort(std::string* error)
         *error = "battle datagram port " + std::to_string(_settings.udpPort) + ": " + std::strerror(errno);
         return false;
     }
+    // Best effort: the system may cap it lower.
+    const int bufferBytes = kDatagramBufferBytes;
+    ::setsockopt(_udpFd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+    ::setsockopt(_udpFd, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
     socklen_t size = sizeof address;
     ::getsockname(_udpFd, reinterpret_cast<sockaddr*>(&address), &size);
     _udpPort = ntohs(address.sin_port);
@@ -495,31 +519,85 @@ bool PlayServer::openDatagramPort(std::string* error)
 
 void PlayServer::receiveDatagrams()
 {
-    // A bounded number per turn, so a flood on the UDP port cannot starve the TCP clients.
-    for (int i = 0; i < 1024; ++i) {
-        uint8_t buffer[UdpDatagram::kMaxSize];
-        sockaddr_in from{};
-        socklen_t size = sizeof from;
-        const ssize_t n = ::recvfrom(_udpFd, buffer, sizeof buffer, MSG_DONTWAIT | MSG_TRUNC,
-                                     reinterpret_cast<sockaddr*>(&from), &size);
-        if (n < 0) return;
-        if (static_cast<size_t>(n) > sizeof buffer || from.sin_family != AF_INET) {
-            cocos2d::log("battle datagram of %zd bytes dropped", n);
-            continue;
+    uint8_t buffers[kDatagramBatch][UdpDatagram::kMaxSize];
+    sockaddr_in from[kDatagramBatch];
+    iovec parts[kDatagramBatch];
+    mmsghdr headers[kDatagramBatch];
+    for (int taken = 0; taken < kDatagramsPerTurn;) {
+        for (int i = 0; i < kDatagramBatch; ++i) {
+            parts[i] = {buffers[i], sizeof buffers[i]};
+            headers[i] = {};
+            headers[i].msg_hdr.msg_name = &from[i];
+            headers[i].msg_hdr.msg_namelen = sizeof from[i];
+            headers[i].msg_hdr.msg_iov = &parts[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
         }
-        _services->onDatagram(buffer, static_cast<size_t>(n), from.sin_addr.s_addr, ntohs(from.sin_port));
+        // MSG_TRUNC: a datagram longer than the buffer reports its whole length, and is refused.
+        const int n = ::recvmmsg(_udpFd, headers, kDatagramBatch, MSG_DONTWAIT | MSG_TRUNC, nullptr);
+        if (n <= 0) break;
+        taken += n;
+        for (int i = 0; i < n; ++i) {
+            const size_t size = headers[i].msg_len;
+            if (size > sizeof buffers[i] || from[i].sin_family != AF_INET) {
+                cocos2d::log("battle datagram of %zu bytes dropped", size);
+                continue;
+            }
+            _services->onDatagram(buffers[i], size, from[i].sin_addr.s_addr, ntohs(from[i].sin_port));
+        }
+        // Sent before the buffers are read into again, and before the next wait.
+        flushDatagrams();
+        if (n < kDatagramBatch) break;
     }
 }
 
 void PlayServer::sendDatagram(uint32_t address, uint16_t port, const std::string& bytes)
 {
+    sendDatagram(address, port, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+void PlayServer::sendDatagram(uint32_t address, uint16_t port, const uint8_t* bytes, size_t size)
+{
     if (_udpFd < 0) return;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = address;
-    to.sin_port = htons(port);
-    (void)::sendto(_udpFd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to),
-                   sizeof to);
+    if (size > UdpDatagram::kMaxSize) {
+        // Larger than a queue slot (nothing relayed is): after the queued ones, on its own.
+        flushDatagrams();
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = address;
+        to.sin_port = htons(port);
+        (void)::sendto(_udpFd, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        return;
+    }
+    if (!_datagramsOut) _datagramsOut = std::make_unique<OutgoingDatagrams>();
+    OutgoingDatagrams& out = *_datagramsOut;
+    if (out.count == kDatagramsOut) flushDatagrams();
+    const size_t k = out.count++;
+    std::memcpy(out.bytes[k], bytes, size);
+    out.to[k] = {};
+    out.to[k].sin_family = AF_INET;
+    out.to[k].sin_addr.s_addr = address;
+    out.to[k].sin_port = htons(port);
+    out.parts[k] = {out.bytes[k], size};
+    out.headers[k] = {};
+    out.headers[k].msg_hdr.msg_name = &out.to[k];
+    out.headers[k].msg_hdr.msg_namelen = sizeof out.to[k];
+    out.headers[k].msg_hdr.msg_iov = &out.parts[k];
+    out.headers[k].msg_hdr.msg_iovlen = 1;
+}
+
+void PlayServer::flushDatagrams()
+{
+    if (!_datagramsOut || _datagramsOut->count == 0) return;
+    OutgoingDatagrams& out = *_datagramsOut;
+    // As with one sendto each: a datagram the system refuses (a full buffer, an unreachable
+    // port) is lost and the rest still go.
+    for (size_t at = 0; at < out.count;) {
+        const int sent = ::sendmmsg(_udpFd, out.headers + at, static_cast<unsigned>(out.count - at),
+                                    MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        at += sent > 0 ? static_cast<size_t>(sent) : 1;
+    }
+    out.count = 0;
 }
 
 void PlayServer::sweepIdle()

@@ -66,7 +66,10 @@ public:
                    int roomWord = 0);
     void sendBytes(ServerConnection& connection, const std::string& bytes);
     // One datagram from the UDP port (address in network order, port in host order).
+    // Datagrams are queued and go out together (one system call for many) once the datagrams in
+    // hand are handled and at the latest at the end of the loop's turn, in the order queued.
     void sendDatagram(uint32_t address, uint16_t port, const std::string& bytes);
+    void sendDatagram(uint32_t address, uint16_t port, const uint8_t* bytes, size_t size);
     // Logs the reason with the client's id and drops it once the current call returns.
     void drop(ServerConnection& connection, const std::string& why);
     ServerConnection* findConnection(uint64_t id);
@@ -97,6 +100,7 @@ private:
     void sweepIdle();
     bool openDatagramPort(std::string* error);
     void receiveDatagrams();
+    void flushDatagrams();
 
     PlayServerSettings _settings;
     Clock _clock;
@@ -104,6 +108,10 @@ private:
     int _wakeFd = -1;
     int _udpFd = -1;
     int _udpPort = 0;
+    // Queued datagrams: their bytes, addresses and headers, kept between turns so the relay
+    // allocates nothing per datagram.
+    struct OutgoingDatagrams;
+    std::unique_ptr<OutgoingDatagrams> _datagramsOut;
     std::atomic<bool> _stop{false};
     std::vector<Listener> _listeners;
     std::unordered_map<uint64_t, std::unique_ptr<ServerConnection>> _connections;

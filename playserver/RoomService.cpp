@@ -41,7 +41,7 @@ int64_t RoomService::nowMs() const
 
 ServerConnection* RoomService::seatConnection(const Seat& seat)
 {
-    return seat.connection ? _server.findConnection(seat.connection) : nullptr;
+    return seat.connection ? seat.link : nullptr;
 }
 
 RoomService::Place RoomService::placeOf(const ServerConnection& c)
@@ -125,6 +125,7 @@ void RoomService::seatPlayer(ServerConnection& c, Room& room, int seat)
     Seat& s = room.seats[seat];
     s = Seat();
     s.connection = c.id;
+    s.link = &c;
     s.playerId = c.player->playerId;
     s.lastHeartMs = nowMs();
     _roomOfConnection[c.id] = room.id;

@@ -40,6 +40,9 @@ public:
 
     struct Seat {
         uint64_t connection = 0; // 0: empty
+        // The connection itself while it sits (the server keeps it until the seat is left), so
+        // the relay finds its eight seats without a look-up each.
+        ServerConnection* link = nullptr;
         int64_t playerId = 0;
         bool ready = false;
         bool locked = false;
@@ -161,7 +164,7 @@ private:
     bool fullyReady(const Room& room) const;
     bool bothHalvesSeated(const Room& room) const;
     void tryMatch(Room& room);
-    void relayDatagram(const Room& room, const std::string& datagram);
+    void relayDatagram(const Room& room, const uint8_t* bytes, size_t size);
     ServerConnection* seatConnection(const Seat& seat);
     int64_t nowMs() const;
 
@@ -175,4 +178,8 @@ private:
     int _nextRoomId = kFirstRoomId;
     int64_t _nextBattle = 1;
     uint64_t _relayed = 0;
+    // The relay's message and frame, reused from event to event.
+    com::Qandorix::protocol::game::ProtocolUserCtrlEventAck_1040 _relayEvent;
+    std::string _relayBody;
+    std::string _relayFrame;
 };

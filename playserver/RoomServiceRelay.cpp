@@ -5,8 +5,10 @@
 #include <arpa/inet.h>
 
 #include "PlayServer.h"
+#include "ProtocolCodec.h"
 #include "ProtocolMessageId.h"
 #include "base/Log.h"
+#include "net/NetFrameHeader.h"
 #include "net/UdpDatagram.h"
 #include "net/WordPacking.h"
 
@@ -26,7 +28,9 @@ void RoomService::onControlEvent(ServerConnection& c, const game::ProtocolUserCt
         cocos2d::log("client %llu: control event before the log-in: ignored", clientId(c));
         return;
     }
-    game::ProtocolUserCtrlEventAck_1040 relay;
+    // Kept between events, so its repeated field allocates nothing once grown.
+    game::ProtocolUserCtrlEventAck_1040& relay = _relayEvent;
+    relay.Clear();
     relay.set_field1(event.field1());
     relay.set_field2(event.field2());
     relay.set_field3(event.field3());
@@ -51,7 +55,14 @@ void RoomService::onControlEvent(ServerConnection& c, const game::ProtocolUserCt
     if (e.kind == kBattleEventDestroyed && e.value == 0 && event.field4_size() > 0 && validSeat(event.field4(0)))
         ++room.seats[event.field4(0)].deaths;
     ++_relayed;
-    sendToRoom(room, ID_ProtocolUserCtrlEventAck_1040, relay);
+    // One frame for every seat, built in buffers kept between events.
+    if (!ProtocolCodec::Serialize(relay, &_relayBody)) return;
+    uint8_t head[NetFrameHeader::kSize];
+    NetFrameHeader::make(ID_ProtocolUserCtrlEventAck_1040, room.id, _relayBody.size()).encode(head);
+    _relayFrame.assign(reinterpret_cast<const char*>(head), sizeof head);
+    _relayFrame += _relayBody;
+    for (const Seat& s : room.seats)
+        if (ServerConnection* to = seatConnection(s)) _server.sendBytes(*to, _relayFrame);
 }
 
 void RoomService::onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAddress, uint16_t fromPort)
@@ -82,11 +93,11 @@ void RoomService::onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAdd
         return;
     }
     ++_relayed;
-    relayDatagram(room, std::string(reinterpret_cast<const char*>(bytes), size));
+    relayDatagram(room, bytes, size);
 }
 
-void RoomService::relayDatagram(const Room& room, const std::string& datagram)
+void RoomService::relayDatagram(const Room& room, const uint8_t* bytes, size_t size)
 {
     for (const Seat& s : room.seats)
-        if (s.connection && s.udpPort) _server.sendDatagram(s.udpAddress, s.udpPort, datagram);
+        if (s.connection && s.udpPort) _server.sendDatagram(s.udpAddress, s.udpPort, bytes, size);
 }
