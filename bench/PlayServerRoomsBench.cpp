@@ -114,7 +114,11 @@ void fillRoom(std::vector<Fighter>& room, int accountPort, int gamePort, int fir
         ready.set_field2(room[size_t(i)].seat);
         ready.set_field3(1);
         sendAll(room[size_t(i)].fd, frameOf(ID_ProtocolCreateRoomHeroReady_2522, ready));
-        awaitFrame(room[size_t(i)].fd, ID_ProtocolCreateRoomHeroReadyAck_2523);
+        // Its own seat's answer: the others' readiness reaches it too, and the start must not
+        // overtake this one.
+        game::ProtocolCreateRoomHeroReadyAck_2523 readyAck;
+        do ProtocolCodec::Parse(awaitFrame(room[size_t(i)].fd, ID_ProtocolCreateRoomHeroReadyAck_2523), &readyAck);
+        while (readyAck.field2() != room[size_t(i)].seat);
     }
     game::ProtocolPlayGame_1037 start;
     start.set_field1(id);

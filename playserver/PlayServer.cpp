@@ -40,8 +40,11 @@ constexpr int kDatagramBatch = 64;
 constexpr int kDatagramsPerTurn = 1024;
 // Queued outgoing datagrams: a full batch of received events relayed to eight seats each.
 constexpr size_t kDatagramsOut = size_t(kDatagramBatch) * 8;
-// Room for the bursts of a hundred rooms between two turns.
-constexpr int kDatagramBufferBytes = 4 * 1024 * 1024;
+// Received: room for a burst from every seat of a hundred rooms (some 500 small datagrams),
+// and no more: past that a datagram would wait long enough to be stale, and its TCP copy
+// comes anyway. Sent: a full queue of relayed datagrams fits while the last one still leaves.
+constexpr int kDatagramReceiveBytes = 512 * 1024;
+constexpr int kDatagramSendBytes = 1024 * 1024;
 
 void makeFolder(const std::string& path)
 {
@@ -503,10 +506,9 @@ bool PlayServer::openDatagramPort(std::string* error)
         *error = "battle datagram port " + std::to_string(_settings.udpPort) + ": " + std::strerror(errno);
         return false;
     }
-    // Best effort: the system may cap it lower.
-    const int bufferBytes = kDatagramBufferBytes;
-    ::setsockopt(_udpFd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
-    ::setsockopt(_udpFd, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
+    // Best effort: the system may cap them lower.
+    ::setsockopt(_udpFd, SOL_SOCKET, SO_RCVBUF, &kDatagramReceiveBytes, sizeof kDatagramReceiveBytes);
+    ::setsockopt(_udpFd, SOL_SOCKET, SO_SNDBUF, &kDatagramSendBytes, sizeof kDatagramSendBytes);
     socklen_t size = sizeof address;
     ::getsockname(_udpFd, reinterpret_cast<sockaddr*>(&address), &size);
     _udpPort = ntohs(address.sin_port);
