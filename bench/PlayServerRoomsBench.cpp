@@ -1,16 +1,20 @@
-// The play server's rooms under load: 10 and 100 rooms of eight players each
-// (up to 800 clients over loopback) fighting at once, every client sending a
-// control event for its own seat 60 times a second, as the game does: the same
-// event as a 1039 frame by TCP and as a datagram on the UDP port. The server
-// relays each to the eight seats of its room on both paths. The server's loop
-// runs on one core of its own (the first the process may use); the clients run
-// on threads on the other cores, so the figures are the server's. Reported per
-// path (tcp_, udp_): relayed events per second (copies the clients received),
-// the added latency measured on each sender's own copy (median, 99th
-// percentile) and the share of own copies back; and the server thread's CPU
-// time as a share of one core over the load, so the figure says whether one
-// core holds it. "held": both paths' 99th percentile under 5 ms, everything
-// relayed, and the server's core not saturated.
+// The play server's rooms under load: 10 and 100 rooms of eight players each (up to 800 clients
+// over loopback) fighting at once, every client sending a control event for its own seat 60 times
+// a second, as the game does: the same event as a 1039 frame by TCP and as a datagram on the UDP
+// port. The server relays each to the eight seats of its room on both paths. The server's loop
+// runs on one core of its own (the first the process may use); the clients run on threads on the
+// other cores, so the figures are the server's. Reported per path (tcp_, udp_): relayed events per
+// second (copies the clients received), the added latency measured on each sender's own copy
+// (median, 99th percentile) and the share of own copies back; the server thread's CPU time as a
+// share of one core over the load (server_core_pct), so the figure says whether one core holds
+// it, and the time it was ready but another program held its core (server_waited_pct: the
+// machine is shared). "held": both paths' 99th percentile under 5 ms, everything relayed, and
+// the server's core not saturated.
+//
+// Over loopback the server's core also pays the clients' receiving (the kernel delivers each
+// packet to its socket in the sender's system call); a real network does that on the players'
+// machines. The one-path runs show each path's cost; with "spin" the clients never sleep, so
+// waking them costs the server's core nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
