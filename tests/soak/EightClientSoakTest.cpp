@@ -31,11 +31,11 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 
 constexpr int kClients = 8;
-// Design pixels. The clients that place a tank by its stop word agree to the rounding of the
-// printout; the seat's own client may differ by the word's truncated fraction plus one step of
-// a hero pushed against a block (about 4.3 at the heroes' speed), so two steps are allowed.
-constexpr double kRemoteTolerance = 0.15;
-constexpr double kOwnTolerance = 9.0;
+// Design pixels. Below kSameSpot two views are the same place (the word's truncated fraction
+// and the printout's rounding); settled tanks may stand apart up to a hiding block's reach
+// (38) and a physics step (see difference()).
+constexpr double kSameSpot = 1.0;
+constexpr double kSettledTolerance = 42.0;
 // A picture may still be on its way (a state sync behind a late copy): asked again this often
 // before a difference counts.
 constexpr int kSnapshotAttempts = 4;
@@ -49,6 +49,7 @@ int envInt(const char* name, int fallback)
 struct SeatView {
     double x = 0, y = 0;
     int hp = 0, alive = 0, deaths = 0;
+    int stopSeq = -1, stopX = 0, stopY = 0;
 };
 struct Snapshot {
     int applied = 0, dups = 0, stops = 0, corrected = 0;
@@ -68,19 +69,23 @@ Snapshot parseSnapshot(const std::string& line)
     while (seats >> token) {
         int seat = -1;
         SeatView v;
-        if (std::sscanf(token.c_str(), "%d:%lf,%lf,%d,%d,%d", &seat, &v.x, &v.y, &v.hp, &v.alive, &v.deaths) == 6)
+        if (std::sscanf(token.c_str(), "%d:%lf,%lf,%d,%d,%d,%d,%d,%d", &seat, &v.x, &v.y, &v.hp, &v.alive, &v.deaths,
+                        &v.stopSeq, &v.stopX, &v.stopY) == 9)
             s.seats[seat] = v;
     }
     return s;
 }
 
-// What the clients disagree on, or "". Every client but the seat's own places a tank where its
-// stop word says (whole design pixels), so those views must match; the seat's own client keeps
-// its tank where it stopped: the word's truncated fraction, and a tank pushed against a block may
-// be settled by the physics one step on after its stop went out (*ownGap records how far).
-std::string difference(const std::vector<Snapshot>& views, double* ownGap)
+// What the clients disagree on, or "". Hit points, alive and deaths must match, and so must the
+// last stop every client replayed for each seat (its number and the place it put the tank: the
+// word, whole design pixels). Where the tanks then stand may differ (*settledGap records how
+// far): the physics settles a tank that a truncated stop word put a fraction of a pixel into
+// a block or another tank on each client alone, and a hiding block draws a tank within its
+// reach to its centre (half a cell) on the clients whose copy came to rest inside that reach.
+std::string difference(const std::vector<Snapshot>& views, double* settledGap, int* settledApart)
 {
     std::ostringstream out;
+    bool apart = false;
     for (const auto& [seat, first] : views[0].seats) {
         const SeatView* remote = nullptr;
         for (size_t i = 0; i < views.size(); ++i) {
@@ -93,22 +98,24 @@ std::string difference(const std::vector<Snapshot>& views, double* ownGap)
             if (v.hp != first.hp || v.alive != first.alive || v.deaths != first.deaths)
                 out << "seat " << seat << " on client " << i << ": hp " << v.hp << " alive " << v.alive << " deaths "
                     << v.deaths << " vs client 0: " << first.hp << " " << first.alive << " " << first.deaths << "; ";
-            if (views[i].own == seat || !v.alive) continue;
-            if (!remote) remote = &v;
-            else if (std::fabs(v.x - remote->x) > kRemoteTolerance || std::fabs(v.y - remote->y) > kRemoteTolerance)
+            if (v.stopSeq != first.stopSeq || v.stopX != first.stopX || v.stopY != first.stopY)
+                out << "seat " << seat << " last stop on client " << i << ": " << v.stopSeq << " at " << v.stopX << ","
+                    << v.stopY << " vs client 0: " << first.stopSeq << " at " << first.stopX << "," << first.stopY
+                    << "; ";
+            if (!v.alive) continue;
+            if (!remote) {
+                remote = &v;
+                continue;
+            }
+            const double gap = std::hypot(v.x - remote->x, v.y - remote->y);
+            *settledGap = std::max(*settledGap, gap);
+            apart = apart || gap > kSameSpot;
+            if (gap > kSettledTolerance)
                 out << "seat " << seat << " at " << v.x << "," << v.y << " on client " << i << " vs " << remote->x
                     << "," << remote->y << "; ";
         }
-        for (size_t i = 0; i < views.size() && remote; ++i) {
-            auto found = views[i].seats.find(seat);
-            if (views[i].own != seat || found == views[i].seats.end() || !found->second.alive) continue;
-            const double gap = std::hypot(found->second.x - remote->x, found->second.y - remote->y);
-            *ownGap = std::max(*ownGap, gap);
-            if (gap > kOwnTolerance)
-                out << "seat " << seat << " at " << found->second.x << "," << found->second.y << " on its own client "
-                    << i << " vs " << remote->x << "," << remote->y << " elsewhere; ";
-        }
     }
+    if (apart) ++*settledApart;
     return out.str();
 }
 
@@ -224,7 +231,8 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
 
     int round = 0, compared = 0, skipped = 0, battle = 1, retried = 0, mismatched = 0;
     int dups = 0, applied = 0, corrected = 0, stops = 0;
-    double maxFixPixels = 0, maxFixCells = 0, ownGap = 0;
+    double maxFixPixels = 0, maxFixCells = 0, settledGap = 0;
+    int settledApart = 0;
     std::string firstMismatch;
     while (WallClock::now() - battleBegan < std::chrono::seconds(seconds)) {
         ASSERT_TRUE(pumpUntil([&] { return all([&](const ClientState& c) { return c.battle >= battle; }); }, 600))
@@ -247,7 +255,7 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
                 if (endedNow()) break;
                 std::vector<Snapshot> views;
                 for (auto& c : clients) views.push_back(parseSnapshot(c.snaps[round]));
-                diff = difference(views, &ownGap);
+                diff = difference(views, &settledGap, &settledApart);
                 // The counts run on in each client: the latest picture has them all.
                 dups = applied = corrected = stops = 0;
                 for (const Snapshot& v : views) {
@@ -265,6 +273,7 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
                 ++retried;
             }
             if (!diff.empty() && !endedNow()) {
+                std::printf("soak: round %d never agreed: %s\n", round, diff.c_str());
                 ++mismatched;
                 if (firstMismatch.empty()) firstMismatch = "round " + std::to_string(round) + ": " + diff;
             }
@@ -288,8 +297,10 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
                 (unsigned long long)n.upstream, (unsigned long long)n.sources, (unsigned long long)n.dropped,
                 (unsigned long long)n.delayed, (unsigned long long)n.reordered, (unsigned long long)n.forwarded);
     std::printf("soak: %d events applied on all clients, %d applied twice; %d remote stops replayed, %d moved a tank "
-                "more than a pixel, the farthest %.1f px (%.2f cells); own tank vs the others' view at most %.1f px\n",
-                applied, dups, stops, corrected, maxFixPixels, maxFixCells, ownGap);
+                "more than a pixel, the farthest %.1f px (%.2f cells)\n",
+                applied, dups, stops, corrected, maxFixPixels, maxFixCells);
+    std::printf("soak: settled tanks apart by more than %.0f px in %d pictures, at most %.1f px\n", kSameSpot,
+                settledApart, settledGap);
     for (size_t i = 0; i < codes.size(); ++i)
         EXPECT_EQ(codes[i], 0) << "client " << i << "\n" << clients[i].child->logTail(6000);
     EXPECT_EQ(dups, 0);

@@ -122,6 +122,7 @@ protected:
         lastFrame = std::chrono::steady_clock::now();
         battleClockMicros() += 1000000 / 60;
         appliedNow = false;
+        ++frameCount;
         step();
         GamePalyLayer* layer = GamePalyLayer::running();
         if (appliedNow) quietFrames = 0;
@@ -134,10 +135,14 @@ protected:
     {
         appliedNow = true;
         ++applied;
+        if (trace)
+            std::printf("applied seat %d seq %d kind %d at %d,%d (frame %d)\n", r.seat, r.seq, r.kind, r.x, r.y,
+                        frameCount);
         if (++appliedTimes[battleNumber][{r.seat, r.seq}] == 2) {
             ++duplicates;
             std::printf("event of seat %d number %d (kind %d) applied twice\n", r.seat, r.seq, r.kind);
         }
+        if (r.kind == kBattleEventStop && r.seat >= 0 && r.seat < 8) lastStop[r.seat] = {r.seq, r.x, r.y};
         if (GamePalyLayer* layer = GamePalyLayer::running()) measureCorrection(layer, r);
     }
 
@@ -238,12 +243,16 @@ protected:
         }
         if (screenByTag<InputLayer>(kTagBattleInput) == hud)
             finger(HeadlessDirector::touchEnded, kStickFinger, stick + towards[direction]);
+        if (trace)
+            std::printf("round %d let go at %.1f,%.1f (frame %d, next seq %d)\n", k, own->getPositionX() / uiScale,
+                        own->getPositionY() / uiScale, frameCount, ctrlEventSeq);
         frame();
         say("stopped " + std::to_string(k));
     }
 
     // Settles (the event list empty for a while), then what this client sees: per seat with a
-    // player, "seat:x,y,hp,alive,deaths" in design pixels; the applied events and second copies.
+    // player, "seat:x,y,hp,alive,deaths,stopSeq,stopX,stopY": where its tank stands (design pixels)
+// and the last stop replayed for it (number and place); the applied events and second copies.
     void reportSnapshot(int k)
     {
         quietFrames = 0;
@@ -261,10 +270,10 @@ protected:
         for (int s = 0; s < 8; ++s) {
             if (battleRoomInfo.seats[s].playerId == 0) continue;
             TankSprite* t = layer->findPlayerTankBySeat(s);
-            char seat[96];
-            std::snprintf(seat, sizeof seat, " %d:%.1f,%.1f,%d,%d,%d", s, t ? t->getPositionX() / uiScale : -1.f,
+            char seat[160];
+            std::snprintf(seat, sizeof seat, " %d:%.1f,%.1f,%d,%d,%d,%d,%d,%d", s, t ? t->getPositionX() / uiScale : -1.f,
                           t ? t->getPositionY() / uiScale : -1.f, t ? t->getHp() : 0, t && t->getHp() > 0 ? 1 : 0,
-                          deaths[s]);
+                          deaths[s], lastStop[s].seq, lastStop[s].x, lastStop[s].y);
             line += seat;
         }
         say(line);
@@ -278,10 +287,16 @@ protected:
     int battleNumber = 0;
     int applied = 0, duplicates = 0, quietFrames = 0;
     bool appliedNow = false;
+    bool trace = std::getenv("QZ_SOAK_TRACE") != nullptr;
+    int frameCount = 0;
     int stopsReplayed = 0, correctedStops = 0;
     float maxCorrection = 0, maxCorrectionCells = 0;
     std::map<int, std::map<std::pair<int, int>, int>> appliedTimes; // battle -> (seat, seq) -> times
     bool wasAlive[8] = {};
+    struct StopWord {
+        int seq = -1, x = 0, y = 0; // layer pixels, as the replay placed the tank
+    };
+    StopWord lastStop[8];
     int deaths[8] = {};
 };
 
@@ -333,6 +348,7 @@ TEST_F(SoakClient, PlaysRoundsInTheRoomUntilTheSoakIsOver)
         if (inBattle && !running) {
             running = true;
             ++battleNumber;
+            for (StopWord& w : lastStop) w = StopWord();
             for (int s = 0; s < 8; ++s) wasAlive[s] = layer->findPlayerTankBySeat(s) != nullptr;
             say("battle " + std::to_string(battleNumber));
         }
