@@ -134,10 +134,10 @@ public:
     static const Clock& clock();
     static void setSeed(int64_t seed);
     static void setPhysicsOutlines(bool on);
+    static bool physicsOutlines();
     // Sees each received event just before the replay applies it (a soak counts them and
     // measures how far a stop moves its tank); none unless set.
     static void setReplayWatcher(std::function<void(const _Event_Data_Info&)> watcher);
-    static bool physicsOutlines();
 
     bool init() override;
     void onEnter() override;

@@ -135,6 +135,7 @@ protected:
         const auto deadline = WallClock::now() + std::chrono::seconds(limitSeconds);
         while (!condition()) {
             if (WallClock::now() > deadline) return false;
+            moveServerClock();
             std::vector<pollfd> fds;
             for (auto& c : clients) fds.push_back({c.gone ? -1 : c.child->lineFd(), POLLIN, 0});
             ::poll(fds.data(), fds.size(), 50);
@@ -148,6 +149,16 @@ protected:
                 if (c.gone) return false;
         }
         return true;
+    }
+    // The server's steady clock (its request budget, idle and seat time-outs) follows the wall
+    // clock here: the clients are real programs talking in real time.
+    void moveServerClock()
+    {
+        const auto now = WallClock::now();
+        const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(now - serverClockAt);
+        if (!server || passed.count() <= 0) return;
+        server->advance(passed);
+        serverClockAt += passed;
     }
     void take(int from, const std::string& line)
     {
@@ -186,6 +197,8 @@ protected:
     }
 
     std::vector<ClientState> clients;
+    RunningPlayServer* server = nullptr;
+    WallClock::time_point serverClockAt = WallClock::now();
 };
 
 TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
@@ -195,10 +208,12 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
     TempFolder data, folders;
     PlayServerSettings settings = testServerSettings(data.path());
     settings.battleDatagrams = true;
-    RunningPlayServer server(settings);
-    ASSERT_TRUE(server.started()) << server.error();
+    RunningPlayServer running(settings);
+    ASSERT_TRUE(running.started()) << running.error();
+    server = &running;
+    serverClockAt = WallClock::now();
     const LossyUdpRelay::Rates rates{10, 0, 80};
-    LossyUdpRelay relay(uint16_t(server.server().udpPort()), rates, uint32_t(seed));
+    LossyUdpRelay relay(uint16_t(running.server().udpPort()), rates, uint32_t(seed));
     ASSERT_TRUE(relay.started());
 
     // QZ_SOAK_LOGS keeps the clients' logs in a folder of one's choice.
@@ -215,9 +230,9 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
                 {"QZ_SOAK_INDEX", std::to_string(i)},
                 {"QZ_SOAK_CLIENTS", std::to_string(kClients)},
                 {"QZ_SOAK_SEED", std::to_string(seed)},
-                {"QZ_SOAK_ACCOUNT_PORT", std::to_string(server.port(ServiceKind::Account))},
-                {"QZ_SOAK_GAME_PORT", std::to_string(server.port(ServiceKind::Game))},
-                {"QZ_SOAK_UPDATE_PORT", std::to_string(server.port(ServiceKind::Update))},
+                {"QZ_SOAK_ACCOUNT_PORT", std::to_string(running.port(ServiceKind::Account))},
+                {"QZ_SOAK_GAME_PORT", std::to_string(running.port(ServiceKind::Game))},
+                {"QZ_SOAK_UPDATE_PORT", std::to_string(running.port(ServiceKind::Update))},
                 {"QZ_UDP_SERVER_PORT", std::to_string(relay.port())},
             },
             logFolder + "client" + std::to_string(i) + ".log");
