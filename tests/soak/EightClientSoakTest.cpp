@@ -6,7 +6,7 @@
 // event twice, crash or leak (its exit code says so in the sanitizer build).
 //
 // QZ_SOAK_SECONDS sets the length of the battle part (120 by default), QZ_SOAK_SEED the seed,
-// QZ_SOAK_LOGS a folder that keeps the clients' logs.
+// QZ_SOAK_LOGS a folder that keeps the clients' logs, QZ_SOAK_VERBOSE prints every picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>

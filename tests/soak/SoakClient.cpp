@@ -11,6 +11,7 @@
 //        "snap K"   settle, then report             "stopped K"    its round K is over (stick let go)
 //        "quit"                                     "snap K ..."   what it sees (see snapshotLine)
 //                                                   "ended B"      battle B has ended here
+// QZ_SOAK_TRACE prints every event the client applies (seat, number, kind, place) to its log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
