@@ -31,7 +31,7 @@ void fillPlayerFields(Reply& reply, const PlayerRecord& p)
     reply.set_field19(0);
     reply.set_field21(0);
     reply.set_field22(0);
-    // Battle datagrams off: the server takes control events by TCP only.
+    // Battle datagrams off unless the settings switch them on (the caller says).
     reply.set_field23(0);
 }
 
@@ -128,6 +128,7 @@ void GameLoginService::onUserLogin(ServerConnection& connection, const game::Pro
     game::ProtocolUserLoginAck_1004 reply;
     reply.set_ackflag(kLoginAccepted);
     fillPlayerFields(reply, *connection.player);
+    reply.set_field23(_server.settings().battleDatagrams ? 1 : 0);
     _server.sendFrame(connection, ID_ProtocolUserLoginAck_1004, reply);
     _store.sendProducts(connection, {});
     for (const EnteredHook& hook : _onEntered) hook(connection, false);
@@ -178,6 +179,7 @@ void GameLoginService::onUserRegister(ServerConnection& connection, const game::
     enterGame(connection);
     reply.set_field1(kRoleCreated);
     fillPlayerFields(reply, *connection.player);
+    reply.set_field23(_server.settings().battleDatagrams ? 1 : 0);
     _server.sendFrame(connection, ID_ProtocolUserRegisterAck_1002, reply);
     _store.sendProducts(connection, {});
     for (const EnteredHook& hook : _onEntered) hook(connection, true);

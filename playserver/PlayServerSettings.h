@@ -61,6 +61,9 @@ struct PlayServerSettings {
     int roomSeatTimeoutSeconds = 45;
     int roomWinExperience = 50;
     int roomLossExperience = 10;
+    // Whether the log-in reply switches the clients' battle datagrams on (they then send every
+    // move and stop by UDP too, which the rooms relay); off: control events go by TCP only.
+    bool battleDatagrams = false;
 
     // The system notice sent to every player entering the game; empty: none.
     std::string systemNotice;

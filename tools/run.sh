@@ -15,6 +15,10 @@
 #   tools/run.sh tsan         the ThreadSanitizer build (build-tsan) of the tests whose code runs
 #                             the network threads (net, shell, login, the play server), and those tests
 #   tools/run.sh bench        build and run the benchmarks
+#   tools/run.sh soak [seconds]
+#                             the soak's long form: eight headless clients in one room against the
+#                             play server through a lossy UDP relay, 600 seconds of battle unless
+#                             given (CI runs 120 of it as the ctest labelled "soak")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what="${1:-test}"
@@ -145,8 +149,14 @@ case "$what" in
     build_normal
     ./build/bench/bench "$@"
     ;;
+  soak)
+    headless_env
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j "$jobs" --target test_soak soak_client
+    QZ_SOAK_SECONDS="${1:-600}" ./build/tests/test_soak
+    ;;
   *)
-    echo "usage: tools/run.sh game|server|test|test-fast|tsan|bench" >&2
+    echo "usage: tools/run.sh game|server|test|test-fast|tsan|bench|soak" >&2
     exit 2
     ;;
 esac

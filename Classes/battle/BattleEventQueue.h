@@ -5,6 +5,11 @@
 // of one of them; the memory is short (numbers run 0..64999 and start again), so a number that
 // comes round again after the wrap is a new event.
 //
+// A move or stop a few numbers older than the newest one taken from its seat is refused: applied
+// after the newer one it would set the tank going again after its stop (a TCP copy overtaken by
+// the datagram of the seat's next event trails it by the few events sent meanwhile). Numbers
+// are compared on their circle, so the wrap stays new; one farther behind is taken as new.
+//
 // The list is bounded: past kSoftCap records a new move or stop replaces the seat's older
 // pending one (the newer carries the seat's latest state), and past kHardCap nothing more is
 // taken. Each merge and drop is logged.
@@ -41,6 +46,10 @@ public:
     // Sequence numbers remembered per seat.
     static constexpr int kRecentSeqs = 64;
     static constexpr int kSeatCount = 8;
+    // Sequence numbers run 0..kSeqSpan-1 and start again.
+    static constexpr int kSeqSpan = 65000;
+    // How far behind the seat's newest move a late move or stop is refused.
+    static constexpr int kLateMoveWindow = 16;
 
     // Appends the record. false when it was not taken: a second copy of an event already
     // taken, a seat outside 0..7, or a full list.
@@ -57,6 +66,8 @@ public:
 
 private:
     void remember(int seat, int seq);
+    // Whether b is 1..kLateMoveWindow numbers behind a on the circle of numbers.
+    static bool trailsClosely(int a, int b);
     static bool isMotion(int kind) { return kind >= 1 && kind <= 5; }
 
     std::deque<_Event_Data_Info> _records;
@@ -66,4 +77,6 @@ private:
         int next = 0;  // ring position of the next entry
     };
     Recent _recent[kSeatCount];
+    int32_t _latestMotion[kSeatCount] = {};
+    bool _hasMotion[kSeatCount] = {};
 };

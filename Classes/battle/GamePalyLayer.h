@@ -34,6 +34,7 @@
 // they are destroyed and leave the tree at once; the frame's autorelease pool frees them.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -134,6 +135,9 @@ public:
     static void setSeed(int64_t seed);
     static void setPhysicsOutlines(bool on);
     static bool physicsOutlines();
+    // Sees each received event just before the replay applies it (a soak counts them and
+    // measures how far a stop moves its tank); none unless set.
+    static void setReplayWatcher(std::function<void(const _Event_Data_Info&)> watcher);
 
     bool init() override;
     void onEnter() override;

@@ -86,7 +86,18 @@ EffectSprite* addTankEffect(TankSprite* tank, int effectId, int facing, int scal
     return effect;
 }
 
+std::function<void(const _Event_Data_Info&)>& replayWatcher()
+{
+    static std::function<void(const _Event_Data_Info&)> watcher;
+    return watcher;
+}
+
 } // namespace
+
+void GamePalyLayer::setReplayWatcher(std::function<void(const _Event_Data_Info&)> watcher)
+{
+    replayWatcher() = std::move(watcher);
+}
 
 // ---- queueing --------------------------------------------------------------------------------
 
@@ -146,6 +157,7 @@ void GamePalyLayer::replayBattleEvent()
     if (_events.empty()) return;
     const _Event_Data_Info r = _events.front();
     _events.popFront();
+    if (replayWatcher()) replayWatcher()(r);
     const Vec2 p(float(r.x), float(r.y));
     _RoomSeatInfo& seat = battleRoomInfo.seats[r.seat];
     const int64_t player = seat.playerId;

@@ -18,15 +18,17 @@ protected:
     void useServerForStartup()
     {
         UpdateSettings settings;
-        settings.port = server->port(ServiceKind::Update);
+        settings.port = servicePort(ServiceKind::Update);
         StratGameLayer::setUpdateSettings(settings);
-        useDownloadList("1,1,127.0.0.1," + std::to_string(server->port(ServiceKind::Account)) +
+        useDownloadList("1,1,127.0.0.1," + std::to_string(servicePort(ServiceKind::Account)) +
                         ",Local,http://127.0.0.1/update,\n");
     }
     void useThisGameServer()
     {
-        useServerList("1,1,Local,127.0.0.1," + std::to_string(server->port(ServiceKind::Game)) + ",,0,\n");
+        useServerList("1,1,Local,127.0.0.1," + std::to_string(servicePort(ServiceKind::Game)) + ",,0,\n");
     }
+    // A server of another process (the soak's clients) gives its ports instead.
+    virtual int servicePort(ServiceKind kind) const { return server->port(kind); }
     // The client's connections first, so nothing talks to a server that is gone.
     void stopServer()
     {

@@ -34,10 +34,11 @@ TEST(BattleEventQueue, TakesEachEventOnceWhicheverCopyComesFirst)
         {8, 1, false, "a seat outside 0..7"},
         {-1, 1, false, "a negative seat"},
     };
+    // Shots: a move is also judged against the seat's newest move (below).
     BattleEventQueue queue;
     size_t expected = 0;
     for (const Step& s : steps) {
-        EXPECT_EQ(queue.push(event(4, s.seat, s.seq)), s.taken) << s.what;
+        EXPECT_EQ(queue.push(event(6, s.seat, s.seq)), s.taken) << s.what;
         expected += s.taken;
         EXPECT_EQ(queue.size(), expected) << s.what;
     }
@@ -50,6 +51,35 @@ TEST(BattleEventQueue, ForgetsNumbersLongPastSoTheyCanComeRoundAgain)
     for (int seq = 6; seq < 6 + BattleEventQueue::kRecentSeqs; ++seq) ASSERT_TRUE(queue.push(event(4, 1, seq)));
     EXPECT_FALSE(queue.seenLately(1, 5));
     EXPECT_TRUE(queue.push(event(4, 1, 5))) << "65000 events later the same number is a new event";
+}
+
+TEST(BattleEventQueue, RefusesAMoveOlderThanTheSeatsNewestMoveOrStop)
+{
+    // The TCP copy of a move overtaken by the datagram of the stop after it would set the tank
+    // going again once the stop had put it down.
+    struct Step {
+        int kind, seat, seq;
+        bool taken;
+        const char* what;
+    };
+    const Step steps[] = {
+        {2, 4, 10, true, "a move"},
+        {1, 4, 12, true, "the stop two numbers on (its datagram came first)"},
+        {3, 4, 11, false, "the move between, late by TCP"},
+        {1, 4, 11, false, "a stop older than the newest stop"},
+        {6, 4, 11, true, "a shot of an older number still happened"},
+        {2, 5, 11, true, "another seat's move of that number"},
+        {2, 4, 64999, false, "a move from before the sender's wrap, late"},
+        {1, 4, 13, true, "the next stop"},
+        {2, 4, 13 - BattleEventQueue::kLateMoveWindow - 1, true, "a number farther behind is a new event"},
+    };
+    BattleEventQueue queue;
+    for (const Step& s : steps) EXPECT_EQ(queue.push(event(s.kind, s.seat, s.seq)), s.taken) << s.what;
+
+    BattleEventQueue wrapping;
+    ASSERT_TRUE(wrapping.push(event(2, 0, 64998)));
+    EXPECT_TRUE(wrapping.push(event(1, 0, 1))) << "a stop after the sender's wrap is newer";
+    EXPECT_FALSE(wrapping.push(event(2, 0, 64999))) << "the move before the wrap, late";
 }
 
 TEST(BattleEventQueue, AppliesInArrivalOrder)

@@ -1,0 +1,383 @@
+// One player of the soak, as a process of its own (the client's state is one per process): it
+// registers a new role by touch, goes to the arena, creates the room (the first player) or finds
+// it by the number the soak gives it, gets ready, and in the battle plays rounds of seeded moves
+// and shots by touch on the joystick and the fire button. Between rounds it reports what it sees
+// of every seat, so the soak can compare the eight pictures.
+//
+// Settings come from the environment (QZ_SOAK_*); the soak talks to it by lines, in on standard
+// input and out on descriptor 3:
+//   in:  "room N"   the room to find           out: "room N"       the room it created
+//        "go K"     play round K                    "battle B"     battle B is running here
+//        "snap K"   settle, then report             "stopped K"    its round K is over (stick let go)
+//        "quit"                                     "snap K ..."   what it sees (see snapshotLine)
+//                                                   "ended B"      battle B has ended here
+// QZ_SOAK_TRACE prints every event the client applies (seat, number, kind, place) to its log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "BattleRoadKit.h"
+#include "ServerRoadTestKit.h"
+#include "TownTestKit.h"
+#include "battle/BattleScenes.h"
+#include "battle/GamePalyLayer.h"
+#include "battle/InputLayer.h"
+#include "common/ScreenScale.h"
+#include "entities/JoyStickCtrl.h"
+#include "entities/PlayButtonSprite.h"
+#include "entities/TankSprite.h"
+#include "lobby/ArenaLayer.h"
+#include "lobby/CreateRoomDialog.h"
+#include "lobby/CreateRoomLayer.h"
+#include "lobby/FindEnryRoomDialog.h"
+#include "net/GameGlobals.h"
+#include "net/NetGlobals.h"
+#include "net/PlayerInfo.h"
+#include "net/WordPacking.h"
+#include "result/BattleResultLayer.h"
+#include "shell/GuideGlobals.h"
+#include "tables/BattleRoomInfo.h"
+
+USING_NS_CC;
+
+namespace {
+int envInt(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+constexpr int kOut = 3;
+// Frames of battle time an idle client waits with an empty event list before it reports.
+constexpr int kSettleFrames = 45;
+
+class SoakClient : public ServerRoadTest {
+protected:
+    void SetUp() override
+    {
+        ServerRoadTest::SetUp();
+        registerTownAndLobbyScreens();
+        registerBattleScenes();
+        index = envInt("QZ_SOAK_INDEX", 0);
+        clients = envInt("QZ_SOAK_CLIENTS", 8);
+        seed = envInt("QZ_SOAK_SEED", 1) * 7919 + index;
+        useBattleSources(seed);
+        applyUdpServerPortSetting(std::getenv("QZ_UDP_SERVER_PORT"));
+        useServerForStartup();
+        ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+        lastFrame = std::chrono::steady_clock::now();
+        GamePalyLayer::setReplayWatcher([this](const _Event_Data_Info& r) { onReplay(r); });
+    }
+    void TearDown() override
+    {
+        // The client's log goes to its log file, which the soak shows when something failed.
+        std::fputs(log.text().c_str(), stdout);
+        GamePalyLayer::setReplayWatcher(nullptr);
+        putBackBattleSources();
+        stopServer();
+        ServerRoadTest::TearDown();
+    }
+    int servicePort(ServiceKind kind) const override
+    {
+        switch (kind) {
+        case ServiceKind::Account: return envInt("QZ_SOAK_ACCOUNT_PORT", 0);
+        case ServiceKind::Game: return envInt("QZ_SOAK_GAME_PORT", 0);
+        default: return envInt("QZ_SOAK_UPDATE_PORT", 0);
+        }
+    }
+
+    static void say(const std::string& line) { dprintf(kOut, "%s\n", line.c_str()); }
+    // The next whole line from the soak, or "".
+    std::string nextLine()
+    {
+        char buffer[512];
+        ssize_t n;
+        while ((n = ::read(0, buffer, sizeof buffer)) > 0) input.append(buffer, size_t(n));
+        if (n == 0 && input.find('\n') == std::string::npos) return "quit"; // the soak is gone
+        const size_t end = input.find('\n');
+        if (end == std::string::npos) return "";
+        std::string line = input.substr(0, end);
+        input.erase(0, end + 1);
+        return line;
+    }
+
+    // One frame of the client, at most 60 a second of wall time (eight clients and the server
+    // share the machine), with the battle's clock moving with the frames.
+    void frame()
+    {
+        const auto due = lastFrame + std::chrono::microseconds(1000000 / 60);
+        const auto now = std::chrono::steady_clock::now();
+        if (due > now) std::this_thread::sleep_for(due - now);
+        lastFrame = std::chrono::steady_clock::now();
+        battleClockMicros() += 1000000 / 60;
+        appliedNow = false;
+        ++frameCount;
+        step();
+        GamePalyLayer* layer = GamePalyLayer::running();
+        if (appliedNow) quietFrames = 0;
+        if (layer && !layer->getEventQueue().empty()) quietFrames = 0;
+        else ++quietFrames;
+        countDeaths(layer);
+    }
+
+    void onReplay(const _Event_Data_Info& r)
+    {
+        appliedNow = true;
+        ++applied;
+        if (trace)
+            std::printf("applied seat %d seq %d kind %d at %d,%d (frame %d)\n", r.seat, r.seq, r.kind, r.x, r.y,
+                        frameCount);
+        if (++appliedTimes[battleNumber][{r.seat, r.seq}] == 2) {
+            ++duplicates;
+            std::printf("event of seat %d number %d (kind %d) applied twice\n", r.seat, r.seq, r.kind);
+        }
+        if (r.kind == kBattleEventStop && r.seat >= 0 && r.seat < 8) lastStop[r.seat] = {r.seq, r.x, r.y};
+        if (GamePalyLayer* layer = GamePalyLayer::running()) measureCorrection(layer, r);
+    }
+
+    // How far a remote tank stands from where its stop puts it: how far it drifted while the
+    // client moved it by its seat's motion alone.
+    void measureCorrection(GamePalyLayer* layer, const _Event_Data_Info& r)
+    {
+        if (r.kind != kBattleEventStop || r.seat == ownSeat()) return;
+        TankSprite* t = layer->findPlayerTankBySeat(r.seat);
+        if (!t) return;
+        const float d = t->getPosition().distance(Vec2(float(r.x), float(r.y)));
+        ++stopsReplayed;
+        maxCorrection = std::max(maxCorrection, d);
+        maxCorrectionCells = std::max(maxCorrectionCells, d / layer->cellSize());
+        if (d > uiScale * 1.5f) ++correctedStops;
+    }
+
+    void countDeaths(GamePalyLayer* layer)
+    {
+        if (!layer || !layer->isMatchRunning()) return;
+        for (int s = 0; s < 8; ++s) {
+            TankSprite* t = layer->findPlayerTankBySeat(s);
+            const bool alive = t && t->getHp() > 0;
+            if (wasAlive[s] && !alive) ++deaths[s];
+            wasAlive[s] = alive;
+        }
+    }
+
+    int ownSeat() const { return battleRoomInfo.seatOfPlayer(playerInfo.playerId); }
+
+    static ArenaLayer* arena() { return screenByTag<ArenaLayer>(kScreenArenaRoomList); }
+    static CreateRoomLayer* room() { return screenByTag<CreateRoomLayer>(kScreenPvpRoom); }
+
+    bool framesUntil(const std::function<bool()>& condition, int maxFrames)
+    {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (condition()) return true;
+            frame();
+        }
+        return condition();
+    }
+
+    // In the room: the others get ready; the owner starts once every seat is taken and ready.
+    void actInRoom()
+    {
+        CreateRoomLayer* r = room();
+        if (!r || ++roomFrames < 30 || roomFrames - lastRoomTap < 90) return;
+        const int own = ownSeat();
+        if (own < 0) return;
+        if (r->ownsRoom()) {
+            int seated = 0, ready = 0;
+            for (const auto& seat : battleRoomInfo.seats) {
+                if (seat.playerId == 0) continue;
+                ++seated;
+                if (seat.isReady || seat.isOwner) ++ready;
+            }
+            if (seated < clients || ready < clients) return;
+        } else if (battleRoomInfo.seats[own].isReady) {
+            return;
+        }
+        lastRoomTap = roomFrames;
+        tapAt(centreOf(r->getButton(CreateRoomLayer::kStart)));
+    }
+
+    // The seeded round: a direction held for a number of frames with the fire button pressed
+    // now and then, then the stick let go (the stop event).
+    void playRound(int k)
+    {
+        std::mt19937 random(uint32_t(seed * 1000003 + k));
+        const int frames = 20 + int(random() % 70);
+        const int direction = int(random() % 4);
+        const int fireEvery = random() % 3 == 0 ? 0 : 20 + int(random() % 40);
+        InputLayer* hud = screenByTag<InputLayer>(kTagBattleInput);
+        GamePalyLayer* layer = GamePalyLayer::running();
+        TankSprite* own = layer ? layer->findPlayerTankBySeat(ownSeat()) : nullptr;
+        if (!hud || !hud->getJoystick() || !own || own->getHp() <= 0) {
+            say("stopped " + std::to_string(k));
+            return;
+        }
+        const Size size = hud->getJoystick()->getContentSize();
+        const Vec2 stick = hud->getJoystick()->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+        const float reach = hud->getJoystick()->getBoundingBox().size.width * 0.35f;
+        const Vec2 towards[4] = {{reach, 0}, {-reach, 0}, {0, reach}, {0, -reach}};
+        auto finger = [](void (*what)(intptr_t, float, float), intptr_t id, const Vec2& scenePoint) {
+            const Vec2 p = Director::getInstance()->convertToUI(scenePoint);
+            what(id, p.x, p.y);
+        };
+        constexpr intptr_t kStickFinger = 7, kFireFinger = 8;
+        finger(HeadlessDirector::touchBegan, kStickFinger, stick);
+        finger(HeadlessDirector::touchMoved, kStickFinger, stick + towards[direction]);
+        for (int f = 0; f < frames && !runningBattleResult(); ++f) {
+            if (fireEvery && f % fireEvery == fireEvery / 2 && hud->getAttackButton()) {
+                const Vec2 at = centreOf(hud->getAttackButton());
+                finger(HeadlessDirector::touchBegan, kFireFinger, at);
+                finger(HeadlessDirector::touchEnded, kFireFinger, at);
+            }
+            frame();
+        }
+        if (screenByTag<InputLayer>(kTagBattleInput) == hud)
+            finger(HeadlessDirector::touchEnded, kStickFinger, stick + towards[direction]);
+        if (trace)
+            std::printf("round %d let go at %.1f,%.1f (frame %d, next seq %d)\n", k, own->getPositionX() / uiScale,
+                        own->getPositionY() / uiScale, frameCount, ctrlEventSeq);
+        frame();
+        say("stopped " + std::to_string(k));
+    }
+
+    // Settles (the event list empty for a while), then what this client sees: per seat with a
+    // player, "seat:x,y,hp,alive,deaths,stopSeq,stopX,stopY": where its tank stands (design pixels)
+// and the last stop replayed for it (number and place); the applied events and second copies.
+    void reportSnapshot(int k)
+    {
+        quietFrames = 0;
+        framesUntil([&] { return quietFrames >= kSettleFrames || runningBattleResult(); }, 60 * 30);
+        GamePalyLayer* layer = GamePalyLayer::running();
+        if (runningBattleResult() || !layer || !layer->isMatchRunning()) {
+            say("ended " + std::to_string(battleNumber));
+            return;
+        }
+        char head[256];
+        std::snprintf(head, sizeof head, "snap %d battle %d applied %d dups %d stops %d corrected %d maxfix %.1f %.2f own %d |",
+                      k, battleNumber, applied, duplicates, stopsReplayed, correctedStops, maxCorrection / uiScale,
+                      maxCorrectionCells, ownSeat());
+        std::string line = head;
+        for (int s = 0; s < 8; ++s) {
+            if (battleRoomInfo.seats[s].playerId == 0) continue;
+            TankSprite* t = layer->findPlayerTankBySeat(s);
+            char seat[160];
+            std::snprintf(seat, sizeof seat, " %d:%.1f,%.1f,%d,%d,%d,%d,%d,%d", s, t ? t->getPositionX() / uiScale : -1.f,
+                          t ? t->getPositionY() / uiScale : -1.f, t ? t->getHp() : 0, t && t->getHp() > 0 ? 1 : 0,
+                          deaths[s], lastStop[s].seq, lastStop[s].x, lastStop[s].y);
+            line += seat;
+        }
+        say(line);
+    }
+
+    int index = 0, clients = 8;
+    int64_t seed = 1;
+    std::string input;
+    std::chrono::steady_clock::time_point lastFrame;
+    int roomFrames = 0, lastRoomTap = -1000;
+    int battleNumber = 0;
+    int applied = 0, duplicates = 0, quietFrames = 0;
+    bool appliedNow = false;
+    bool trace = std::getenv("QZ_SOAK_TRACE") != nullptr;
+    int frameCount = 0;
+    int stopsReplayed = 0, correctedStops = 0;
+    float maxCorrection = 0, maxCorrectionCells = 0;
+    std::map<int, std::map<std::pair<int, int>, int>> appliedTimes; // battle -> (seat, seq) -> times
+    bool wasAlive[8] = {};
+    struct StopWord {
+        int seq = -1, x = 0, y = 0; // layer pixels, as the replay placed the tank
+    };
+    StopWord lastStop[8];
+    int deaths[8] = {};
+};
+
+TEST_F(SoakClient, PlaysRoundsInTheRoomUntilTheSoakIsOver)
+{
+    registerANewPlayer("Soak" + std::to_string(index));
+    if (HasFatalFailure()) return;
+    // A new role's first session opens no UDP socket (only a log-in does): the soak's players
+    // come back through the login screen with the saved account, as a returning player does.
+    playerInfo = _PlayerInfo();
+    useThisGameServer();
+    ASSERT_TRUE(openLoginScreen());
+    ASSERT_TRUE(logInByTouch());
+    ASSERT_TRUE(framesUntil([] { return screen() && screen()->getServerPanel() != nullptr; }, 3000)) << log.text();
+    ASSERT_TRUE(enterGameByTouch());
+    ASSERT_TRUE(framesUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 3000)) << log.text();
+    ASSERT_TRUE(udpSocket.load() >= 0 && udpEnabled.load()) << "the server did not switch battle datagrams on";
+    guideClosed = 1;
+    TransitionLoadingLayer::switchTo(kScreenArenaRoomList);
+    ASSERT_TRUE(framesUntil([] { return arena() != nullptr; }, 600));
+    ASSERT_TRUE(framesUntil([] { return !arena()->getWaitingBox() && arena()->getNumberOfRunningActions() == 0; }, 600));
+    if (index == 0) {
+        tapAt(centreOf(arena()->getButton(ArenaLayer::kCreateRoom)));
+        auto* create = dynamic_cast<CreateRoomDialog*>(arena()->getDialog());
+        ASSERT_TRUE(create);
+        tapAt(centreOf(create->getButton(RoomEntryDialog::kYes)));
+        ASSERT_TRUE(framesUntil([] { return room() && room()->getSeatHero(0); }, 1200)) << log.text();
+        say("room " + std::to_string(battleRoomInfo.roomId));
+    } else {
+        std::string line;
+        ASSERT_TRUE(framesUntil([&] { return (line = nextLine()).rfind("room ", 0) == 0 || line == "quit"; }, 60 * 600));
+        ASSERT_NE(line, "quit");
+        tapAt(centreOf(arena()->getButton(ArenaLayer::kFindRoom)));
+        auto* find = dynamic_cast<FindEnryRoomDialog*>(arena()->getDialog());
+        ASSERT_TRUE(find);
+        find->getNumberField()->setText(line.substr(5).c_str());
+        tapAt(centreOf(find->getButton(RoomEntryDialog::kYes)));
+        ASSERT_TRUE(framesUntil([&] { return room() && ownSeat() >= 0; }, 1200)) << log.text();
+    }
+
+    int resultFrames = 0;
+    bool running = false;
+    for (;;) {
+        const std::string line = nextLine();
+        if (line == "quit") break;
+        GamePalyLayer* layer = GamePalyLayer::running();
+        const bool inBattle = layer && layer->isMatchRunning() && !runningBattleResult() &&
+            screenByTag<InputLayer>(kTagBattleInput) && screenByTag<InputLayer>(kTagBattleInput)->getAttackButton();
+        if (inBattle && !running) {
+            running = true;
+            ++battleNumber;
+            for (StopWord& w : lastStop) w = StopWord();
+            for (int s = 0; s < 8; ++s) wasAlive[s] = layer->findPlayerTankBySeat(s) != nullptr;
+            say("battle " + std::to_string(battleNumber));
+        }
+        if (line.rfind("go ", 0) == 0) {
+            if (inBattle) playRound(std::atoi(line.c_str() + 3));
+            else say("ended " + std::to_string(battleNumber));
+            continue;
+        }
+        if (line.rfind("snap ", 0) == 0) {
+            if (inBattle) reportSnapshot(std::atoi(line.c_str() + 5));
+            else say("ended " + std::to_string(battleNumber));
+            continue;
+        }
+        if (runningBattleResult()) {
+            if (running) {
+                running = false;
+                say("ended " + std::to_string(battleNumber));
+                resultFrames = 0;
+            }
+            // A moment on the result screen, then back to the room.
+            BattleResultLayer* result = runningBattleResult();
+            if (++resultFrames == 120 && !result->getButtons().empty()) tapAt(centreOf(result->getButtons().at(0)));
+            if (resultFrames > 600) resultFrames = 0;
+        } else if (SceneRegistry::runningScreen() == kScreenPvpRoom) {
+            running = false;
+            actInRoom();
+        }
+        frame();
+    }
+}
+} // namespace
