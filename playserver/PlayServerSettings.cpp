@@ -49,6 +49,8 @@ std::string PlayServerSettings::usage() const
            line("--idle-seconds N", "a client without a request this long is closed", std::to_string(idleSeconds)) +
            line("--requests-per-second N", "sustained requests per client (burst: twice that)",
                 std::to_string(static_cast<long>(requestsPerSecond))) +
+           line("--battle-datagrams on|off", "clients send battle events by UDP too",
+                battleDatagrams ? "on" : "off") +
            line("--mail-gifts on|off", "welcome and stage-clear mail", mailGifts ? "on" : "off") +
            line("--starting-currency N", "currency a new role starts with", std::to_string(startingCurrency)) +
            line("--stage-win-currency N", "currency a won stage adds", std::to_string(stageWinCurrency)) +
@@ -125,6 +127,9 @@ bool PlayServerSettings::parseArguments(int argc, const char* const* argv, std::
         } else if (opt == "--idle-seconds") {
             ok = toInt(value, 1, 86400, &n);
             idleSeconds = static_cast<int>(n);
+        } else if (opt == "--battle-datagrams") {
+            ok = std::string(value) == "on" || std::string(value) == "off";
+            battleDatagrams = std::string(value) == "on";
         } else if (opt == "--mail-gifts") {
             ok = std::string(value) == "on" || std::string(value) == "off";
             mailGifts = std::string(value) == "on";

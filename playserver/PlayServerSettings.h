@@ -63,7 +63,7 @@ struct PlayServerSettings {
     int roomLossExperience = 10;
     // Whether the log-in reply switches the clients' battle datagrams on (they then send every
     // move and stop by UDP too, which the rooms relay); off: control events go by TCP only.
-    bool battleDatagrams = false;
+    bool battleDatagrams = true;
 
     // The system notice sent to every player entering the game; empty: none.
     std::string systemNotice;

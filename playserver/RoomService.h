@@ -178,6 +178,9 @@ private:
     int _nextRoomId = kFirstRoomId;
     int64_t _nextBattle = 1;
     uint64_t _relayed = 0;
+    // Datagrams of no room battle (offline battles send them too): logged at 1, 10, 100, ...
+    uint64_t _strayDatagrams = 0;
+    uint64_t _nextStrayLog = 1;
     // The relay's message and frame, reused from event to event.
     com::Qandorix::protocol::game::ProtocolUserCtrlEventAck_1040 _relayEvent;
     std::string _relayBody;

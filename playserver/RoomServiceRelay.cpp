@@ -72,7 +72,11 @@ void RoomService::onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAdd
     const ControlEvent e = unpackControlEvent({event.word, event.field2, event.field3});
     auto it = _rooms.find(e.roomId);
     if (it == _rooms.end() || !it->second.battle || !validSeat(e.seat)) {
-        cocos2d::log("UDP control event for room %d seat %d dropped: no such battle", e.roomId, e.seat);
+        if (++_strayDatagrams == _nextStrayLog) {
+            cocos2d::log("UDP control event for room %d seat %d dropped: no such battle (%llu so far)", e.roomId,
+                         e.seat, static_cast<unsigned long long>(_strayDatagrams));
+            _nextStrayLog *= 10;
+        }
         return;
     }
     Room& room = it->second;

@@ -24,8 +24,21 @@ TEST(PlayServerSettings, HelpListsEveryOptionWithItsCurrentValue)
                                  "--max-connections N", "(default: 4096)", "--idle-seconds N", "(default: 90)",
                                  "--requests-per-second N", "(default: 200)", "--http-max-connections N",
                                  "(default: 256)", "--http-max-per-address N", "(default: 16)",
-                                 "--http-head-seconds N", "(default: 5)", "--hash-workers N", "(default: 2)", "--help"})
+                                 "--http-head-seconds N", "(default: 5)", "--hash-workers N", "(default: 2)",
+                                 "--battle-datagrams on|off", "--help"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+// Players' battle events go by UDP too unless the server says otherwise at log-in.
+TEST(PlayServerSettings, BattleDatagramsAreOnUnlessSwitchedOff)
+{
+    PlayServerSettings s;
+    EXPECT_TRUE(s.battleDatagrams);
+    std::string error;
+    ASSERT_TRUE(parse(s, {"--battle-datagrams", "off"}, &error)) << error;
+    EXPECT_FALSE(s.battleDatagrams);
+    ASSERT_TRUE(parse(s, {"--battle-datagrams", "on"}, &error)) << error;
+    EXPECT_TRUE(s.battleDatagrams);
 }
 
 TEST(PlayServerSettings, BadOptionsAreRefusedWithTheirReason)
@@ -39,6 +52,7 @@ TEST(PlayServerSettings, BadOptionsAreRefusedWithTheirReason)
         {{"--account-port", "70000"}, "bad value for --account-port"},
         {{"--game-port", "x"}, "bad value for --game-port"},
         {{"--idle-seconds"}, "needs a value"},
+        {{"--battle-datagrams", "yes"}, "bad value for --battle-datagrams"},
     };
     for (const Case& c : cases) {
         PlayServerSettings s;

@@ -20,6 +20,9 @@ PlayServerSettings testServerSettings(const std::string& dataFolder)
     s.gamePorts = {0, 0};
     s.updatePort = 0;
     s.udpPort = 0;
+    // Control events by TCP only, unless a test asks for datagrams: nothing then depends on
+    // which copy comes first.
+    s.battleDatagrams = false;
     s.dataFolder = dataFolder;
     s.bundleFolder = QZ_RESOURCE_DIR;
     s.hashOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
