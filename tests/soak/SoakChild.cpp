@@ -11,22 +11,13 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
+#include "SpawnVectors.h"
 
 SoakChild::SoakChild(const std::string& program, const std::vector<std::string>& args,
                      const std::vector<std::pair<std::string, std::string>>& environment, const std::string& logPath)
     : _logPath(logPath)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.push_back(*e);
-    for (const auto& kv : environment) env.push_back(kv.first + "=" + kv.second);
-    std::vector<std::string> argvText{program};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argvText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    SpawnVectors vectors(program, args, environment);
 
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return;
@@ -42,7 +33,7 @@ SoakChild::SoakChild(const std::string& program, const std::vector<std::string>&
     posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, vectors.argv(), vectors.envp());
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);

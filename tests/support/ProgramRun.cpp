@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "SpawnVectors.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -10,30 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
                          const std::vector<std::pair<std::string, std::string>>& environment, int timeoutSeconds,
                          const std::function<void(const std::string& output)>& onOutput)
 {
     ProgramResult result;
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        bool replaced = false;
-        for (const auto& kv : environment) replaced = replaced || entry.compare(0, kv.first.size() + 1, kv.first + "=") == 0;
-        if (!replaced) env.push_back(entry);
-    }
-    for (const auto& kv : environment) {
-        if (!kv.second.empty()) env.push_back(kv.first + "=" + kv.second);
-    }
-    std::vector<std::string> argvText{path};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argvText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    SpawnVectors vectors(path, args, environment);
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -45,7 +29,7 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, vectors.argv(), vectors.envp());
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (rc != 0) {
