@@ -306,10 +306,7 @@ void InputLayer::createChatBox()
         Sprite* cell = Sprite::create(image);
         if (!cell) continue;
         const Size size = cell->getContentSize();
-        if (ButtonSprite* button = ButtonSprite::create(image, image, image)) {
-            button->setPosition(size.width / 2, size.height / 2);
-            cell->addChild(button, 3, CellListCtronller::kSelectionButtonTag);
-        }
+        CellListCtronller::addSelectionFrame(cell, image, image, image, Vec2(size.width / 2, size.height / 2), 3);
         Label* text = Label::createWithSystemFont(talk->text, "", 25);
         text->setAnchorPoint(Vec2(0, 0.5f));
         text->setColor(Color3B(142, 86, 49));

@@ -89,11 +89,8 @@ void MailLayer::refreshMailList()
         Sprite* cell = Sprite::create(kCellImage);
         if (!cell) continue;
         const Size size = cell->getContentSize();
-        if (ButtonSprite* frame = ButtonSprite::create("comm/mail/mail_mail1.png", "comm/mail/mail_mail2.png",
-                                                       "comm/mail/mail_mail1.png")) {
-            frame->setPosition(Vec2(size.width / 2, size.height / 2));
-            cell->addChild(frame, 3, CellListCtronller::kSelectionButtonTag);
-        }
+        CellListCtronller::addSelectionFrame(cell, "comm/mail/mail_mail1.png", "comm/mail/mail_mail2.png",
+                                             "comm/mail/mail_mail1.png", Vec2(size.width / 2, size.height / 2), 3);
         Label* kind = mailLabel(MailContent::kindLabel(mail.mailKind), 22);
         kind->setAnchorPoint(Vec2(0, 0.5f));
         kind->setPosition(Vec2(70, size.height / 2));

@@ -134,11 +134,8 @@ void WinHouseLayer::fillHeroList(int tab)
                     portrait->setScale(std::min(1.0f, std::min(2 * centre.x / size.width, 2 * centre.y / size.height)));
                 cell->addChild(portrait, 1, kPortraitTag);
             }
-            if (ButtonSprite* frame =
-                    ButtonSprite::create(kHeroCell, "comm/tavern/tavern_hero_1.png", kHeroCell)) {
-                frame->setPosition(centre);
-                cell->addChild(frame, 3, CellListCtronller::kSelectionButtonTag);
-            }
+            CellListCtronller::addSelectionFrame(cell, kHeroCell, "comm/tavern/tavern_hero_1.png", kHeroCell, centre,
+                                                 3);
             if (ownsHero(hero->id)) {
                 if (Sprite* mark = Sprite::create("comm/tavern/yizhaomu.png")) {
                     mark->setPosition(centre);

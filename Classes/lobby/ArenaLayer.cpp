@@ -151,10 +151,7 @@ Node* ArenaLayer::makeRow(const _pvp_room_info& row, int index) const
     box->setTag(index);
     const float w = box->getContentSize().width, h = box->getContentSize().height;
     const char* image = "comm/pvp_room/pvp_room_list.png";
-    if (ButtonSprite* press = ButtonSprite::create(image, image, image)) {
-        press->setPosition(Vec2(w / 2, h / 2));
-        box->addChild(press, 0, CellListCtronller::kSelectionButtonTag);
-    }
+    CellListCtronller::addSelectionFrame(box, image, image, image, Vec2(w / 2, h / 2), 0);
     box->addChild(rowLabel("房间ID: " + std::to_string(row.roomId), Vec2(w / 2 - 65, h / 2 + 18)), 1);
     box->addChild(rowLabel(std::to_string(row.playerCount) + "/" + std::to_string(row.maxPlayers),
                            Vec2(w / 2 + 25, h / 2 - 18)),

@@ -110,10 +110,7 @@ Sprite* PveSelectLayer::makeStageBox(int position, const std::string& name, int 
     const float w = _boxSize.width, h = _boxSize.height;
     if (warList) {
         const char* image = "comm/pveui/pve_ui_box.png";
-        if (ButtonSprite* press = ButtonSprite::create(image, image, image)) {
-            press->setPosition(Vec2(w / 2, h / 2));
-            box->addChild(press, 0, CellListCtronller::kSelectionButtonTag);
-        }
+        CellListCtronller::addSelectionFrame(box, image, image, image, Vec2(w / 2, h / 2), 0);
     }
     box->addChild(boxLabel("第" + std::to_string(position) + "节:", 20, Vec2(8, h / 2 + 20)), 3);
     box->addChild(boxLabel(name, 25, Vec2(8, h / 2 - 20)), 3);

@@ -71,10 +71,7 @@ void SelectMapLayer::fillMapList(int type)
         Sprite* box = Sprite::create("comm/pvp/pvp_map_box.png");
         if (!box) continue;
         const char* image = "comm/pvp/pvp_map_box.png";
-        if (ButtonSprite* press = ButtonSprite::create(image, image, image)) {
-            press->setPosition(Vec2(w / 2, h / 2));
-            box->addChild(press, 0, CellListCtronller::kSelectionButtonTag);
-        }
+        CellListCtronller::addSelectionFrame(box, image, image, image, Vec2(w / 2, h / 2), 0);
         if (Sprite* picture = Sprite::create("comm/pvp/" + std::to_string(map->sceneId) + ".png")) {
             picture->setScale(0.6f);
             picture->setAnchorPoint(Vec2(0, 0.5f));

@@ -92,12 +92,9 @@ void CastleLayer::showExchangeItems(int tab)
         const float w = box->getContentSize().width, h = box->getContentSize().height;
         std::string icon;
         if (row->goodsType >= 1 && row->goodsType <= 4 && RewardGoods::find(row->goodsType, row->goodsId, nullptr, &icon)) {
-            if (ButtonSprite* press = ButtonSprite::create("SandUIMore/backpack_box2_0.png",
-                                                           "comm/backpack/backpack_box2.png",
-                                                           "comm/backpack/backpack_box2.png")) {
-                press->setPosition(Vec2(w / 2, h / 2));
-                box->addChild(press, 3, CellListCtronller::kSelectionButtonTag);
-            }
+            CellListCtronller::addSelectionFrame(box, "SandUIMore/backpack_box2_0.png",
+                                                 "comm/backpack/backpack_box2.png", "comm/backpack/backpack_box2.png",
+                                                 Vec2(w / 2, h / 2), 3);
             if (Sprite* picture = Sprite::create(resolveIconPath(icon + ".png"))) {
                 picture->setScale(row->goodsType == 2 ? 1.0f : 0.75f);
                 picture->setPosition(Vec2(w / 2, h / 2));

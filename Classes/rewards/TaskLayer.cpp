@@ -78,10 +78,7 @@ void TaskLayer::addCell(int id, const char* normal, const char* pressed, const s
     if (!content) return;
     content->setTag(id);
     const Size s = content->getContentSize();
-    if (ButtonSprite* press = ButtonSprite::create(normal, pressed, pressed)) {
-        press->setPosition(Vec2(s.width / 2, s.height / 2));
-        content->addChild(press, 3, CellListCtronller::kSelectionButtonTag);
-    }
+    CellListCtronller::addSelectionFrame(content, normal, pressed, pressed, Vec2(s.width / 2, s.height / 2), 3);
     if (!label.empty()) {
         Label* name = Label::createWithSystemFont(label, "", 25);
         name->setColor(kTaskText);

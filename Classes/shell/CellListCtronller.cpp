@@ -26,6 +26,15 @@ void stopRunning(Node* node)
 }
 } // namespace
 
+void CellListCtronller::addSelectionFrame(cocos2d::Node* node, const std::string& normal, const std::string& selected,
+                                          const std::string& third, const cocos2d::Vec2& at, int z)
+{
+    if (ButtonSprite* frame = ButtonSprite::create(normal, selected, third)) {
+        frame->setPosition(at);
+        node->addChild(frame, z, kSelectionButtonTag);
+    }
+}
+
 CellListCtronller* CellListCtronller::create(const Size& viewSize)
 {
     return autoreleaseIfInit(new CellListCtronller(), [&](CellListCtronller* l) { return l->initWithViewSize(viewSize); });

@@ -12,6 +12,7 @@
 // addItem for each item.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cocos2d.h"
@@ -32,6 +33,10 @@ public:
     static constexpr float kPageStep = 100.0f;
 
     static CellListCtronller* create(const cocos2d::Size& viewSize);
+    // Adds the button that shows an item node selected (its images for normal, selected and
+    // third state) at `at` on the node; nothing when the normal image cannot be loaded.
+    static void addSelectionFrame(cocos2d::Node* node, const std::string& normal, const std::string& selected,
+                                  const std::string& third, const cocos2d::Vec2& at, int z);
     ~CellListCtronller() override;
 
     // Stores the layout and makes the table view: vertical for direction code 1 (every screen's

@@ -57,10 +57,8 @@ void HelperLayer::fillTopics()
         Sprite* node = Sprite::create(kTopicBox);
         if (!node) continue;
         const Size size = node->getContentSize();
-        if (ButtonSprite* chosen = ButtonSprite::create(kTopicBox, kTopicBoxChosen, kTopicBoxChosen)) {
-            chosen->setPosition(Vec2(size.width / 2, size.height / 2));
-            node->addChild(chosen, 3, CellListCtronller::kSelectionButtonTag);
-        }
+        CellListCtronller::addSelectionFrame(node, kTopicBox, kTopicBoxChosen, kTopicBoxChosen, Vec2(size.width / 2,
+                                             size.height / 2), 3);
         Label* title = Label::createWithSystemFont(row->title, "", 22);
         title->setTextColor(kTextColour);
         title->setAnchorPoint(Vec2(0, 0.5f));

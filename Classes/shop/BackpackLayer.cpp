@@ -463,12 +463,9 @@ void BackpackLayer::showItemGrid(int tab)
                 if (!skills) icon->setScale(0.72f);
                 node->addChild(icon, 1);
             }
-            if (ButtonSprite* frame = ButtonSprite::create("SandUIMore/backpack_box2_0.png",
-                                                           "comm/backpack/backpack_box2.png",
-                                                           "comm/backpack/backpack_box2.png")) {
-                frame->setPosition(middle);
-                node->addChild(frame, skills ? 15 : 10, CellListCtronller::kSelectionButtonTag);
-            }
+            CellListCtronller::addSelectionFrame(node, "SandUIMore/backpack_box2_0.png",
+                                                 "comm/backpack/backpack_box2.png", "comm/backpack/backpack_box2.png",
+                                                 middle, skills ? 15 : 10);
             node->setTag(i);
             node->retain();
             auto* cell = new _CellInfo();
@@ -509,11 +506,8 @@ void BackpackLayer::showItemGrid(int tab)
             portrait->setPosition(middle);
             node->addChild(portrait, 1, 1);
         }
-        if (ButtonSprite* frame = ButtonSprite::create("comm/tavern/tavern_hero_0.png", "comm/tavern/tavern_hero_1.png",
-                                                       "comm/tavern/tavern_hero_1.png")) {
-            frame->setPosition(middle);
-            node->addChild(frame, 15, CellListCtronller::kSelectionButtonTag);
-        }
+        CellListCtronller::addSelectionFrame(node, "comm/tavern/tavern_hero_0.png", "comm/tavern/tavern_hero_1.png",
+                                             "comm/tavern/tavern_hero_1.png", middle, 15);
         node->setTag(hero);
         node->retain();
         auto* cell = new _CellInfo();

@@ -151,12 +151,8 @@ void MineLayer::showItems(int tab)
                 picture->setPosition(middle);
                 node->addChild(picture, 4);
             }
-            if (ButtonSprite* frame = ButtonSprite::create("SandUIMore/backpack_box2_0.png",
-                                                           "comm/backpack/skill_box2.png",
-                                                           "comm/backpack/skill_box2.png")) {
-                frame->setPosition(middle);
-                node->addChild(frame, 10, CellListCtronller::kSelectionButtonTag);
-            }
+            CellListCtronller::addSelectionFrame(node, "SandUIMore/backpack_box2_0.png", "comm/backpack/skill_box2.png",
+                                                 "comm/backpack/skill_box2.png", middle, 10);
             node->setTag(row->id);
             cell->itemId = row->id;
         }

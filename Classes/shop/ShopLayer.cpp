@@ -202,12 +202,9 @@ void ShopLayer::showItems(int tab)
                 picture->setScale(0.75f);
                 node->addChild(picture, 4);
             }
-            if (ButtonSprite* frame = ButtonSprite::create("SandUIMore/backpack_box2_0.png",
-                                                           "comm/backpack/backpack_box2.png",
-                                                           "comm/backpack/backpack_box2.png")) {
-                frame->setPosition(middle);
-                node->addChild(frame, 10, CellListCtronller::kSelectionButtonTag);
-            }
+            CellListCtronller::addSelectionFrame(node, "SandUIMore/backpack_box2_0.png",
+                                                 "comm/backpack/backpack_box2.png", "comm/backpack/backpack_box2.png",
+                                                 middle, 10);
             node->setTag(row->id);
             cell->itemId = row->id;
         }

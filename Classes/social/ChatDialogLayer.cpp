@@ -237,10 +237,8 @@ void ChatDialogLayer::showQuickPhrases()
                 Sprite* row = Sprite::create("comm/chat/chat_bk.png");
                 if (!row) break;
                 const Size rowSize = row->getContentSize();
-                if (ButtonSprite* look = ButtonSprite::create("comm/chat/chat_bk.png", "comm/chat/chat_bk.png", "")) {
-                    look->setPosition(Vec2(rowSize.width / 2, rowSize.height / 2));
-                    row->addChild(look, 3, CellListCtronller::kSelectionButtonTag);
-                }
+                CellListCtronller::addSelectionFrame(row, "comm/chat/chat_bk.png", "comm/chat/chat_bk.png", "",
+                                                     Vec2(rowSize.width / 2, rowSize.height / 2), 3);
                 Label* text = Label::createWithSystemFont(phrase->text, "", kPhraseFontSize);
                 text->setTextColor(Color4B(142, 86, 49, 255));
                 text->setAnchorPoint(Vec2(0, 0.5f));

@@ -171,11 +171,8 @@ void FriendLayer::showFriendItems(int tab)
             icon->setPosition(middle);
             box->addChild(icon, 1);
         }
-        if (ButtonSprite* look =
-                ButtonSprite::create("SandUIMore/backpack_box2_0.png", "comm/backpack/backpack_box2.png", "")) {
-            look->setPosition(middle);
-            box->addChild(look, tab == kTabSkill ? 15 : 10, CellListCtronller::kSelectionButtonTag);
-        }
+        CellListCtronller::addSelectionFrame(box, "SandUIMore/backpack_box2_0.png", "comm/backpack/backpack_box2.png",
+                                             "", middle, tab == kTabSkill ? 15 : 10);
         auto* item = new _CellInfo();
         item->itemId = slot;
         box->setTag(slot);

@@ -24,11 +24,8 @@ void FriendRows::fill(CellListCtronller* list)
                 box->addChild(sex, 3);
             }
         }
-        if (ButtonSprite* picked =
-                ButtonSprite::create("comm/chat/dialog_friend_box.png", "comm/friend/friend_box3.png", "")) {
-            picked->setPosition(Vec2(size.width / 2, middle));
-            box->addChild(picked, 2, CellListCtronller::kSelectionButtonTag);
-        }
+        CellListCtronller::addSelectionFrame(box, "comm/chat/dialog_friend_box.png", "comm/friend/friend_box3.png", "",
+                                             Vec2(size.width / 2, middle), 2);
         Label* name = Label::createWithSystemFont(f.getName(), "", kNameFontSize);
         name->setTextColor(Color4B(142, 73, 53, 255));
         name->setAnchorPoint(Vec2(0, 0.5f));
