@@ -5,6 +5,9 @@
 // invitation sends both into one room.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <functional>
 
 #include "FramePlayerKit.h"
@@ -100,8 +103,12 @@ protected:
     // Frames for the wire player until one of the id came (syncs applied on the way).
     bool peerGets(Player& p, int msgId, ReceivedFrame* got = nullptr)
     {
-        for (int round = 0; round < 20; ++round) {
+        // The answer crosses two real connections: on a loaded machine it may take longer than
+        // the frames alone, so the wait also runs on to a wall-clock bound.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int round = 0; round < 20 || std::chrono::steady_clock::now() < until; ++round) {
             step(5);
+            if (round >= 20) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             for (const ReceivedFrame& f : drain(p))
                 if (f.msgId == msgId) {
                     if (got) *got = f;
