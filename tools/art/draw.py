@@ -13,8 +13,14 @@ import glob
 import hashlib
 import math
 import os
+import importlib
 import re
 import shutil
+import sys
+
+# Area modules (tools/art/areas/*.py) reach these helpers with `import draw`; when this file runs
+# as a script that name must be this very module, not a second copy of it.
+sys.modules.setdefault("draw", sys.modules[__name__])
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "svg")
@@ -984,6 +990,20 @@ def settings_form(s):
 
 # ---------------------------------------------------------------------------------------
 
+def area_modules():
+    """The drawings of one screen family each live in tools/art/areas/<family>.py: a function
+    draw(row, s) that draws the rows it knows into s and returns True. They are asked first,
+    in file-name order, so a family's rows never fall through to the generic shapes below."""
+    folder = os.path.join(HERE, "areas")
+    if HERE not in sys.path:
+        sys.path.insert(0, HERE)
+    names = sorted(f[:-3] for f in os.listdir(folder) if f.endswith(".py") and not f.startswith("_"))
+    return [importlib.import_module("areas." + n) for n in names]
+
+
+AREAS = []
+
+
 def draw(row):
     name, w, hgt, shape, colour, text, sheet = row
     s = Svg(w, hgt)
@@ -993,6 +1013,9 @@ def draw(row):
 
     if name.startswith("engine_test/"):
         return None
+    for area in AREAS:
+        if area.draw(row, s):
+            return s
     if name.startswith("data/hero/"):
         return hero_row(name, w, hgt)
     # the login road
@@ -1050,7 +1073,8 @@ def draw(row):
             s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#ffffff" stroke="%s" stroke-width="2"/>' % (w * (.45 + dx), hgt * (.5 + dy), w * .2, OL))
         s.shaded(ellipse(w * .78, hgt * .45, w * .13, hgt * .15), "#605050", "#403030", 2)
         s.add('<circle cx="%.1f" cy="%.1f" r="2" fill="#ffffff"/>' % (w * .82, hgt * .42))
-    elif name.startswith("SandUI/portrait_") or name.startswith("comm/tavern/tavern_hero_"):
+    elif name.startswith("SandUI/portrait_") or (name.startswith("comm/tavern/tavern_hero_")
+                                                 and base.split("_")[-1] in HERO_NAMES):
         hero = base.split("_")[-1]
         portrait(s, hero, colour, HERO_NAMES.get(hero))
     elif name.startswith("comm/hero_head/head_") or name.startswith("comm/bossblood/boss_") and "blood" not in base:
@@ -1259,6 +1283,7 @@ def main():
             if len(r) != 7 or r[3] in ("tone", "clear") or not r[0].endswith((".png", ".jpg")):
                 continue
             rows[r[0]] = (r[0], int(r[1]), int(r[2]), r[3], r[4], r[5], r[6])
+    AREAS[:] = area_modules()
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     written = 0

@@ -1,0 +1,1 @@
+# One module per screen family; see area_modules() in draw.py.
