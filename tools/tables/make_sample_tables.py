@@ -104,7 +104,7 @@ SCENES = {1: ("青草原", "scene_meadow", 1), 3: ("赤岩峡谷", "scene_canyon
           5: ("霜雪原", "scene_frost", 3)}
 for sid, (_, bg, _) in SCENES.items():
     image("data/res/background/%s.png" % bg, 1976, 1976, "rect", "")
-    image("comm/pvp/%d.png" % sid, 200, 120, "roundrect")
+    image("comm/pvp/%d.png" % sid, 150, 110, "roundrect")
 
 OBSTACLES = {}
 
