@@ -159,6 +159,19 @@ def eraser(s):
     s.text(h + room / 2, h / 2, "删除", min(h * .42, room / 2))
 
 
+def shark(s):
+    """comm/pvemap/pve_shark.png: the shark circling in the sea between the world map's lands
+    (a decoration; effect 863 ripples over it). A fin and its back above the waves."""
+    w, h = s.w, s.h
+    s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#2a6a9a" opacity="0.45"/>' % (w / 2, h * .72, w * .46, h * .2))
+    s.shaded('<path d="M%.1f %.1f Q%.1f %.1f %.1f %.1f Q%.1f %.1f %.1f %.1f Z"/>'
+             % (w * .12, h * .72, w * .45, h * .5, w * .88, h * .72, w * .5, h * .8, w * .12, h * .72), "#8aa0b8", "#5a7088", 2)
+    s.shaded(D.poly([(w * .38, h * .66), (w * .56, h * .06), (w * .64, h * .62)]), "#9ab0c8", "#5a7088", 2.5)
+    for dx in (-1, 1):
+        s.add('<path d="M%.1f %.1f q%.1f -6 %.1f 0" fill="none" stroke="#ffffff" stroke-width="2.5" stroke-linecap="round"/>'
+              % (w / 2 + dx * w * .3 - 6, h * .86, 6, 12))
+
+
 def tile(s, kind):
     """One cell of a scene's ground, as the battle lays it (data/res/scene, data/res/map_icon)."""
     D.ground(s, kind)
@@ -190,6 +203,8 @@ def draw(row, s):
         tile(s, base.split("_")[1])
     elif re.match(r"comm/pvp/\d+\.png$", name) and int(base) in SCENE_IDS:
         framed(s, lambda: landscape(s, SCENE_IDS[int(base)], seed=int(base)))
+    elif name == "comm/pvemap/pve_shark.png":
+        shark(s)
     elif name == "comm/pvp/0.png":
         unknown_map(s)
     elif name.startswith("comm/pvp/") and base in PVP_MAPS:
