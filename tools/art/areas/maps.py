@@ -6,7 +6,9 @@ are the battle's ground, one cell of it. A scene picture is a small landscape of
 PvP map's picture is that landscape with what sets the map apart and its name on a ribbon (the
 room list shows the picture alone).
 """
+import csv
 import math
+import os
 import re
 
 import draw as D
@@ -100,6 +102,76 @@ def unknown_map(s):
             s.add('<path d="M%d 0 L%d %d" stroke="#6a7080" stroke-width="8"/>' % (i, i - h, h))
     framed(s, paint)
     D.icon_glyph(s, "question", w / 2, h / 2, h * .3, "#e0e4ec")
+
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+CELL_LOOKS = {"stone": "#a8a090", "iron": "#8a98b0", "brick": "#c86a48", "crate": "#c08a50", "chest": "#e0a040",
+              "bush": "#4a9a38", "tower": "#7a5a40", "etower": "#4a70b0", "ptower": "#8a50a0", "spawn": "#60a0f0",
+              "exit": "#f0c040", "icicle": "#d8f0ff"}
+
+
+def map_rows():
+    """The maps of the sample tables by picture name: (scene kind, name, grid of obstacle ids,
+    top row first)."""
+    out = {}
+    try:
+        with open(os.path.join(ROOT, "Resources", "data", "csv", "map.csv"), encoding="utf-8") as f:
+            rows = list(csv.reader(f))[1:]
+    except OSError:
+        return out
+    kinds = {1: "meadow", 3: "canyon", 5: "frost"}
+    for r in rows:
+        if len(r) < 6 or not r[0].isdigit():
+            continue
+        try:
+            with open(os.path.join(ROOT, "Resources", "data", "map", r[2]), encoding="utf-8") as f:
+                lines = [l.strip() for l in f if l.strip()]
+        except OSError:
+            continue
+        grid = [[int(c) for c in l.split(",") if c.strip()] for l in lines[1:]]
+        out[r[5]] = (kinds.get(int(r[1]), "meadow"), r[3], grid)
+    return out
+
+
+MAPS = map_rows()
+
+
+def map_screen(s, base):
+    """data/res/map_screen/<map>.png: the battle room's picture of the chosen map, the map
+    itself seen from above (its blocks on its scene's ground) with its name on a ribbon."""
+    w, h = s.w, s.h
+    kind, title, grid = MAPS[base]
+    a, b, c = D.SCENES[kind]
+
+    def paint():
+        s.add('<rect width="%d" height="%d" fill="%s"/>' % (w, h, a))
+        rows, cols = len(grid), max(len(r) for r in grid)
+        top = h * .78
+        cell = min((w - 16) / cols, (top - 10) / rows)
+        x0, y0 = (w - cell * cols) / 2, (top - cell * rows) / 2 + 2
+        for i in range(cols):
+            for j in range(rows):
+                if (i + j) % 2:
+                    s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="%s"/>'
+                          % (x0 + i * cell, y0 + j * cell, cell, cell, b))
+        for j, row in enumerate(grid):
+            for i, oid in enumerate(row):
+                if oid:
+                    look = CELL_LOOKS.get(D.BLOCKS.get(oid, "stone"), "#a8a090")
+                    s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" stroke="%s" '
+                          'stroke-width="1"/>' % (x0 + i * cell + .5, y0 + j * cell + .5, cell - 1, cell - 1, cell * .2,
+                                                  look, D.OL))
+        s.add('<rect x="0" y="%.1f" width="%d" height="%.1f" fill="#2a2030" opacity="0.88"/>' % (top, w, h - top))
+    framed(s, paint)
+    s.text(w / 2, h * .89, title, h * .14, fill="#fff3c4")
+
+
+def no_map(s):
+    """data/res/map_screen/map_screen_0.png: no map chosen yet."""
+    w, h = s.w, s.h
+    unknown_map(s)
+    s.add('<rect x="3" y="%.1f" width="%d" height="%.1f" fill="#2a2030" opacity="0.88"/>' % (h * .78, w - 6, h * .22 - 3))
+    s.text(w / 2, h * .89, "未选地图", h * .14, fill="#fff3c4")
 
 
 def editor_start(s):
@@ -203,6 +275,10 @@ def draw(row, s):
         tile(s, base.split("_")[1])
     elif re.match(r"comm/pvp/\d+\.png$", name) and int(base) in SCENE_IDS:
         framed(s, lambda: landscape(s, SCENE_IDS[int(base)], seed=int(base)))
+    elif name.startswith("data/res/map_screen/") and base in MAPS:
+        map_screen(s, base)
+    elif name == "data/res/map_screen/map_screen_0.png":
+        no_map(s)
     elif name == "comm/pvemap/pve_shark.png":
         shark(s)
     elif name == "comm/pvp/0.png":

@@ -216,7 +216,7 @@ def battle_room_bg(s):
     s.add('<circle cx="%.1f" cy="%.1f" r="70" fill="%s" opacity="0.25"/>' % (vx, vy, BRASS[0]))
     # the map picture's frame at (w - 120, +240) and the right-hand buttons' column at w - 88
     mx, my = at(s, w / 2 - 120, 240)
-    inset(s, mx - 88, my - 50, 176, 100, "#141c30", r=12, sw=3)
+    inset(s, mx - 106, my - 81, 212, 162, "#141c30", r=14, sw=3)   # the map pictures are 200 x 150
     bx = w - 88
     _, y0 = at(s, 0, 123 + 40)
     _, y1 = at(s, 0, -227 - 40)
