@@ -280,11 +280,6 @@ def lobby_frame(s, boss):
     window_frame(s, face[0], face[1], title="首领战" if boss else "好友对战", band=band)
     lx, ly = at(s, -285.5, -173 + 366)
     inset(s, lx - 6, ly - 6, 585 + 12, 366 + 12, "#e8cfa0" if not boss else "#e4c8a8", r=12, sw=2)
-    if boss:
-        # a horned crest in the board's corner, faint
-        bx, by = lx + 585 - 50, ly + 40
-        s.add('<path d="M%.1f %.1f q-20 -30 -8 -44 q4 18 18 24 q14 -6 18 -24 q12 14 -8 44 Z" fill="%s" opacity="0.25"/>'
-              % (bx, by + 20, D.dark(band[1], .2)))
 
 
 def lobby_arrow(s, right, pressed):

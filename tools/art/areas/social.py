@@ -93,7 +93,7 @@ def player_card(s):
     for label, x, y in rows:
         cx, cy = R.at(s, x, y)
         s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="32" rx="10" fill="%s" opacity="0.9" stroke="%s" '
-              'stroke-width="1.5"/>' % (cx - 6, cy - 16, 96 if x > 0 or y < 0 else 150, LEAF[0], PARCH[1]))
+              'stroke-width="1.5"/>' % (cx - 6, cy - 16, 84 if x > 0 or y < 0 else 150, LEAF[0], PARCH[1]))
         R.heading(s, cx - 10, cy, label, 20, anchor="end")
     # a badge in the free corner: the two figures of the friends' glyph
     bx, by = R.at(s, 150, 95)
