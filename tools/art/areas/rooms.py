@@ -103,9 +103,9 @@ def window_frame(s, lite=PARCH[0], shade=PARCH[1], title=None, band=("#5a7fb0", 
         title_band(s, s.w / 2, 30, bw, 42, title, band)
 
 
-def hall(s):
-    """The arena hall behind the room list and the battle room: night-blue walls, brass trims,
-    a lit floor in the lower half."""
+def hall(s, pennants=True):
+    """The arena hall behind the room list and the battle room: night-blue walls, pillars and,
+    where nothing is written over the top edge, the teams' pennants."""
     w, h = s.w, s.h
     s.defs.append('<linearGradient id="hall" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/>'
                   '<stop offset="0.55" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
@@ -115,6 +115,8 @@ def hall(s):
     for i in range(7):
         x = w * (i + 0.5) / 7
         s.add('<rect x="%.1f" y="0" width="26" height="%.1f" fill="%s" opacity="0.55"/>' % (x - 13, h * .55, "#3a4c70"))
+        if not pennants:
+            continue
         col = RED_TEAM if i < 3 else BLUE_TEAM if i > 3 else BRASS[1]
         s.add(D.poly([(x - 22, 0), (x + 22, 0), (x + 22, 64), (x, 84), (x - 22, 64)])
               .replace("/>", ' fill="%s" stroke="%s" stroke-width="2.5" opacity="0.85"/>' % (col, D.OL)))
@@ -133,14 +135,17 @@ def arena_list_bg(s):
         px, py = at(s, -84, y)
         s.add('<rect x="%.1f" y="%.1f" width="130" height="48" rx="16" fill="%s" opacity="0.85" stroke="%s" '
               'stroke-width="2.5"/>' % (px - 65, py - 24, NIGHT, D.OL))
-    # the button column at x + 386: filters, shops, room actions
+    # the button column at x + 386: filters, shops and room actions on one plate, seams between
     cx, _ = at(s, 386, 0)
-    for top, bottom in ((255, 129), (66, -64), (-129, -259)):
-        _, y0 = at(s, 0, top + 36)
-        _, y1 = at(s, 0, bottom - 36)
-        plate(s, cx - 90, y0, 180, y1 - y0, "#4a5f88", "#34456a", r=16, sw=3)
-        s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="12" fill="none" stroke="%s" stroke-width="2" '
-              'stroke-dasharray="8 5" opacity="0.7"/>' % (cx - 82, y0 + 8, 164, y1 - y0 - 16, BRASS[0]))
+    _, y0 = at(s, 0, 255 + 38)
+    _, y1 = at(s, 0, -259 - 38)
+    plate(s, cx - 90, y0, 180, y1 - y0, "#4a5f88", "#34456a", r=16, sw=3)
+    s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="12" fill="none" stroke="%s" stroke-width="2" '
+          'stroke-dasharray="8 5" opacity="0.7"/>' % (cx - 82, y0 + 8, 164, y1 - y0 - 16, BRASS[0]))
+    for seam in ((129 + 66) / 2, (-64 - 129) / 2):
+        _, y = at(s, 0, seam)
+        s.add('<path d="M%.1f %.1f H%.1f" stroke="%s" stroke-width="3" stroke-linecap="round"/>' % (cx - 70, y, cx + 70, D.OL))
+        s.add('<path d="M%.1f %.1f H%.1f" stroke="%s" stroke-width="1.5" stroke-linecap="round"/>' % (cx - 70, y + 2, cx + 70, BRASS[0]))
 
 
 def room_row(s):
@@ -188,13 +193,13 @@ def battle_room_bg(s):
     left, 4-7 right, their daises 85 below the seat positions), a dark band at the top for the
     notice the room scrolls in red and for the title, room number and mode, a brass column behind
     the right-hand buttons and a frame for the map picture."""
-    hall(s)
+    hall(s, pennants=False)
     w, h = s.w, s.h
     # the top band: the scrolling notice is written over it in red
     s.add('<rect x="0" y="0" width="%d" height="40" fill="%s" opacity="0.92"/>' % (w, NIGHT))
     s.add('<path d="M0 40 H%d" stroke="%s" stroke-width="3"/>' % (w, BRASS[1]))
     # the floor: two carpets meeting at the versus mark
-    fy = h * 0.36
+    fy = h * 0.2
     s.add('<path d="M0 %.1f H%d V%d H0 Z" fill="#2a3450"/>' % (fy, w, h))
     for side, col in ((-1, RED_TEAM), (1, BLUE_TEAM)):
         cx = at(s, -9, 0)[0]
