@@ -244,7 +244,7 @@ def map_box(s):
     the map's name (brown, from x 100) are the screen's; the edit button sits 60 from the right."""
     w, h = s.w, s.h
     plate(s, 3, 3, w - 6, h - 6, PARCH[0], PARCH[1], r=14, sw=3)
-    inset(s, 6, h / 2 - 40, 100, 80, "#3a2a20", r=8, sw=2)
+    inset(s, 6, h / 2 - 38, 92, 76, "#3a2a20", r=8, sw=2)      # the picture: 90 x 66 from x 10
     s.add('<rect x="%.1f" y="%.1f" width="76" height="%.1f" rx="12" fill="%s" opacity="0.45"/>'
           % (w - 98, h / 2 - 24, 48, PARCH[1]))
 
