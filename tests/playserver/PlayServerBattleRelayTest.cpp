@@ -20,8 +20,8 @@ namespace game = com::Qandorix::protocol::game;
 namespace {
 using roomkit::WirePlayer;
 
-constexpr int kOutfitProduct = 8; // outfit 201 for 600 gems, open from level 1
-constexpr int kOutfitId = 201;
+constexpr int kRelayOutfitProduct = 8; // outfit 201 for 600 gems, open from level 1
+constexpr int kRelayOutfitId = 201;
 
 game::ProtocolMonsterCtrlEvent_2500 monsterMove(int room, int monster)
 {
@@ -230,7 +230,7 @@ TEST_F(PlayServerBattleRelay, ASeatedPlayersNewOutfitIsToldToTheRoomWithItsSeat)
 {
     // The outfit bought: the sync names the backpack slot it went to.
     game::ProtocolBuyProduct_2000 buy;
-    buy.set_field1(kOutfitProduct);
+    buy.set_field1(kRelayOutfitProduct);
     ASSERT_TRUE(guest.game->send(ID_ProtocolBuyProduct_2000, buy));
     int slot = -1;
     ReceivedFrame f;
@@ -253,7 +253,7 @@ TEST_F(PlayServerBattleRelay, ASeatedPlayersNewOutfitIsToldToTheRoomWithItsSeat)
         EXPECT_EQ(on.field1(), 0);
         EXPECT_EQ(on.field2(), 1);
         EXPECT_EQ(on.field3(), guestSeat);
-        EXPECT_EQ(on.field4(), kOutfitId);
+        EXPECT_EQ(on.field4(), kRelayOutfitId);
     }
     game::ProtocolPlayerTakeOffEquipItemPacket_1048 off;
     off.set_field1(1); // the outfit's position
