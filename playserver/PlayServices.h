@@ -12,6 +12,7 @@
 class AccountService;
 class BattleReportService;
 class GameLoginService;
+class GoodsCatalog;
 class GuideService;
 class HeroService;
 class MailService;
@@ -36,6 +37,8 @@ public:
     // Reads what the services need from the bundle's tables and makes them. False with *error
     // set when a table cannot be read or does not hold what the client relies on.
     bool start(std::string* error);
+    // What the shop, the offers and the exchange sell and the backpack buys back (after start).
+    const GoodsCatalog& catalog() const { return *_catalog; }
 
     template <class Service>
     Service& get()
@@ -52,6 +55,7 @@ private:
     PlayServer& _server;
     PlayDatabase& _database;
     std::unique_ptr<PlayerStore> _store;
+    std::unique_ptr<GoodsCatalog> _catalog;
     std::tuple<std::unique_ptr<AccountService>, std::unique_ptr<GameLoginService>,
                std::unique_ptr<BattleReportService>, std::unique_ptr<GuideService>,
                std::unique_ptr<SettingsService>, std::unique_ptr<RoomService>,
