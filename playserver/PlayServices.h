@@ -37,8 +37,6 @@ public:
     // Reads what the services need from the bundle's tables and makes them. False with *error
     // set when a table cannot be read or does not hold what the client relies on.
     bool start(std::string* error);
-    // What the shop, the offers and the exchange sell and the backpack buys back (after start).
-    const GoodsCatalog& catalog() const { return *_catalog; }
 
     template <class Service>
     Service& get()
@@ -55,6 +53,7 @@ private:
     PlayServer& _server;
     PlayDatabase& _database;
     std::unique_ptr<PlayerStore> _store;
+    // What the shop, the offers and the exchange sell and the backpack buys back.
     std::unique_ptr<GoodsCatalog> _catalog;
     std::tuple<std::unique_ptr<AccountService>, std::unique_ptr<GameLoginService>,
                std::unique_ptr<BattleReportService>, std::unique_ptr<GuideService>,
