@@ -61,7 +61,7 @@ Holdings EconomyClient::goodsChange(const EconomyRules::Goods& g, int64_t count)
     return h;
 }
 
-bool EconomyClient::enter(int accountPort, int gamePort, bool create, std::string* error)
+bool EconomyClient::enter(int accountPort, int gamePort, std::string* error)
 {
     const std::string name = accountName(_index);
     auto account = [&](int requestId, const google::protobuf::MessageLite& request, int replyId, ReceivedFrame* f) {
@@ -69,15 +69,13 @@ bool EconomyClient::enter(int accountPort, int gamePort, bool create, std::strin
         return c.send(requestId, request) && c.nextWithId(replyId, f, std::chrono::seconds(30));
     };
     ReceivedFrame f;
-    if (create) {
-        login::ProtocolServerPlayerRegister_50000 r;
-        r.set_field1(name);
-        r.set_field2("soak-" + name);
-        r.set_field3("");
-        if (!account(ID_ProtocolServerPlayerRegister_50000, r, ID_ProtocolServerPlayerRegisterAck_50001, &f)) {
-            *error = name + ": no registration answer";
-            return false;
-        }
+    login::ProtocolServerPlayerRegister_50000 r;
+    r.set_field1(name);
+    r.set_field2("soak-" + name);
+    r.set_field3("");
+    if (!account(ID_ProtocolServerPlayerRegister_50000, r, ID_ProtocolServerPlayerRegisterAck_50001, &f)) {
+        *error = name + ": no registration answer";
+        return false;
     }
     login::ProtocolServerPlayerLogin_50002 l;
     l.set_field1(name);
@@ -88,11 +86,24 @@ bool EconomyClient::enter(int accountPort, int gamePort, bool create, std::strin
         *error = name + ": account log-in refused";
         return false;
     }
+    _openId = opened.field2();
+    return enterGame(gamePort, true, error);
+}
+
+bool EconomyClient::reenter(int gamePort, std::string* error)
+{
+    return enterGame(gamePort, false, error);
+}
+
+bool EconomyClient::enterGame(int gamePort, bool create, std::string* error)
+{
+    const std::string name = accountName(_index);
+    ReceivedFrame f;
     _game = std::make_unique<FrameClient>(gamePort);
     _backpack.clear();
     _mails.clear();
     game::ProtocolUserLogin_1003 request;
-    request.set_field1(opened.field2());
+    request.set_field1(_openId);
     request.set_field5(kTraderServerId);
     game::ProtocolUserLoginAck_1004 logged;
     if (!_game->send(ID_ProtocolUserLogin_1003, request) || !await(ID_ProtocolUserLoginAck_1004, &f) ||

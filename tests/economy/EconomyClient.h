@@ -25,9 +25,12 @@ public:
 
     static std::string accountName(int index);
 
-    // The account (registered when create) logged in on the game port, its role made when it
-    // has none; the backpack and mail as the server sends them at the start. False with *error set.
-    bool enter(int accountPort, int gamePort, bool create, std::string* error);
+    // The account registered and logged in, then on the game port, its role made; the backpack
+    // and mail as the server sends them at the start. False with *error set.
+    bool enter(int accountPort, int gamePort, std::string* error);
+    // Back on the game port (of a server started again) with the open id of the first log-in,
+    // which the server keeps: no password work again.
+    bool reenter(int gamePort, std::string* error);
     int64_t playerId() const { return _playerId; }
     // What the new role started with (after enter with create).
     const Holdings& startHoldings() const { return _start; }
@@ -56,7 +59,7 @@ private:
     int pick(const std::vector<int>& ids, std::vector<int> bogus);
     Effect mine(const Holdings& h) const { return {{_index, h}}; }
     static Holdings goodsChange(const EconomyRules::Goods& g, int64_t count);
-    // Sends the request, reads its reply's result (field 1); -1 when the connection is gone.
+    // Sends the request and reads its reply; false when the connection is gone.
     template <class Reply, class Request>
     bool ask(int requestId, const Request& request, int replyId, Reply* reply, int watchSlot = -1,
              Slot* before = nullptr);
@@ -79,7 +82,11 @@ private:
     const EconomyRules& _rules;
     EconomyLedger& _ledger;
     std::map<std::string, int> _giftCodes;
+    // The game log-in with the open id: the role made when it has none.
+    bool enterGame(int gamePort, bool create, std::string* error);
+
     std::unique_ptr<FrameClient> _game;
+    std::string _openId;
     int64_t _playerId = 0;
     Holdings _start;
     std::map<int, Slot> _backpack; // filled slots

@@ -117,18 +117,29 @@ TEST_F(EconomySoak, TheBooksHoldThroughAKillAndBuyingAndSellingMakesNoValue)
         for (const auto& [code, gems] : codes) file << code << "," << gems << "\n";
     }
     const auto began = WallClock::now();
-    auto server = std::make_unique<PlayServerProcess>(QZ_PLAYSERVER_PROGRAM, data.path(), QZ_RESOURCE_DIR,
-                                                      std::vector<std::string>{}, logFolder + "server1.log");
+    // Every player's account is registered and logged in at once: the passwords' work spreads.
+    const std::vector<std::string> options = {"--hash-workers", "4"};
+    auto server = std::make_unique<PlayServerProcess>(QZ_PLAYSERVER_PROGRAM, data.path(), QZ_RESOURCE_DIR, options,
+                                                      logFolder + "server1.log");
     ASSERT_TRUE(server->ready()) << server->logTail(4000);
 
     EconomyLedger ledger(rules, players);
     std::vector<std::unique_ptr<EconomyClient>> clients;
-    for (int i = 0; i < players; ++i) {
-        clients.push_back(std::make_unique<EconomyClient>(i, seed, rules, ledger, codes));
-        ASSERT_TRUE(clients.back()->enter(server->accountPort(), server->gamePort(), true, &error))
-            << error << "\n" << server->logTail(4000);
-        ledger.setStart(i, clients.back()->startHoldings());
+    for (int i = 0; i < players; ++i) clients.push_back(std::make_unique<EconomyClient>(i, seed, rules, ledger, codes));
+    {
+        std::vector<std::string> errors(static_cast<size_t>(players));
+        std::vector<std::thread> entering;
+        for (int i = 0; i < players; ++i)
+            entering.emplace_back([&, i] {
+                if (!clients[size_t(i)]->enter(server->accountPort(), server->gamePort(), &errors[size_t(i)]) &&
+                    errors[size_t(i)].empty())
+                    errors[size_t(i)] = "player " + std::to_string(i) + " did not enter";
+            });
+        for (std::thread& t : entering) t.join();
+        for (const std::string& e : errors) ASSERT_TRUE(e.empty()) << e << "\n" << server->logTail(4000);
     }
+    for (int i = 0; i < players; ++i) ledger.setStart(i, clients[size_t(i)]->startHoldings());
+    const double enteredAt = std::chrono::duration<double>(WallClock::now() - began).count();
     // Each player's friends are its neighbours in a ring.
     for (int i = 0; i < players; ++i) {
         const int next = (i + 1) % players, previous = (i + players - 1) % players;
@@ -141,7 +152,7 @@ TEST_F(EconomySoak, TheBooksHoldThroughAKillAndBuyingAndSellingMakesNoValue)
     // next start (a new generation of ports).
     std::mutex mutex;
     std::condition_variable changed;
-    int generation = 0, lost = 0, accountPort = server->accountPort(), gamePort = server->gamePort();
+    int generation = 0, lost = 0, gamePort = server->gamePort();
     bool stopping = false, killed = false;
     std::vector<std::thread> threads;
     for (int i = 0; i < players; ++i)
@@ -162,10 +173,10 @@ TEST_F(EconomySoak, TheBooksHoldThroughAKillAndBuyingAndSellingMakesNoValue)
                     changed.wait(lock, [&] { return stopping || generation != mine; });
                     if (stopping) return;
                     mine = generation;
-                    const int a = accountPort, g = gamePort;
+                    const int g = gamePort;
                     lock.unlock();
                     std::string why;
-                    if (!c.enter(a, g, false, &why)) {
+                    if (!c.reenter(g, &why)) {
                         ledger.violation(why);
                         return;
                     }
@@ -210,12 +221,11 @@ TEST_F(EconomySoak, TheBooksHoldThroughAKillAndBuyingAndSellingMakesNoValue)
             ledger.grant(i, grant);
         }
     }
-    server = std::make_unique<PlayServerProcess>(QZ_PLAYSERVER_PROGRAM, data.path(), QZ_RESOURCE_DIR,
-                                                 std::vector<std::string>{}, logFolder + "server2.log");
+    server = std::make_unique<PlayServerProcess>(QZ_PLAYSERVER_PROGRAM, data.path(), QZ_RESOURCE_DIR, options,
+                                                 logFolder + "server2.log");
     ASSERT_TRUE(server->ready()) << server->logTail(4000);
     {
         std::lock_guard<std::mutex> lock(mutex);
-        accountPort = server->accountPort();
         gamePort = server->gamePort();
         killed = false;
         ++generation;
@@ -244,10 +254,10 @@ TEST_F(EconomySoak, TheBooksHoldThroughAKillAndBuyingAndSellingMakesNoValue)
         wealthHeld += EconomyLedger::wealthOf(h, rules);
     }
     const std::map<std::string, std::pair<int, int>> counts = ledger.counts();
-    std::printf("economy soak: %d players, %.1f s of requests (%.1f s in all), killed at %.1f s after %d answers; "
-                "%d unanswered then: %d had gone through, %d had not\n",
-                players, requestSeconds, std::chrono::duration<double>(WallClock::now() - began).count(), killAt,
-                answeredAtKill, settledAtKill + notAppliedAtKill, settledAtKill, notAppliedAtKill);
+    std::printf("economy soak: %d players, %.1f s of requests (%.1f s in all, %.1f s to start the server and enter); "
+                "killed at %.1f s after %d answers, %d unanswered then: %d had gone through, %d had not\n",
+                players, requestSeconds, std::chrono::duration<double>(WallClock::now() - began).count(), enteredAt,
+                killAt, answeredAtKill, settledAtKill + notAppliedAtKill, settledAtKill, notAppliedAtKill);
     for (const auto& [kind, n] : counts) std::printf("economy soak: %-12s %6d done %6d refused\n", kind.c_str(), n.first, n.second);
     std::printf("economy soak: gems: %lld at the start + %lld given (claims, codes, mail, sales %lld) - %lld taken "
                 "(shop, offers) = %lld held\n",
