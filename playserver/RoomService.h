@@ -49,10 +49,14 @@ public:
         bool ready = false;
         bool locked = false;
         int64_t lastHeartMs = 0;
-        // The UDP source the seat's client sends from, learned from its first datagram whose
-        // address is the TCP connection's.
+        // The UDP source the seat's client sends from, learned from its first datagram that
+        // carries the seat's ticket and comes from the TCP connection's address.
         uint32_t udpAddress = 0; // network order
         uint16_t udpPort = 0;    // host order
+        // A random value the battle's start answer (5001) gives this seat's connection alone;
+        // its client puts it in its datagrams (field 5 of the control event), so no other
+        // program on the player's address can take the seat's datagrams. 0 before the start.
+        int32_t udpTicket = 0;
         int deaths = 0;          // this battle's
         bool loaded = false;     // its client has loaded this battle
         bool leftBattle = false;
@@ -115,7 +119,8 @@ public:
     // seat once and gives the rewards; false when the report is not a room battle's.
     bool onRoomReport(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolBattleReport_2524& report);
     // A datagram on the UDP port (kind byte 2 and a control event): relayed to every seat of
-    // the sender's room battle by UDP, as the TCP copy is.
+    // the sender's room battle by UDP, as the TCP copy is. A seat's datagrams come from the
+    // source of its first one that carries the seat's ticket; others are dropped.
     void onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAddress, uint16_t fromPort);
     // The room owner's client hosts the battle's monsters: its decisions (2500) and spawns (2510)
     // go to every seat of its room battle as 2501 and 2511; from any other seat, or naming a room

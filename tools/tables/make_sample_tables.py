@@ -546,13 +546,16 @@ PRODUCTS = [
     (25, row(1, "震慑", 2, 2, 3, 3005, 6, 1500, 7, 0, 8, 20, 10, 4, 11, 1, 12, "技能")),
 ]
 # Column 3 is a weapon id for category 1 rows whose goods is a weapon: rows 1 to 3.
-TEJIA = [(1, row(1, 1, 2, 2, 3, 1, 4, 600)), (2, row(1, 2, 2, 3002, 3, 1, 4, 300)),
-         (3, row(1, 3, 2, 101, 3, 5, 4, 120)), (4, row(1, 4, 2, 303, 3, 2, 4, 40))]
+# The play server buys goods back at their shop price, so an offer or an exchange row never
+# sells goods the shop lists for less than that price (it refuses to buy back goods that do):
+# the offers' draw is that they are open at every level.
+TEJIA = [(1, row(1, 1, 2, 2, 3, 1, 4, 800)), (2, row(1, 2, 2, 3002, 3, 1, 4, 400)),
+         (3, row(1, 3, 2, 101, 3, 5, 4, 250)), (4, row(1, 4, 2, 303, 3, 2, 4, 40))]
 # Column 5 prices the justice goods (group 1), column 6 the honor goods (group 2).
 EXCHANGE = [(1, row(1, 1, 2, 1, 3, 3, 4, 1, 5, 2000, 6, 0)),
             (2, row(1, 1, 2, 3, 3, 101, 4, 5, 5, 300, 6, 0)),
-            (3, row(1, 2, 2, 2, 3, 3003, 4, 1, 5, 0, 6, 500)),
-            (4, row(1, 2, 2, 4, 3, 202, 4, 1, 5, 0, 6, 800))]
+            (3, row(1, 2, 2, 2, 3, 3003, 4, 1, 5, 0, 6, 900)),
+            (4, row(1, 2, 2, 4, 3, 202, 4, 1, 5, 0, 6, 900))]
 
 
 def pairs(first, *items):
