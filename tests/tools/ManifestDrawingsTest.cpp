@@ -15,14 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Families another part of the work is still drawing: their rows may lack a drawing for now.
-// Once a family is drawn the test asks for its entry to go, so the list cannot outlive it.
-const char* const kPending[] = {
-    "comm/pvp/",        "comm/pvp_room/", "comm/warriors_list/", "comm/chat/",     "comm/friend/",
-    "comm/mail/",       "comm/friends_war/", "comm/union",       "comm/boss_war/", "comm/map/",
-    "comm/helper/",     "data/res/map_icon/", "data/res/scene/", "beijing.png",    "createroom_msgSendBtn.png",
-};
-
 struct PictureRow {
     std::string where; // manifest file and line, for the message
     std::string name;  // the file, or the frame of a sheet
@@ -86,24 +78,13 @@ TEST(ManifestDrawings, EveryPictureButTheEnginesSelfTestHasADrawing)
     ASSERT_GT(rows.size(), 1000u) << "the manifests under " << art;
 
     std::ostringstream flat;
-    std::map<std::string, int> pendingLeft;
     for (const auto& [key, row] : rows) {
         if (row.name.rfind("engine_test/", 0) == 0 || row.sheet.rfind("engine_test/", 0) == 0) continue;
         if (row.shape == "clear") continue; // a transparent base that only gives a size
         const std::string stem = row.name.substr(0, row.name.rfind('.'));
-        if (fs::exists(art / "svg" / (stem + ".svg"))) continue;
-        bool pending = false;
-        for (const char* family : kPending) {
-            if (row.name.rfind(family, 0) == 0) {
-                ++pendingLeft[family];
-                pending = true;
-            }
-        }
-        if (!pending) flat << "\n  " << row.where << " " << row.name;
+        if (!fs::exists(art / "svg" / (stem + ".svg"))) flat << "\n  " << row.where << " " << row.name;
     }
     EXPECT_EQ(flat.str(), "") << "pictures without a drawing (tools/art/draw.py writes them):";
-    for (const char* family : kPending)
-        EXPECT_GT(pendingLeft[family], 0) << family << " is drawn now: take it off the pending list";
 }
 
 } // namespace

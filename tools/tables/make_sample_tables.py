@@ -104,7 +104,7 @@ SCENES = {1: ("青草原", "scene_meadow", 1), 3: ("赤岩峡谷", "scene_canyon
           5: ("霜雪原", "scene_frost", 3)}
 for sid, (_, bg, _) in SCENES.items():
     image("data/res/background/%s.png" % bg, 1976, 1976, "rect", "")
-    image("comm/pvp/%d.png" % sid, 200, 120, "roundrect")
+    image("comm/pvp/%d.png" % sid, 150, 110, "roundrect")
 
 OBSTACLES = {}
 
@@ -158,7 +158,7 @@ def make_map(mid, fname, scene, cols, rows, cells, picture, title):
     with open(os.path.join(MAP, fname), "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
     MAPS[mid] = dict(file=fname, scene=scene, picture=picture, title=title, grid=grid)
-    image("data/res/map_screen/%s.png" % picture, 240, 180, "roundrect", "MAP %d" % mid)
+    image("data/res/map_screen/%s.png" % picture, 200, 150, "roundrect", "")
 
 
 def border_cells(cols, rows, oid):
@@ -221,7 +221,7 @@ pvp_map(1401, "union_field.txt", 1, 16, 12, "map_union_field", "联盟战场", {
 pve_map(2001, "training_one.txt", 1, 12, 10, "map_training_one", "训练场一")
 pve_map(2002, "training_two.txt", 5, 12, 10, "map_training_two", "训练场二")
 pve_map(3001, "boss_lair.txt", 5, 20, 16, "map_boss_lair", "巨像巢穴", tower=9)
-image("data/res/map_screen/map_screen_0.png", 240, 180, "roundrect", "NO MAP")
+image("data/res/map_screen/map_screen_0.png", 200, 150, "roundrect", "")
 
 # ---------------------------------------------------------------------------------------
 # Heroes and their part images

@@ -8,6 +8,7 @@ no label gives (the backpack's bars and slots, the detail sheets) are drawn in.
 import draw as D
 
 from areas import _windowkit as K
+from areas import rooms as R
 
 GREEN, BLUE, RED, ORANGE = "#4c9a3c", "#3c6e9a", "#b0503c", "#d9822b"
 
@@ -142,11 +143,10 @@ BUTTONS = {  # name: (words, colour, pressed)
     "comm/skill/skill_buy.png": ("购买", GREEN, False),
     "comm/backpack/backpack_sell.png": ("出售", RED, False), "comm/backpack/backpack_equip.png": ("装备", GREEN, False),
     "comm/backpack/backpack_unload.png": ("卸下", BLUE, False),
-    # the friend window's buttons as they look pressed
-    "comm/backpack/friend_delete.png": ("删除", "#c05040", True), "comm/backpack/friend_get.png": ("赠送", "#4aa060", True),
-    "comm/backpack/friend_challenge.png": ("挑战", "#c08030", True),
     "comm/tavern/tavern_recruit.png": ("招募", GREEN, False), "comm/online/refresh.png": ("刷新", "#4a8aa0", False),
 }
+FRIEND_PRESSED = {"comm/backpack/friend_delete.png": ("删除", "#c05040"), "comm/backpack/friend_get.png": ("赠送", "#4aa060"),
+                  "comm/backpack/friend_challenge.png": ("挑战", "#c08030")}
 
 
 def draw(row, s):
@@ -159,6 +159,13 @@ def draw(row, s):
     if name in BUTTONS:
         words, col, pressed = BUTTONS[name]
         K.button(s, col, words, pressed)
+        return True
+    if name in FRIEND_PRESSED:   # the friend window's buttons as they look pressed, drawn as it draws them
+        words, col = FRIEND_PRESSED[name]
+        if name.endswith("challenge.png"):
+            R.glyph_button(s, col, words, "sword", pressed=True)
+        else:
+            D.button(s, col, words, True)
         return True
     if name == "comm/tavern/tavern_hero.png":   # the hero house's one tab, always chosen
         K.tab(s, ORANGE, "英雄", chosen=True)
