@@ -109,7 +109,8 @@ def offer_card(s):
     for x, y in ((22, 20), (w - 20, 28), (30, h / 2 - 8)):
         D.icon_glyph(s, "star", x, y, 4, "#fff4a0")
     py = h / 2 + 16                      # the price's middle
-    s.shaded(D.rrect(20, py - 13, w - 40, 26, 9), "#1a1616", "#121010", 2)
+    # grey (125, 125, 125) reads 4.5:1 only on a near-black: at most 5.3:1 on black itself
+    s.shaded(D.rrect(20, py - 13, w - 40, 26, 9), "#0e0c0c", "#080707", 2)
     K.gem(s, 33, py, 8)
     # a corner ribbon: the day's offer
     s.add('<path d="M2 30 L30 2 H50 L2 50 Z" fill="#d0402e" stroke="%s" stroke-width="1.6"/>' % D.OL)
