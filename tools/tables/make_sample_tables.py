@@ -250,7 +250,7 @@ image("data/res/map_screen/map_screen_0.png", 200, 150, "roundrect", "")
 # Heroes and their part images
 
 
-def hero_images(res, typ, foot_frames, tank, portrait, head, boss):
+def hero_images(res, typ, foot_frames, tank, portrait, head, boss, name):
     dirs = ["left", "right", "back" if typ == 0 else "up", "down"]
     for d in dirs:
         if typ == 0:
@@ -275,7 +275,8 @@ def hero_images(res, typ, foot_frames, tank, portrait, head, boss):
             for n in range(foot_frames):
                 image("data/hero/%s_foot_%d.png" % (p, n), 60, 30, "roundrect", "")
     image("data/res/gameEffect/%s.png" % tank, 76, 76, "circle", "")
-    image("comm/tavern/tavern_hero_%s.png" % res, 160, 220, "roundrect", res.upper())
+    # The hero house's card: inside its cell frame (comm/tavern/tavern_hero_0.png), named as the table names it.
+    image("comm/tavern/tavern_hero_%s.png" % res, 104, 126, "roundrect", name)
     image("SandUI/%s.png" % portrait, 120, 160, "roundrect", res.upper())
     image("comm/hero_head/%s.png" % head, 64, 64, "circle", res[:4].upper())
     if boss:
@@ -291,7 +292,7 @@ def hero(hid, name, res, typ, life, weapon, speed, attack, ai=60, scan=5, foot=2
     portrait = "portrait_" + res
     head = "head_" + res
     boss = "boss_" + res if typ > 1 else ""
-    hero_images(res, typ, foot, tank, portrait, head, boss)
+    hero_images(res, typ, foot, tank, portrait, head, boss, name)
     HEROES.append((hid, row(1, name, 2, res, 3, typ, 4, unlock_level, 5, price, 6, life, 7, weapon,
                             8, 1, 9, speed, 11, ai, 12, scan, 15, foot, 16, 0, 20, 1, 21, attack,
                             22, 0, 25, 10 if typ else 0, 27, unlock_vip, 30, head, 31, tank,
@@ -358,7 +359,8 @@ SKILLS = []
 
 def skill(sid, name, cat, kind, desc, c=None):
     icon, btn, proj = "icon_skill_%d" % sid, "btn_skill_%d" % sid, "skill_proj_%d" % sid
-    image("data/res/icon/%s.png" % icon, 80, 80, "circle", "S%d" % sid)
+    # The windows show a skill's icon unscaled in the 64-pixel goods boxes (items' at 0.7).
+    image("data/res/icon/%s.png" % icon, 60, 60, "circle", "S%d" % sid)
     image("data/res/button/%s.png" % btn, 96, 96, "circle", "S%d" % sid)
     image("data/res/gameEffect/%s.png" % proj, 32, 32, "circle", "")
     cols = row(1, name, 2, cat, 3, kind, 23, icon, 24, btn, 39, proj, 67, desc)
@@ -573,7 +575,10 @@ for rid, ps in [(1, [(301, 1), (101, 2)]), (2, [(301, 1), (103, 2)]), (3, [(301,
     REWARDS.append((rid, pairs(1, *ps)))
 REWARDS[9][1].update({11: 0, 12: 0, 13: 0})
 # A month of sign-in days and login prizes: the calendar and the prize list show 30.
-SIGNIN = [(d, row(1, d, 2, "icon_item_%d" % (301 if d % 2 else 101), 3, 1 + d // 3)) for d in range(1, 31)]
+# Day d gives d gems (column 1); its picture (column 2) shows them.
+SIGNIN = [(d, row(1, d, 2, "sign_day_%d" % d, 3, 1 + d // 3)) for d in range(1, 31)]
+for d, c in SIGNIN:
+    image("data/res/icon/%s.png" % c[2], 72, 72, "roundrect", str(c[1]))
 LOGIN_DAYS = [(d, pairs(1, (301, d), (101 if d < 4 else 302, 1))) for d in range(1, 31)]
 ONLINE = [(t, {**row(1, minutes), **pairs(2, (301, t), (303, 1))})
           for t, minutes in [(1, 10), (2, 30), (3, 60), (4, 120)]]
