@@ -27,6 +27,7 @@
 #include "battle/GamePalyLayer.h"
 #include "battle/InputLayer.h"
 #include "common/ScreenScale.h"
+#include "editor/CreateMapLayer.h"
 #include "house/MailContent.h"
 #include "house/MailLayer.h"
 #include "lobby/ArenaLayer.h"
@@ -507,6 +508,16 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
              return input->getChildByTag(kTagBattleResult);
          }},
         {"map editor", kScreenMapEditor},
+        // The palettes' names over the canvas's ground once a scene (the snow) and a size are
+        // chosen.
+        {"map editor scene", kScreenMapEditor, 0, nullptr,
+         [] {
+             auto* canvas = screenByTag<CreateMapLayer>(kScreenMapEditor);
+             if (!canvas) return static_cast<Node*>(nullptr);
+             canvas->setupMap(CreateMapLayer::kToolSize, 1);
+             canvas->setupMap(CreateMapLayer::kToolScene, 5);
+             return static_cast<Node*>(nullptr);
+         }},
         {"story", kScreenStory},
     };
     return table;

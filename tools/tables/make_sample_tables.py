@@ -122,7 +122,7 @@ timed[948] = (120, [(948, 0, 0, 1, 80), (1234, 20, 3, 2, 100), (1202, 40, 0, 3, 
 # ---------------------------------------------------------------------------------------
 # Scenes, sizes, resource sheets, maps
 
-SCENES = {1: ("青草原", "scene_meadow", 1), 3: ("赤岩峡谷", "scene_canyon", 2),
+SCENES = {1: ("青草原", "scene_meadow", 1), 3: ("赤岩谷", "scene_canyon", 2),
           5: ("霜雪原", "scene_frost", 3)}
 for sid, (_, bg, _) in SCENES.items():
     image("data/res/background/%s.png" % bg, 1976, 1976, "rect", "")
