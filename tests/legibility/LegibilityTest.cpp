@@ -512,6 +512,8 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
     return table;
 }
 
+std::set<const LegibilityWaiver*> usedWaivers; // the waivers that let a finding through
+
 // One window at one size in a fixture of its own: fresh tables, player and scene.
 class OneWindow : public LegibilityWindow {
 public:
@@ -542,6 +544,7 @@ public:
                     waiver = &row;
                     break;
                 }
+                if (waiver) usedWaivers.insert(waiver);
                 const std::string line = std::string("legibility: ") + w.name + " " + sizeName + " " + kind + " " +
                                          f.node + ": " + f.figure;
                 std::printf("%s%s\n", line.c_str(), waiver ? (std::string(" [waived: ") + waiver->reason + "]").c_str() : "");
@@ -557,6 +560,7 @@ public:
 
 class LegibilityTest : public ::testing::TestWithParam<FrameSize> {};
 
+
 // Every window of the table at one size, each in a fixture of its own (one program run per size
 // keeps the check cheap).
 TEST_P(LegibilityTest, EveryScreenAndWindowIsReadable)
@@ -566,6 +570,11 @@ TEST_P(LegibilityTest, EveryScreenAndWindowIsReadable)
         OneWindow window;
         for (std::string& line : window.look(w, GetParam())) failures.push_back(std::move(line));
     }
+    const std::string sizeName = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+    for (const LegibilityWaiver& row : legibilityWaivers())
+        if (!usedWaivers.count(&row) && (!row.size || sizeName == row.size))
+            std::printf("legibility: waiver no finding needs at %s: %s %s %s\n", sizeName.c_str(), row.window, row.kind,
+                        row.node);
     std::fflush(stdout);
     for (const std::string& line : failures) ADD_FAILURE() << "not waived: " << line;
 }
