@@ -230,19 +230,19 @@ struct Measured {
     std::vector<int> hidden; // those the marked picture shows changed
 };
 
-// Whether any of its pixels shows (is not changed by later drawing) within the box.
-bool showsWithin(const Measured& m, const Box& box, int width)
+// How many of its pixels show (are not changed by later drawing) within the box.
+size_t shownWithin(const Measured& m, const Box& box, int width)
 {
-    size_t h = 0;
+    size_t n = 0, h = 0;
     for (int p : m.glyphs) {
         if (h < m.hidden.size() && m.hidden[h] == p) {
             ++h;
             continue;
         }
         const float x = static_cast<float>(p % width) + 0.5f, y = static_cast<float>(p / width) + 0.5f;
-        if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) return true;
+        n += x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
     }
-    return false;
+    return n;
 }
 
 // Whether the sprite shows one of the pictures with words drawn in.
@@ -682,7 +682,14 @@ std::vector<LegibilityFinding> LegibilityCheck::measure(Node* subject)
             if (both.width() <= kSlackPixels || both.height() <= kSlackPixels) continue;
             // Outside the measured window only where the other shows: a row behind a dialog's
             // frame crosses nothing.
-            if (!other->subject && !showsWithin(*other, both, _width)) continue;
+            if (!other->subject && shownWithin(*other, both, _width) == 0) continue;
+            // A button crosses with its picture, not with its box: a round button's corners are
+            // empty.
+            if (!otherIsText) {
+                size_t crossing = shownWithin(*other, m->shown, _width);
+                if (m->kind == What::Picture) crossing += shownWithin(*m, other->shown, _width);
+                if (crossing < kCrossPixels) continue;
+            }
             if (otherIsText) {
                 findings.push_back({Kind::Overlap, node,
                                     "crosses " + describe(other->node) +
@@ -694,7 +701,7 @@ std::vector<LegibilityFinding> LegibilityCheck::measure(Node* subject)
             if (m->kind != What::Picture && m->shown.within(other->shown, kSlackPixels)) {
                 bool smaller = false;
                 for (Measured* third : shown)
-                    if (third != other && third->kind == What::Picture && m->shown.within(third->shown, kSlackPixels) &&
+                    if (third != other && isButton(third->node) && m->shown.within(third->shown, kSlackPixels) &&
                         third->shown.width() * third->shown.height() < other->shown.width() * other->shown.height())
                         smaller = true;
                 if (!smaller) continue;

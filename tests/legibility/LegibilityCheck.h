@@ -11,7 +11,7 @@
 //   cut       beyond the screen's edge (what a list's clipping hides is no cut);
 //   overlap   a text's box crossing another shown text's, or the picture of a button that is
 //             neither its own (an ancestor, or the button its box lies within); two buttons'
-//             pictures crossing.
+//             pictures crossing (by their drawn pixels, not their boxes).
 // Only labels under the subject node are measured (a window over the town, not the town behind
 // its dimmer); every label of the scene takes part as a neighbour and as something that covers.
 // One measure renders the frame as it stands three times (without labels, with marked labels,
@@ -42,6 +42,8 @@ public:
     static constexpr double kHiddenShare = 0.02;
     // Pixels a box may cross another or the screen's edge by before it counts (rounding).
     static constexpr float kSlackPixels = 1.5f;
+    // Pixels of a button's picture within another's box that make them cross.
+    static constexpr size_t kCrossPixels = 12;
 
     // A software frame of the director's frame size.
     LegibilityCheck(int width, int height);
