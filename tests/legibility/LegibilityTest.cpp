@@ -37,6 +37,7 @@
 #include "login/UserLoginLayer.h"
 #include "net/GameGlobals.h"
 #include "net/MessageInfo.h"
+#include "net/NetGlobals.h"
 #include "net/PlayerInfo.h"
 #include "result/BattleResultGlobals.h"
 #include "result/BattleResultLayer.h"
@@ -51,6 +52,7 @@
 #include "social/FriendLayer.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/GameSwitches.h"
+#include "tables/TablesManager.h"
 #include "ui/EditBox.h"
 
 USING_NS_CC;
@@ -129,7 +131,7 @@ public:
         const char* name;
         int screen = kScreenTown;
         int feature = 0;
-        std::function<void()> before = nullptr;          // sample data the screen reads when it is built
+        std::function<void(LegibilityWindow&)> before = nullptr; // sample data the screen reads when built
         std::function<cocos2d::Node*()> after = nullptr; // the node measured, or null for the default
         std::function<cocos2d::Scene*()> build = nullptr;
     };
@@ -148,6 +150,8 @@ protected:
     void TearDown() override
     {
         GameType = keptGameType, pveStageId = keptStage, battleMapId = keptMap, selectedTerrainId = keptTerrain;
+        challengerId = 0;
+        challengerName.clear();
         recentChatList.clear();
         systemNotice.clear();
         billboardFirstText.clear();
@@ -308,7 +312,7 @@ protected:
     Node* show(const Window& w, const FrameSize& size)
     {
         useFrameSize(static_cast<float>(size.width), static_cast<float>(size.height));
-        if (w.before) w.before();
+        if (w.before) w.before(*this);
         Scene* scene = w.build ? w.build() : SceneRegistry::getInstance().createScene(w.screen);
         if (!scene) return nullptr;
         HeadlessDirector::runScene(scene);
@@ -334,7 +338,7 @@ protected:
 const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
 {
     // The first stage, offline, with the hero a new role gets.
-    const auto stageBattle = [] {
+    const auto stageBattle = [](LegibilityWindow&) {
         GameType = kGameTypePveStage;
         pveStageId = 1;
         battleMapId = 1101;
@@ -344,7 +348,27 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
         // The login road.
         {"server choice", kScreenServerSelection},
         {"resource update", kScreenResourceUpdate},
+        {"update servers", kScreenServerSelection, 0,
+         [](LegibilityWindow& f) {
+             // Three update servers to choose from (with one the screen goes on by itself).
+             std::ofstream(f.writable + "download.csv")
+                 << "id,number,host,port,name,url\n4,11,127.0.0.1,7101,North,http://127.0.0.1/update,\n"
+                    "6,12,127.0.0.2,7102,South,http://127.0.0.1/update,\n9,13,127.0.0.3,7103,East,http://127.0.0.1/update,\n";
+             FileUtils* files = FileUtils::getInstance();
+             const std::vector<std::string> kept = files->getSearchPaths();
+             files->setSearchPaths({f.writable});
+             files->purgeCachedEntries();
+             tables().LoadServerDataFile();
+             files->setSearchPaths(kept);
+             files->purgeCachedEntries();
+         }},
         {"login title", kScreenLogin},
+        {"version prompt", kScreenLogin, 0, nullptr,
+         [] {
+             auto* login = screenByTag<UserLoginLayer>(kScreenLogin);
+             login->showVersionUpdatePrompt("https://example.invalid/client");
+             return static_cast<Node*>(login->getVersionPrompt());
+         }},
         {"login form", kScreenLogin, 0, nullptr,
          [] {
              screenByTag<UserLoginLayer>(kScreenLogin)->showLoginDialog();
@@ -369,6 +393,21 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
         {"loading", 0, 0, nullptr, nullptr, [] { return TransitionLoadingLayer::createScene(kScreenArenaRoomList); }},
         // The town and the windows it opens.
         {"town", kScreenTown},
+        {"town menus", kScreenTown, 0, nullptr,
+         [] {
+             overlay()->toggleButtonBar();
+             HeadlessDirector::step(60);
+             return static_cast<Node*>(nullptr);
+         }},
+        {"challenge", kScreenTown, 0,
+         [](LegibilityWindow&) {
+             challengerId = 7001;
+             challengerName = "Ann";
+         },
+         [] {
+             overlay()->showChallengeInvitation();
+             return static_cast<Node*>(overlay()->getInvitationDialog());
+         }},
         {"hero house", kScreenTown, kScreenHeroHouse},
         {"mail", kScreenTown, kScreenMail},
         {"mail open", kScreenTown, kScreenMail, nullptr,
@@ -396,7 +435,8 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
         {"skill shop", kScreenTown, kScreenSkillShop, nullptr, [] { return pickFirstCell<MineLayer>(kScreenSkillShop); }},
         {"backpack", kScreenTown, kScreenBackpack},
         {"task", kScreenTown, kScreenTask},
-        {"sign-in", kScreenTown, kScreenDailySignIn, [] { playerInfo.values[_PlayerInfo::kValueSignedDays] = 0x8F; }},
+        {"sign-in", kScreenTown, kScreenDailySignIn,
+         [](LegibilityWindow&) { playerInfo.values[_PlayerInfo::kValueSignedDays] = 0x8F; }},
         {"login prizes", kScreenTown, kScreenDailyGift},
         {"online gifts", kScreenTown, kScreenOnlineGift},
         {"offers", kScreenTown, kScreenDailyPrivilege},
@@ -421,9 +461,9 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
              return static_cast<Node*>(overlay()->getWaitingBox());
          }},
         // The stages and the rooms.
-        {"world map", kScreenStageChoice, 0, [] { playerInfo.values[_PlayerInfo::kValueMainTask] = 4; }},
+        {"world map", kScreenStageChoice, 0, [](LegibilityWindow&) { playerInfo.values[_PlayerInfo::kValueMainTask] = 4; }},
         {"stage list", kScreenStageChoice, 0,
-         [] {
+         [](LegibilityWindow&) {
              playerInfo.values[_PlayerInfo::kValueMainTask] = 4;
              selectedTerrainId = 2;
          },
@@ -456,7 +496,7 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
              return static_cast<Node*>(arena()->getDialog());
          }},
         {"battle room", kScreenPvpRoom, 0,
-         [] {
+         [](LegibilityWindow&) {
              GameType = kGameTypePvpRoom;
              battleRoomInfo.setRoomId(1001);
              battleRoomInfo.seatLayout = 1;
@@ -467,7 +507,7 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
              return static_cast<Node*>(nullptr);
          }},
         {"player card", kScreenPvpRoom, 0,
-         [] {
+         [](LegibilityWindow&) {
              GameType = kGameTypePvpRoom;
              battleRoomInfo.setRoomId(1001);
              battleRoomInfo.seatLayout = 1;
@@ -479,7 +519,7 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
              return static_cast<Node*>(room()->getPlayerCard());
          }},
         {"map choice", kScreenPvpRoom, 0,
-         [] {
+         [](LegibilityWindow&) {
              GameType = kGameTypePvpRoom;
              battleRoomInfo.setRoomId(1001);
              battleRoomInfo.seatLayout = 1;
