@@ -17,6 +17,7 @@
 // One measure renders the frame as it stands three times (without labels, with marked labels,
 // the marks alone) and steps nothing.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,4 +70,5 @@ private:
     int _measured = 0;
     std::vector<std::string> _measuredNodes;
     std::vector<std::string> _wordPictures;
+    std::vector<uint8_t> _framePixels[4]; // the frames read back, kept for the next measure
 };

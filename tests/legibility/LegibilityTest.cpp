@@ -539,7 +539,7 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
          }},
         {"result", kScreenBattle, 0, stageBattle,
          [] {
-             HeadlessDirector::step(120);
+             HeadlessDirector::step(30);
              battleResultCode = kBattleResultWon;
              auto* input = dynamic_cast<InputLayer*>(runningScene()->getChildByTag(kTagBattleInput));
              if (!input) return static_cast<Node*>(nullptr);
@@ -559,14 +559,12 @@ class OneWindow : public LegibilityWindow {
 public:
     void TestBody() override {}
     // The findings not waived, after a line for each finding.
-    std::vector<std::string> look(const Window& w, const FrameSize& size)
+    std::vector<std::string> look(const Window& w, const FrameSize& size, LegibilityCheck& check)
     {
         std::vector<std::string> failures;
         const std::string sizeName = std::to_string(size.width) + "x" + std::to_string(size.height);
         SetUp();
         if (Node* subject = show(w, size)) {
-            LegibilityCheck check(size.width, size.height);
-            check.setWordPictures(wordPictures());
             const std::vector<LegibilityFinding> findings = check.measure(subject);
             std::printf("legibility: %s %s measured %d labels\n", w.name, sizeName.c_str(), check.labelsMeasured());
             if (std::getenv("QZ_LEGIBILITY_VERBOSE"))
@@ -606,9 +604,13 @@ class LegibilityTest : public ::testing::TestWithParam<FrameSize> {};
 TEST_P(LegibilityTest, EveryScreenAndWindowIsReadable)
 {
     std::vector<std::string> failures;
+    // One renderer for every window: what it keeps between frames (the clipping's layers) is
+    // made once.
+    LegibilityCheck check(GetParam().width, GetParam().height);
+    check.setWordPictures(wordPictures());
     for (const LegibilityWindow::Window& w : LegibilityWindow::windows()) {
         OneWindow window;
-        for (std::string& line : window.look(w, GetParam())) failures.push_back(std::move(line));
+        for (std::string& line : window.look(w, GetParam(), check)) failures.push_back(std::move(line));
     }
     const std::string sizeName = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
     for (const LegibilityWaiver& row : legibilityWaivers())
