@@ -947,7 +947,10 @@ def login_bg(s):
 
 def digit(s, d, colour):
     w, h = s.w, s.h
-    s.text(w / 2, h / 2, d, h * 0.85, fill=colour)
+    # The face sets Latin digits above the middle of its em box: moved down by a third of the
+    # size, they sit in the middle of the picture with their outline whole.
+    size = h * 0.78
+    s.text(w / 2, h / 2 + size * 0.3, d, size, fill=colour)
 
 
 # ---------------------------------------------------------------------------------------
