@@ -284,8 +284,12 @@ void WebView::showPage(const WebPageReader::Page& page)
         _lines.push_back(line);
         _lineLinks.push_back(link);
     };
+    // A page usually opens with its title as its first heading too: shown once.
+    const bool titleRepeated = !page.blocks.empty() && page.blocks.front().kind == WebPageReader::Kind::Heading &&
+                               page.blocks.front().text == page.title;
     if (!page.title.empty()) addLine(page.title, kTitleLook, std::string());
     for (const WebPageReader::Block& block : page.blocks) {
+        if (titleRepeated && &block == &page.blocks.front()) continue;
         switch (block.kind) {
         case WebPageReader::Kind::Heading:
             addLine(block.text, kHeadingLook, std::string());

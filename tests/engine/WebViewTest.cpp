@@ -137,7 +137,8 @@ TEST_F(WebViewTest, AClickHandsOnlyWebAddressesToTheOpener)
 TEST_F(WebViewTest, AnHttpPageIsFetchedAndShownAsScrolledLinesWhoseLinksOpenTheBrowser)
 {
     ScriptedHttpServer server;
-    std::string body = "<html><head><title>游戏公告</title></head><body><h1>资源更新</h1>"
+    // The title opens the page as its first heading too: it is shown once.
+    std::string body = "<html><head><title>游戏公告</title></head><body><h1>游戏公告</h1><h2>资源更新</h2>"
                        "<p>每次登录前，游戏会先下载有变化的数据表。</p>"
                        "<p><a href=\"/service.html\">客服中心</a></p>";
     for (int i = 0; i < 30; ++i) body += "<p>第 " + std::to_string(i) + " 段</p>";
