@@ -361,11 +361,28 @@ TEST_F(RewardWindowsTest, TheTaskWindowShowsTheMainTaskAndItsGoButtonIsGatedByTh
     while (TablesManager::getInstance()->GetDayTaskDataInfoByIndex(daily)) ++daily;
     EXPECT_EQ(task->getList()->getItemCount(), static_cast<size_t>(2 + daily));
 
-    // The sample hp.csv has row 1: the go button only says so.
+    // An hp.csv with row 1: the go button only says so.
+    writeWritableCsv("hp.csv", "id,values\n1,100,5,10,300,1,\n");
+    TablesManager::getInstance()->LoadHpDataInfo();
     task->onListCellTouched(1);
     tapAt(centreOf(task->getButton(TaskLayer::kActionGo)));
     EXPECT_EQ(shownText(), getLocalizedText("PhysicalEnough"));
     EXPECT_EQ(pendingSwitch(), -1);
+}
+
+TEST_F(RewardWindowsTest, WithTheSampleDataTheTaskWindowsGoTakesThePlayerToTheTasksPlace)
+{
+    TablesManager* tables = TablesManager::getInstance();
+    ASSERT_EQ(tables->GetHpDataInfo(1), nullptr) << "the sample hp.csv gates nothing";
+    playerInfo.values[_PlayerInfo::kValueMainTask] = 2;
+    const int stage = tables->GetTaskDataInfo(2)->stageId;
+    auto* task = openWindow<TaskLayer>(kScreenTask);
+    ASSERT_TRUE(task);
+    tapAt(centreOf(task->getButton(TaskLayer::kActionGo)));
+    EXPECT_EQ(pendingSwitch(), kScreenBattle) << "the main task's stage";
+    EXPECT_EQ(GameType, 0);
+    EXPECT_EQ(pveStageId, stage);
+    EXPECT_EQ(battleMapId, tables->GetPveDataInfo(stage)->mapId);
 }
 
 TEST_F(RewardWindowsTest, TheNoticeGoesIntoTheTownsNoticeLine)
