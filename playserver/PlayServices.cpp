@@ -99,6 +99,7 @@ bool PlayServices::start(std::string* error)
     std::get<std::unique_ptr<RoomService>>(_services) =
         std::make_unique<RoomService>(_server, _database, *_store, settings.bundleFolder);
     get<SocialService>().setRoomService(&get<RoomService>());
+    get<ShopService>().setRoomService(&get<RoomService>());
     RewardService::Tables rewardTables;
     if (!RewardService::loadTables(csv, &rewardTables, error)) return false;
     auto& rewards = std::get<std::unique_ptr<RewardService>>(_services);

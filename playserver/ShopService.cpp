@@ -12,6 +12,7 @@
 #include "PlayerRecord.h"
 #include "PlayerStore.h"
 #include "ProtocolMessageId.h"
+#include "RoomService.h"
 #include "base/Log.h"
 #include "tables/ItemRecords.h"
 #include "tables/SkillRecords.h"
@@ -318,7 +319,8 @@ void ShopService::onEquipItem(ServerConnection& c, const game::ProtocolPlayerEqu
     }
     _store.sendValues(c, sorted(values));
     _store.sendProducts(c, {slot});
-    answer(0);
+    if (kind == kKindOutfit) showOutfitInRoom(c, ID_ProtocolPlayerEquipItemAckPacket_1047, reply);
+    else answer(0);
 }
 
 void ShopService::onTakeOffItem(ServerConnection& c, const game::ProtocolPlayerTakeOffEquipItemPacket_1048& request)
@@ -359,7 +361,23 @@ void ShopService::onTakeOffItem(ServerConnection& c, const game::ProtocolPlayerT
     }
     _store.sendValues(c, {value});
     if (slot >= 0) _store.sendProducts(c, {slot});
-    answer(0);
+    if (value == PlayerRecordLayout::kValueOutfitItemId)
+        showOutfitInRoom(c, ID_ProtocolPlayerTakeOffEquipItemAckPacket_1049, reply);
+    else answer(0);
+}
+
+template <class Ack>
+void ShopService::showOutfitInRoom(ServerConnection& c, int msgId, Ack& answer)
+{
+    answer.set_field1(0);
+    const int seat = _rooms ? _rooms->seatOf(c) : -1;
+    if (seat >= 0) {
+        answer.set_field2(1);
+        answer.set_field3(seat);
+        answer.set_field4(c.player->values[PlayerRecordLayout::kValueOutfitItemId]);
+    }
+    _server.sendFrame(c, msgId, answer);
+    if (seat >= 0) _rooms->sendToOthersInRoom(c, msgId, answer);
 }
 
 void ShopService::onSaleItem(ServerConnection& c, const game::ProtocolPlayerSaleItemPacket_1050& request)

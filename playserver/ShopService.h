@@ -13,6 +13,7 @@
 class PlayDatabase;
 class PlayServer;
 class PlayerStore;
+class RoomService;
 struct PlayerRecord;
 struct ServerConnection;
 
@@ -63,6 +64,8 @@ public:
     void onEquipHero(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolPlayerEquipHeroPacket_1066& request);
 
     const std::map<int, Product>& products() const { return _products; }
+    // The rooms, whose seats hear of a seated player's new outfit.
+    void setRoomService(RoomService* rooms) { _rooms = rooms; }
 
 private:
     // The goods kind of an id of a table: weapon, skill, outfit (item kind 2) or item; 0 none.
@@ -73,6 +76,10 @@ private:
     // The table price of goods of that kind; -1 when no listed product sells them.
     int priceOf(int kind, int goodsId) const;
     static int backpackSlots(const PlayerRecord& p);
+    // A seated player's outfit changed: its answer (1047, 1049) names the seat and the outfit,
+    // and the others of its room hear the same, so every room screen re-dresses its figure.
+    template <class Ack>
+    void showOutfitInRoom(ServerConnection& c, int msgId, Ack& answer);
 
     PlayServer& _server;
     PlayDatabase& _database;
@@ -82,4 +89,5 @@ private:
     std::map<int, bool> _weapons;
     std::map<int, bool> _skills;
     std::map<std::string, int> _giftCodes;
+    RoomService* _rooms = nullptr;
 };
