@@ -407,6 +407,28 @@ TEST_F(RewardWindowsTest, TheShareWindowsButtonsOnlyTakePartInTheGuide)
     EXPECT_TRUE(WindowLayer::findOpenWindow<GameShareLayer>());
 }
 
+// The town shows the window scaled by uiScale like every popup: on a window taller than the
+// design's 640 points its frame and buttons stay on the screen, where the task window's are.
+TEST_F(RewardWindowsTest, OnAnyWindowTheShareWindowStaysOnTheScreenAndCloses)
+{
+    for (const Size frame : {Size(1136, 640), Size(1280, 900)}) {
+        useFrameSize(frame.width, frame.height);
+        auto* share = openWindow<GameShareLayer>(kScreenGameShare);
+        ASSERT_TRUE(share) << frame.width;
+        for (int id : {0, GameShareLayer::kActionComplete, GameShareLayer::kActionGo}) {
+            ButtonSprite* button = share->getButton(id);
+            ASSERT_TRUE(button) << id;
+            const Rect r = RectApplyAffineTransform(Rect(Vec2::ZERO, button->getContentSize()),
+                                                     button->getNodeToWorldTransform());
+            EXPECT_TRUE(r.getMinX() >= 0 && r.getMinY() >= 0 && r.getMaxX() <= frame.width && r.getMaxY() <= frame.height)
+                << frame.width << "x" << frame.height << ": button " << id << " at " << r.origin.x << "," << r.origin.y;
+        }
+        tapAt(centreOf(share->getButton(0)));
+        HeadlessDirector::step(30);
+        EXPECT_FALSE(WindowLayer::findOpenWindow<GameShareLayer>()) << frame.width;
+    }
+}
+
 TEST_F(RewardWindowsTest, SignInCalendarSnapshot)
 {
     useFrameSize(1136, 640);
