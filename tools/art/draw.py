@@ -999,9 +999,9 @@ def result_panel(s, name):
         # training: this battle's score in the middle, the best one below it
         s.shaded(rrect(m + 6, h * .62, w - 2 * m - 12, h * .34 - m, 12), "#f6e3b4", "#dcc089", 3)
         x, y = at(0, 17)
-        s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="10" fill="#1e2440" opacity="0.55"/>'
-              % (x - 130, y - 30, 260, 60))
-        s.text(x, y - 52, "本次得分", 22, fill=RESULT_HEADING)
+        s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="12" fill="#1e2440" opacity="0.55"/>'
+              % (x - 150, y - 44, 300, 88))
+        s.text(x, y - 66, "本次得分", 22, fill=RESULT_HEADING)
         x, y = at(0, -58)
         s.text(x - 60, y, "最高纪录", 20, fill="#5a3a20", stroke="#fff4d8")
         return
