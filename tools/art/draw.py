@@ -1019,7 +1019,7 @@ def result_panel(s, name):
         s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="#6a4a2a" opacity="0.35" '
               'stroke="%s" stroke-width="2"/>' % (px - bw / 2 - 2, py - bh / 2 - 2, bw + 4, bh + 4, bh / 2 + 2, OL))
         wx, wy = at(word_x, y)
-        s.text(wx, wy, word, 18, fill="#5a3a20", stroke="#fff4d8")
+        s.text(wx, wy + 4, word, 18, fill="#5a3a20", stroke="#fff4d8")  # the face sets words a little high
 
     if pvp:
         # a room battle: the winning side's rows on the left, the losing side's on the right
