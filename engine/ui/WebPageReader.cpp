@@ -233,7 +233,7 @@ bool isHeading(const std::string& name)
 // Tags that end the text before them and start a new block.
 bool breaksBlock(const std::string& name)
 {
-    static const char* const kBlocks[] = {"p", "div", "li", "dt", "dd", "ul", "ol", "dl", "tr", "td", "th",
+    static const char* const kBlocks[] = {"p", "div", "li", "dd", "ul", "ol", "dl", "tr", "td", "th",
                                           "table", "blockquote", "pre", "section", "article", "header",
                                           "footer", "nav", "main", "aside", "body", "hr", "form", "figure"};
     for (const char* b : kBlocks)
@@ -338,7 +338,8 @@ bool WebPageReader::read(const std::string& doc, Page* page, std::string* error)
             if (tag.name == "title") {
                 inTitle = !tag.closing;
                 titleSeen = true;
-            } else if (isHeading(tag.name)) {
+            } else if (isHeading(tag.name) || tag.name == "dt") {
+                // A definition's term reads as the heading of its description.
                 if (tag.closing) {
                     builder.flush();
                 } else {

@@ -1,5 +1,5 @@
 // Reads the plain pages the web view shows (a bulletin, a notice, a help page) into lines of
-// text: the title, headings, paragraphs, list entries and links. Everything else of HTML is
+// text: the title, headings (a definition's term among them), paragraphs, list entries and links. Everything else of HTML is
 // left out: scripts, styles, forms, pictures and attributes other than a link's address.
 //
 // A page comes from the network, so it is hostile: the reader never recurses, keeps only so

@@ -47,10 +47,10 @@ TEST(WebPageReader, ReadsTitleHeadingsParagraphsListsAndLinks)
          "<p>各位指挥官好！\n  本地服务器已经开放。</p><h2>账号</h2><p>请记好<b>账号</b>和密码。</p></body></html>",
          "游戏公告",
          {"H:游戏公告", "P:各位指挥官好！ 本地服务器已经开放。", "H:账号", "P:请记好账号和密码。"}},
-        {"list entries and definitions are blocks of their own; a break stays a line break",
+        {"list entries and definitions are blocks of their own, a term a heading; a break stays a line break",
          "<ul><li>第一次出征<br>点一下火箭</li><li>组队</li></ul><dl><dt>问</dt><dd>答</dd></dl>",
          "",
-         {"P:第一次出征\n点一下火箭", "P:组队", "P:问", "P:答"}},
+         {"P:第一次出征\n点一下火箭", "P:组队", "H:问", "P:答"}},
         {"a link splits its paragraph; its address is kept as written, entities decoded",
          "<p>详情见<a href=\"/help.html?a=1&amp;b=2\">帮助页</a>。</p><a href='https://x.example/'></a>"
          "<a>no address</a>",
