@@ -198,7 +198,7 @@ TEST_F(WebViewTest, APageThatCannotBeShownLogsWhyAndShowsItsAddress)
     server.onGet("/chunked.html", {200, "5\r\nhello\r\n0\r\n\r\n", {{"Transfer-Encoding", "chunked"}}});
     server.onGet("/empty.html", {200, "<html><body><img src=x></body></html>"});
     WebPageFetcher::Limits limits;
-    limits.timeLimitMs = 300;
+    limits.timeLimitMs = 100;
     WebView::setFetchLimits(limits);
 
     struct FailCase {
