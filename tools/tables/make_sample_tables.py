@@ -49,26 +49,27 @@ timed = {}     # id -> (endTime, [(partId, delay, anchor, z, life)])
 LASTING = 999999
 
 
-def add_effect(eid, kind="burst", sound_id=0, res=None):
+def add_effect(eid, kind="burst", sound_id=0, res=None, size=None, life=None):
     """kind: burst (4-frame animation once), lasting (animation forever), pulse (image that
-    scales in and out forever), spark (particle system, once), glow (particle, forever)."""
+    scales in and out forever), spark (particle system, once), glow (particle, forever).
+    size: the picture's side; life: how long a burst stays, in hundredths of a second."""
     res = res or "fx_%d" % eid
     if kind in ("burst", "lasting"):
         typ, frames = 2, 4
-        image("data/res/gameEffect/%s.png" % res, 64, 64, "circle")
+        image("data/res/gameEffect/%s.png" % res, size or 64, size or 64, "circle")
         for i in range(frames):
-            image("data/res/gameEffect/%s_%d.png" % (res, i), 64, 64, "circle", "%d" % i)
+            image("data/res/gameEffect/%s_%d.png" % (res, i), size or 64, size or 64, "circle", "%d" % i)
     elif kind == "pulse":
         typ, frames = 5, 0
-        image("data/res/gameEffect/%s.png" % res, 56, 56, "roundrect")
+        image("data/res/gameEffect/%s.png" % res, size or 56, size or 56, "roundrect")
     else:
         typ, frames = 1, 0
         particle("data/res/effect/%s.plist" % res, 20, 500)
     lasting = kind in ("lasting", "pulse", "glow")
     effects[eid] = dict(name="fx%d" % eid, type=typ, res=res, frames=frames, sound=sound_id,
                         repeat=-1 if lasting else 1, delay=10)
-    life = LASTING if lasting else 60
-    timed[eid] = (LASTING if lasting else 80, [(eid, 0, 0, 1, life)])
+    part_life = LASTING if lasting else (life or 60)
+    timed[eid] = (LASTING if lasting else (life or 80), [(eid, 0, 0, 1, part_life)])
 
 
 FIXED_LASTING = [687, 688, 697, 716, 717, 765, 771, 772, 773, 783, 790, 791, 792, 793, 796, 797,
@@ -105,6 +106,8 @@ for eid, res, w, h, typ, frames, delay, lasting in ROOM_EFFECTS:
     timed[eid] = (LASTING, [(eid, 0, 0, 1, LASTING)]) if lasting else (60, [(eid, 0, 0, 1, 60)])
 
 # Effects the tables below name (1200 upward).
+HIT_SPARKS = (1202, 1204, 1206)   # the weapons' hit effects (weapon column 21)
+ITEM_AURAS = (1241, 1242, 1243, 1245, 1246, 1247, 1248)   # shown on the hero who used an item
 for e, kind, snd in [
         (1201, "glow", 0), (1202, "burst", 9331), (1203, "glow", 0), (1204, "burst", 9332),
         (1205, "glow", 0), (1206, "burst", 9331), (1211, "glow", 0), (1212, "burst", 9332),
@@ -115,7 +118,10 @@ for e, kind, snd in [
         (1242, "pulse", 0), (1243, "pulse", 0), (1244, "pulse", 0), (1245, "pulse", 0),
         (1246, "pulse", 0), (1247, "pulse", 0), (1248, "pulse", 0), (1251, "burst", 9324),
         (1252, "burst", 0), (1261, "burst", 0), (1262, "lasting", 0)]:
-    add_effect(e, kind, snd)
+    # A shot's spark goes with the end of its four frames; an item's aura stands round the hero
+    # (a cell is 76) so the player sees what the item does.
+    add_effect(e, kind, snd, life=40 if e in HIT_SPARKS else None,
+               size=112 if e in ITEM_AURAS else None)
 # A timed effect of three parts: the level-up shine plays a spark after its burst.
 timed[948] = (120, [(948, 0, 0, 1, 80), (1234, 20, 3, 2, 100), (1202, 40, 0, 3, 60)])
 
@@ -235,14 +241,16 @@ for r in range(1, 10):
 make_map(1003, "frost_bomb.txt", 5, 13, 11, bomb, "map_frost_bomb", "雪原爆破")
 # A stage ends when a base block (type 7) of either half falls, so its maps hold none: their
 # chests are crates that break and may leave a drop, and only the monsters and the hero decide.
-pve_map(1101, "meadow_stage.txt", 1, 14, 12, "map_meadow_stage", "草原关卡", chest=2)
+# The offline maps are at least as wide as a 16:9 window (15 cells of 76), so no band of
+# nothing is left beside them.
+pve_map(1101, "meadow_stage.txt", 1, 16, 12, "map_meadow_stage", "草原关卡", chest=2)
 pve_map(1102, "canyon_stage.txt", 3, 16, 12, "map_canyon_stage", "峡谷关卡", tower=9, chest=2)
 pve_map(1103, "frost_stage.txt", 5, 16, 14, "map_frost_stage", "雪原关卡", tower=12, chest=2)
 pve_map(1201, "coop_ruins.txt", 3, 18, 14, "map_coop_ruins", "合作遗迹")
 pve_map(1301, "union_fort.txt", 1, 18, 14, "map_union_fort", "联盟要塞")
 pvp_map(1401, "union_field.txt", 1, 16, 12, "map_union_field", "联盟战场", {(8, 6): 8})
-pve_map(2001, "training_one.txt", 1, 12, 10, "map_training_one", "训练场一")
-pve_map(2002, "training_two.txt", 5, 12, 10, "map_training_two", "训练场二")
+pve_map(2001, "training_one.txt", 1, 16, 10, "map_training_one", "训练场一")
+pve_map(2002, "training_two.txt", 5, 16, 10, "map_training_two", "训练场二")
 pve_map(3001, "boss_lair.txt", 5, 20, 16, "map_boss_lair", "巨像巢穴", tower=9)
 image("data/res/map_screen/map_screen_0.png", 200, 150, "roundrect", "")
 
@@ -605,7 +613,9 @@ HELP = [(1, row(1, "基本操作", 2, "用左下角的摇杆移动，点右下�
         (3, row(1, "技能", 2, "技能需要充能，充满后才能再次使用。")),
         (4, row(1, "爆破模式", 2, "放置炸弹炸开砖块，拾取增强道具。"))]
 PVP_EXP = [(1, {k: 100 * k for k in range(1, 9)})]
-HP = [(1, row(1, 100, 2, 5, 3, 10, 4, 300, 5, 1))]
+# hp.csv holds no row 1: the task window's go button only says "PhysicalEnough" while it has one,
+# and the sample's go button takes the player to the task's place.
+HP = [(2, row(1, 100, 2, 5, 3, 10, 4, 300, 5, 1))]
 UPGRADE = [(1, row(1, "weapon", 2, "武器升级")), (2, row(1, "skill", 2, "技能升级")),
            (3, row(1, "hero", 2, "英雄升级"))]
 LEVELS = [(lv, row(1, (lv - 1) * (lv - 1) * 50)) for lv in range(1, 51)]

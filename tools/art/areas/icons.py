@@ -397,9 +397,16 @@ def tile(s, colour, round_):
     s.add(D.rrect(w * .12, h * .1, w * .76, h * .4, w * .14).replace("/>", ' fill="#ffffff" opacity="0.14"/>'))
 
 
-def goods_icon(s, kind, colour, round_):
+def goods_icon(s, kind, colour, round_, notch=False):
+    """notch: a battle item button, whose lower right corner stays clear for the count badge
+    the battle sets there; its goods stand a little up and left of the middle."""
+    if notch:
+        s.add('<g mask="url(#%s)">' % D.badge_notch(s))
     tile(s, colour, round_)
-    if round_:
+    if notch:
+        glyph(s, kind, s.w * .44, s.h * .44, min(s.w, s.h) * .27)
+        s.add('</g>')
+    elif round_:
         glyph(s, kind, s.w / 2, s.h / 2, min(s.w, s.h) * .34)
     else:
         glyph(s, kind, s.w / 2, s.h * .44, min(s.w, s.h) * .33)
@@ -444,7 +451,8 @@ def draw(row, s):
     if m:
         table = {"item": ITEM, "weapon": WEAPON, "skill": SKILL}[m.group(2)]
         kind, tint = table.get(int(m.group(3)), ("gem", "goods"))
-        goods_icon(s, kind, TILES[tint], round_=m.group(1) == "button" or m.group(2) == "skill")
+        goods_icon(s, kind, TILES[tint], round_=m.group(1) == "button" or m.group(2) == "skill",
+                   notch=m.group(1) == "button" and m.group(2) == "item")
         return True
     m = re.match(r"data/res/icon/sign_day_(\d+)\.png$", name)
     if m:
