@@ -30,6 +30,10 @@ constexpr float kStuckTravel = 2.0f;
 constexpr int kNudgeFrames = 2;
 // Items are kept for trouble: the hero's HP bar under this.
 constexpr float kItemHp = 70.0f;
+// How near a room battle's player lets the hero it fights come, in cells, and how far its
+// shots carry (the weapon's reach, as the player learns it).
+constexpr float kStandOffCells = 2.0f;
+constexpr float kReachCells = 5.5f;
 
 // Where a node is drawn on the screen (scene points).
 Vec2 onScreen(const Node* node)
@@ -125,25 +129,37 @@ void ScriptedPlayer::look()
         }
 
     // The ring under each tank shows its side; the camera keeps the player's own hero nearest
-    // the screen's middle.
+    // the screen's middle, unless the player knows it by its seat.
     const Size win = Director::getInstance()->getWinSize();
     const Vec2 middle(win.width / 2, win.height / 2);
     float heroDistance = std::numeric_limits<float>::max();
+    const TankSprite* hero = nullptr;
+    std::vector<const TankSprite*> tanks;
     for (Node* child : field->getChildren()) {
         auto* tank = dynamic_cast<TankSprite*>(child);
         if (!tank || !drawn(tank)) continue;
+        tanks.push_back(tank);
+        if (tank->getTeam() == TankSprite::kTeamMonsters) continue;
+        const float distance = onScreen(tank).distance(middle);
+        const bool mine = _ownSeat >= 0 ? tank->getSeatIndex() == _ownSeat && !hero : distance < heroDistance;
+        if (!mine) continue;
+        hero = tank;
+        heroDistance = distance;
+    }
+    _heroTeam = hero ? hero->getTeam() : -1;
+    if (hero) {
+        _view.hero = onScreen(hero);
+        _view.heroSeen = true;
+        _view.heroHp = hero->getHpBar() ? hero->getHpBar()->getPercentage() : -1;
+        if (cell == std::numeric_limits<float>::max()) cell = hero->getBoundingBox().size.width;
+    }
+    for (const TankSprite* tank : tanks) {
+        if (!isFoe(tank)) continue;
         const Vec2 at = onScreen(tank);
-        if (tank->getTeam() == TankSprite::kTeamMonsters) {
-            // Only what the screen shows.
-            if (at.x < 0 || at.y < 0 || at.x > win.width || at.y > win.height) continue;
-            _view.monsters.push_back(at);
-        } else if (at.distance(middle) < heroDistance) {
-            heroDistance = at.distance(middle);
-            _view.hero = at;
-            _view.heroSeen = true;
-            _view.heroHp = tank->getHpBar() ? tank->getHpBar()->getPercentage() : -1;
-            if (cell == std::numeric_limits<float>::max()) cell = tank->getBoundingBox().size.width;
-        }
+        // Only what the screen shows.
+        if (at.x < 0 || at.y < 0 || at.x > win.width || at.y > win.height) continue;
+        _view.monsters.push_back(at);
+        _view.monsterHp.push_back(tank->getHpBar() ? tank->getHpBar()->getPercentage() : -1);
     }
     _view.cell = cell == std::numeric_limits<float>::max() ? 76.0f : cell;
     _mapOrigin = field->convertToWorldSpace(Vec2::ZERO);
@@ -158,10 +174,15 @@ float ScriptedPlayer::monsterHpSeen() const
     float sum = 0;
     for (Node* child : field->getChildren()) {
         auto* tank = dynamic_cast<TankSprite*>(child);
-        if (tank && drawn(tank) && tank->getTeam() == TankSprite::kTeamMonsters && tank->getHpBar())
-            sum += tank->getHpBar()->getPercentage();
+        if (tank && drawn(tank) && isFoe(tank) && tank->getHpBar()) sum += tank->getHpBar()->getPercentage();
     }
     return sum;
+}
+
+bool ScriptedPlayer::isFoe(const TankSprite* tank) const
+{
+    if (tank->getTeam() == TankSprite::kTeamMonsters) return true;
+    return _ownSeat >= 0 && _heroTeam >= 0 && tank->getTeam() != _heroTeam;
 }
 
 Vec2 ScriptedPlayer::nearestMonster() const
@@ -196,11 +217,25 @@ void ScriptedPlayer::act()
             steer(_fieldMiddle, false);
         return;
     }
-    const Vec2 target = nearestMonster();
+    const Vec2 target = _ownSeat >= 0 ? roomTarget() : nearestMonster();
     if (_style == Style::Careless)
         approach(target);
     else
         fight(target);
+}
+
+Vec2 ScriptedPlayer::roomTarget() const
+{
+    // The weakest foe already in line within the weapon's reach, so shots start at once.
+    const float line = _view.cell * 0.3f;
+    int best = -1;
+    for (size_t i = 0; i < _view.monsters.size(); ++i) {
+        const Vec2 d = _view.monsters[i] - _view.hero;
+        const bool inLine = std::fabs(d.x) < line || std::fabs(d.y) < line;
+        if (!inLine || d.length() > _view.cell * kReachCells) continue;
+        if (best < 0 || _view.monsterHp[i] < _view.monsterHp[size_t(best)]) best = int(i);
+    }
+    return best >= 0 ? _view.monsters[size_t(best)] : nearestMonster();
 }
 
 void ScriptedPlayer::approach(const Vec2& target)
@@ -223,6 +258,14 @@ void ScriptedPlayer::fight(const Vec2& target)
     if (std::fabs(dy) < line) aim = dx < 0 ? kLeft : kRight;
     else if (std::fabs(dx) < line) aim = dy < 0 ? kDown : kUp;
 
+    // Heroes standing on each other do not hit each other (a shot leaves past the muzzle): in a
+    // room battle the player keeps a few steps from the hero it fights.
+    if (_ownSeat >= 0 && target.distance(_view.hero) < _view.cell * kStandOffCells) {
+        _closeIn = 0;
+        _presses = 0;
+        steer(_view.hero * 2 - target, false);
+        return;
+    }
     if (_closeIn > 0) {
         --_closeIn;
         steer(target, false);
@@ -242,6 +285,10 @@ void ScriptedPlayer::fight(const Vec2& target)
     }
     release();
     if (_cooldown > 0) return;
+    if (_ownSeat >= 0) {
+        shootInRoom();
+        return;
+    }
 
     const float hp = monsterHpSeen();
     if (_targetHp >= 0 && hp < _targetHp) _presses = 0;
@@ -266,6 +313,32 @@ void ScriptedPlayer::fight(const Vec2& target)
         ++_firePresses;
         ++_presses;
     }
+    _cooldown = kPressGap;
+}
+
+void ScriptedPlayer::shootInRoom()
+{
+    const float hp = monsterHpSeen();
+    if (_targetHp >= 0 && hp < _targetHp) _presses = 0;
+    _targetHp = hp;
+    if (_presses >= kUselessPresses) {
+        _presses = 0;
+        _closeIn = kCloseInFrames;
+        return;
+    }
+    // A button's dark cover turns as it charges; full, it is ready.
+    auto charged = [](ProgressTimer* cover) { return !cover || cover->getPercentage() >= 100.0f; };
+    PlayButtonSprite* skill = _hud->getSkillButton();
+    if (skill && drawn(skill) && skill->getIcon() && drawn(skill->getIcon()) && charged(_hud->getSkillMask())) {
+        press(skill);
+        ++_skillPresses;
+    } else if (charged(_hud->getAttackMask())) {
+        press(_hud->getAttackButton());
+        ++_firePresses;
+    } else {
+        return;
+    }
+    ++_presses;
     _cooldown = kPressGap;
 }
 
