@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,10 +120,47 @@ std::string difference(const std::vector<Snapshot>& views, double* settledGap, i
     return out.str();
 }
 
+// The room battles the server stored, in order: per battle the seats' lost marks ("00001111",
+// seat 0 first), or "bad" for a battle stored other than once per seat.
+std::vector<std::string> storedResults(const std::string& path)
+{
+    std::vector<std::string> battles;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return battles;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT battle, seat, won FROM rooms_results ORDER BY id", -1, &rows, nullptr) ==
+        SQLITE_OK) {
+        std::map<int64_t, std::string> marks;
+        std::vector<int64_t> order;
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            const int64_t battle = sqlite3_column_int64(rows, 0);
+            const int seat = sqlite3_column_int(rows, 1);
+            if (!marks.count(battle)) {
+                marks[battle] = std::string(8, '-');
+                order.push_back(battle);
+            }
+            std::string& m = marks[battle];
+            if (seat < 0 || seat >= 8 || m[size_t(seat)] != '-') m = "bad";
+            else m[size_t(seat)] = sqlite3_column_int(rows, 2) ? '0' : '1';
+        }
+        for (int64_t b : order) battles.push_back(marks[b]);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    return battles;
+}
+
 struct ClientState {
     std::unique_ptr<SoakChild> child;
     int battle = 0, ended = 0, stopped = 0;
     std::map<int, std::string> snaps;
+    // Per battle: the result screen's seat and lost marks ("seat marks"), and the seat it is back in.
+    std::map<int, std::string> results;
+    std::map<int, int> backIn;
     bool gone = false;
 };
 
@@ -171,6 +209,14 @@ protected:
             c.ended = std::max(c.ended, std::atoi(line.c_str() + 6));
         } else if (line.rfind("stopped ", 0) == 0) {
             c.stopped = std::atoi(line.c_str() + 8);
+        } else if (line.rfind("result ", 0) == 0) {
+            const int b = std::atoi(line.c_str() + 7);
+            const size_t seat = line.find(' ', 7);
+            c.results[b] = seat == std::string::npos ? "" : line.substr(seat + 1);
+        } else if (line.rfind("back ", 0) == 0) {
+            int b = 0, seat = -1;
+            std::sscanf(line.c_str(), "back %d %d", &b, &seat);
+            c.backIn[b] = seat;
         } else if (line.rfind("snap ", 0) == 0) {
             c.snaps[std::atoi(line.c_str() + 5)] = line;
             if (std::getenv("QZ_SOAK_VERBOSE")) std::printf("client %d: %s\n", from, line.c_str());
@@ -244,7 +290,7 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
     ASSERT_TRUE(pumpUntil([&] { return all([](const ClientState& c) { return c.battle >= 1; }); }, 600)) << logs();
     const auto battleBegan = WallClock::now();
 
-    int round = 0, compared = 0, skipped = 0, battle = 1, retried = 0, mismatched = 0;
+    int round = 0, compared = 0, skipped = 0, battle = 1, retried = 0, mismatched = 0, battlesEnded = 0;
     int dups = 0, applied = 0, corrected = 0, stops = 0;
     double maxFixPixels = 0, maxFixCells = 0, settledGap = 0;
     int settledApart = 0;
@@ -295,6 +341,29 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
         }
         if (endedNow()) {
             ++skipped;
+            // Every client shows the same result, and the server stored it once; then every client
+            // is back in the room, each in the seat it fought from.
+            ASSERT_TRUE(pumpUntil([&] { return all([&](const ClientState& c) { return c.results.count(battle) > 0; }); },
+                                  120))
+                << "battle " << battle << ": not every client shows the result\n" << logs();
+            const auto marksOf = [&](size_t i) {
+                const std::string& shown = clients[i].results[battle];
+                return shown.substr(shown.find(' ') + 1);
+            };
+            const std::string marks = marksOf(0);
+            for (size_t i = 1; i < clients.size(); ++i)
+                EXPECT_EQ(marksOf(i), marks) << "battle " << battle << ": the result on client " << i;
+            EXPECT_TRUE(marks == "00001111" || marks == "11110000") << "battle " << battle << ": " << marks;
+            const std::vector<std::string> stored = storedResults(data.path() + "play.db");
+            EXPECT_EQ(stored.size(), size_t(battle)) << "battles stored";
+            EXPECT_EQ(stored.empty() ? "" : stored.back(), marks) << "battle " << battle << " as stored";
+            ASSERT_TRUE(pumpUntil([&] { return all([&](const ClientState& c) { return c.backIn.count(battle) > 0; }); },
+                                  120))
+                << "battle " << battle << ": not every client is back in the room\n" << logs();
+            for (size_t i = 0; i < clients.size(); ++i)
+                EXPECT_EQ(clients[i].backIn[battle], std::atoi(clients[i].results[battle].c_str()))
+                    << "client " << i << " after battle " << battle;
+            ++battlesEnded;
             ++battle;
         }
     }
@@ -303,9 +372,9 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
     std::vector<int> codes;
     for (auto& c : clients) codes.push_back(c.child->finish(120));
     const LossyUdpRelay::Counts n = relay.counts();
-    std::printf("soak: %.0f s of battle (%.0f s in all), %d rounds, %d compared, %d cut by a battle's end, %d battles, "
-                "%d pictures asked again, %d rounds that never agreed\n",
-                battleSeconds, wallSeconds, round, compared, skipped, battle, retried, mismatched);
+    std::printf("soak: %.0f s of battle (%.0f s in all), %d rounds, %d compared, %d cut by a battle's end, %d battles "
+                "begun, %d ended, %d pictures asked again, %d rounds that never agreed\n",
+                battleSeconds, wallSeconds, round, compared, skipped, battle, battlesEnded, retried, mismatched);
     std::printf("soak: relay %d%% drop, %d-%d ms delay: %llu datagrams (%llu from the clients, %llu sources), %llu "
                 "dropped, %llu delayed, %llu reordered, %llu forwarded\n",
                 rates.dropPercent, rates.minDelayMs, rates.maxDelayMs, (unsigned long long)n.received,
@@ -321,6 +390,8 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
     EXPECT_EQ(dups, 0);
     EXPECT_EQ(mismatched, 0) << firstMismatch;
     EXPECT_GT(compared, 0) << logs();
+    // Each battle is over within a couple of minutes: the short form sees one end, the long one more.
+    EXPECT_GE(battlesEnded, std::max(1, seconds / 200)) << logs();
     EXPECT_EQ(n.sources, uint64_t(kClients));
 }
 } // namespace

@@ -1,8 +1,10 @@
 // One player of the soak, as a process of its own (the client's state is one per process): it
 // registers a new role by touch, goes to the arena, creates the room (the first player) or finds
-// it by the number the soak gives it, gets ready, and in the battle plays rounds of seeded moves
-// and shots by touch on the joystick and the fire button. Between rounds it reports what it sees
-// of every seat, so the soak can compare the eight pictures.
+// it by the number the soak gives it, gets ready, and in the battle plays rounds by touch on the
+// joystick and the buttons: each round a seeded number of frames of a scripted player who lines
+// up with the nearest hero of the other side and shoots it, then the stick let go. Between
+// rounds it reports what it sees of every seat, so the soak can compare the eight pictures; at
+// the battle's end what the result screen shows, and once it is back in the room with its seat.
 //
 // Settings come from the environment (QZ_SOAK_*); the soak talks to it by lines, in on standard
 // input and out on descriptor 3:
@@ -11,6 +13,10 @@
 //        "snap K"   settle, then report             "stopped K"    its round K is over (stick let go)
 //        "quit"                                     "snap K ..."   what it sees (see snapshotLine)
 //                                                   "ended B"      battle B has ended here
+//                                                   "result B S L" its seat S and, per seat, the
+//                                                                  result screen's lost mark (8 digits)
+//                                                   "back B S"     back in the room after battle B,
+//                                                                  in seat S
 // QZ_SOAK_TRACE prints every event the client applies (seat, number, kind, place) to its log.
 #include <gtest/gtest.h>
 
@@ -22,6 +28,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -29,6 +36,7 @@
 #include <unistd.h>
 
 #include "BattleRoadKit.h"
+#include "ScriptedPlayer.h"
 #include "ServerRoadTestKit.h"
 #include "TownTestKit.h"
 #include "battle/BattleScenes.h"
@@ -62,6 +70,8 @@ int envInt(const char* name, int fallback)
 constexpr int kOut = 3;
 // Frames of battle time an idle client waits with an empty event list before it reports.
 constexpr int kSettleFrames = 45;
+// A round plays this many frames and up to as many again (the seed says how many).
+constexpr int kRoundFrames = 150;
 
 class SoakClient : public ServerRoadTest {
 protected:
@@ -208,42 +218,24 @@ protected:
         tapAt(centreOf(r->getButton(CreateRoomLayer::kStart)));
     }
 
-    // The seeded round: a direction held for a number of frames with the fire button pressed
-    // now and then, then the stick let go (the stop event).
+    // The seeded round: the scripted player fights the other side for a number of frames, then
+    // lets the stick go (the stop event).
     void playRound(int k)
     {
         std::mt19937 random(uint32_t(seed * 1000003 + k));
-        const int frames = 20 + int(random() % 70);
-        const int direction = int(random() % 4);
-        const int fireEvery = random() % 3 == 0 ? 0 : 20 + int(random() % 40);
+        const int frames = kRoundFrames + int(random() % kRoundFrames);
         InputLayer* hud = screenByTag<InputLayer>(kTagBattleInput);
         GamePalyLayer* layer = GamePalyLayer::running();
         TankSprite* own = layer ? layer->findPlayerTankBySeat(ownSeat()) : nullptr;
-        if (!hud || !hud->getJoystick() || !own || own->getHp() <= 0) {
+        if (!hud || !hud->getJoystick() || !own || own->getHp() <= 0 || !player) {
             say("stopped " + std::to_string(k));
             return;
         }
-        const Size size = hud->getJoystick()->getContentSize();
-        const Vec2 stick = hud->getJoystick()->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-        const float reach = hud->getJoystick()->getBoundingBox().size.width * 0.35f;
-        const Vec2 towards[4] = {{reach, 0}, {-reach, 0}, {0, reach}, {0, -reach}};
-        auto finger = [](void (*what)(intptr_t, float, float), intptr_t id, const Vec2& scenePoint) {
-            const Vec2 p = Director::getInstance()->convertToUI(scenePoint);
-            what(id, p.x, p.y);
-        };
-        constexpr intptr_t kStickFinger = 7, kFireFinger = 8;
-        finger(HeadlessDirector::touchBegan, kStickFinger, stick);
-        finger(HeadlessDirector::touchMoved, kStickFinger, stick + towards[direction]);
         for (int f = 0; f < frames && !runningBattleResult(); ++f) {
-            if (fireEvery && f % fireEvery == fireEvery / 2 && hud->getAttackButton()) {
-                const Vec2 at = centreOf(hud->getAttackButton());
-                finger(HeadlessDirector::touchBegan, kFireFinger, at);
-                finger(HeadlessDirector::touchEnded, kFireFinger, at);
-            }
+            player->act();
             frame();
         }
-        if (screenByTag<InputLayer>(kTagBattleInput) == hud)
-            finger(HeadlessDirector::touchEnded, kStickFinger, stick + towards[direction]);
+        player->letGo();
         if (trace)
             std::printf("round %d let go at %.1f,%.1f (frame %d, next seq %d)\n", k, own->getPositionX() / uiScale,
                         own->getPositionY() / uiScale, frameCount, ctrlEventSeq);
@@ -280,12 +272,15 @@ protected:
         say(line);
     }
 
+    // This battle's player at the controls, knowing its seat.
+    std::unique_ptr<ScriptedPlayer> player;
     int index = 0, clients = 8;
     int64_t seed = 1;
     std::string input;
     std::chrono::steady_clock::time_point lastFrame;
     int roomFrames = 0, lastRoomTap = -1000;
     int battleNumber = 0;
+    bool resultSaid = false, backSaid = false;
     int applied = 0, duplicates = 0, quietFrames = 0;
     bool appliedNow = false;
     bool trace = std::getenv("QZ_SOAK_TRACE") != nullptr;
@@ -340,6 +335,7 @@ TEST_F(SoakClient, PlaysRoundsInTheRoomUntilTheSoakIsOver)
 
     int resultFrames = 0;
     bool running = false;
+    resultSaid = backSaid = false;
     for (;;) {
         const std::string line = nextLine();
         if (line == "quit") break;
@@ -350,7 +346,13 @@ TEST_F(SoakClient, PlaysRoundsInTheRoomUntilTheSoakIsOver)
             running = true;
             ++battleNumber;
             for (StopWord& w : lastStop) w = StopWord();
-            for (int s = 0; s < 8; ++s) wasAlive[s] = layer->findPlayerTankBySeat(s) != nullptr;
+            for (int s = 0; s < 8; ++s) {
+                wasAlive[s] = layer->findPlayerTankBySeat(s) != nullptr;
+                deaths[s] = 0;
+            }
+            player = std::make_unique<ScriptedPlayer>(uint32_t(seed * 31 + battleNumber));
+            player->setOwnSeat(ownSeat());
+            resultSaid = backSaid = false;
             say("battle " + std::to_string(battleNumber));
         }
         if (line.rfind("go ", 0) == 0) {
@@ -366,8 +368,16 @@ TEST_F(SoakClient, PlaysRoundsInTheRoomUntilTheSoakIsOver)
         if (runningBattleResult()) {
             if (running) {
                 running = false;
+                player.reset();
                 say("ended " + std::to_string(battleNumber));
                 resultFrames = 0;
+            }
+            if (!resultSaid) {
+                // What the result screen shows: each seat's row on the winners' or the losers' side.
+                std::string marks;
+                for (const auto& seat : battleRoomInfo.seats) marks += seat.lostFlag != 0 ? '1' : '0';
+                say("result " + std::to_string(battleNumber) + " " + std::to_string(ownSeat()) + " " + marks);
+                resultSaid = true;
             }
             // A moment on the result screen, then back to the room.
             BattleResultLayer* result = runningBattleResult();
@@ -375,6 +385,11 @@ TEST_F(SoakClient, PlaysRoundsInTheRoomUntilTheSoakIsOver)
             if (resultFrames > 600) resultFrames = 0;
         } else if (SceneRegistry::runningScreen() == kScreenPvpRoom) {
             running = false;
+            player.reset();
+            if (battleNumber > 0 && !backSaid && room() && ownSeat() >= 0) {
+                say("back " + std::to_string(battleNumber) + " " + std::to_string(ownSeat()));
+                backSaid = true;
+            }
             actInRoom();
         }
         frame();
