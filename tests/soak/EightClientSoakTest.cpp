@@ -5,6 +5,15 @@
 // of every seat must agree: position, hit points, alive and deaths. No client may apply an
 // event twice, crash or leak (its exit code says so in the sanitizer build).
 //
+// The players fight the other side, so battles end: every client must then show the same result,
+// the server must have stored it once (one row per seat), and every client must come back to the
+// room in the seat it fought from before the next battle starts.
+//
+// Two of the clients are two players on one desktop: each has a window of its own on one virtual
+// display (and, as every client, a writable folder and UDP port of its own). At the first
+// battle's start one takes the focus from the other; the one left without it must go on playing
+// and keep its seat through the whole battle, as a window that is merely unfocused does.
+//
 // QZ_SOAK_SECONDS sets the length of the battle part (120 by default), QZ_SOAK_SEED the seed,
 // QZ_SOAK_LOGS a folder that keeps the clients' logs, QZ_SOAK_VERBOSE prints every picture.
 #include <gtest/gtest.h>
@@ -27,11 +36,14 @@
 #include "PlayServerTestKit.h"
 #include "SoakChild.h"
 #include "TempFolder.h"
+#include "VirtualDisplay.h"
 
 namespace {
 using WallClock = std::chrono::steady_clock;
 
 constexpr int kClients = 8;
+// The two players on one desktop (neither owns the room).
+constexpr int kDesktopPlayers[2] = {1, 2};
 // Design pixels. Below kSameSpot two views are the same place (the word's truncated fraction
 // and the printout's rounding); settled tanks may stand apart up to a hiding block's reach
 // (38) and a physics step (see difference()).
@@ -161,6 +173,7 @@ struct ClientState {
     // Per battle: the result screen's seat and lost marks ("seat marks"), and the seat it is back in.
     std::map<int, std::string> results;
     std::map<int, int> backIn;
+    std::string focus; // "F B" of its last focus line
     bool gone = false;
 };
 
@@ -213,6 +226,8 @@ protected:
             const int b = std::atoi(line.c_str() + 7);
             const size_t seat = line.find(' ', 7);
             c.results[b] = seat == std::string::npos ? "" : line.substr(seat + 1);
+        } else if (line.rfind("focus ", 0) == 0) {
+            c.focus = line.substr(6);
         } else if (line.rfind("back ", 0) == 0) {
             int b = 0, seat = -1;
             std::sscanf(line.c_str(), "back %d %d", &b, &seat);
@@ -265,29 +280,54 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
     // QZ_SOAK_LOGS keeps the clients' logs in a folder of one's choice.
     const char* keep = std::getenv("QZ_SOAK_LOGS");
     const std::string logFolder = keep && *keep ? std::string(keep) + "/" : folders.path();
+    VirtualDisplay desktop(1280, 720);
+    if (!desktop.started())
+        std::printf("soak: no virtual display (%s): the two players of one desktop play headless\n",
+                    desktop.failure().c_str());
     const auto began = WallClock::now();
     for (int i = 0; i < kClients; ++i) {
+        std::vector<std::pair<std::string, std::string>> environment{
+            {"SDL_VIDEODRIVER", "dummy"},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"QZ_SOAK_INDEX", std::to_string(i)},
+            {"QZ_SOAK_CLIENTS", std::to_string(kClients)},
+            {"QZ_SOAK_SEED", std::to_string(seed)},
+            {"QZ_SOAK_ACCOUNT_PORT", std::to_string(running.port(ServiceKind::Account))},
+            {"QZ_SOAK_GAME_PORT", std::to_string(running.port(ServiceKind::Game))},
+            {"QZ_SOAK_UPDATE_PORT", std::to_string(running.port(ServiceKind::Update))},
+            {"QZ_UDP_SERVER_PORT", std::to_string(relay.port())},
+        };
+        if (desktop.started() && std::count(std::begin(kDesktopPlayers), std::end(kDesktopPlayers), i)) {
+            environment[0].second = "x11";
+            environment.push_back({"DISPLAY", desktop.name()});
+            environment.push_back({"QZ_SOAK_WINDOW", "1"});
+            // Nothing is drawn in the window: no GL driver is loaded for it.
+            environment.push_back({"SDL_RENDER_DRIVER", "software"});
+        }
         ClientState c;
-        c.child = std::make_unique<SoakChild>(
-            QZ_SOAK_CLIENT, std::vector<std::string>{"--gtest_brief=1"},
-            std::vector<std::pair<std::string, std::string>>{
-                {"SDL_VIDEODRIVER", "dummy"},
-                {"SDL_AUDIODRIVER", "dummy"},
-                {"QZ_SOAK_INDEX", std::to_string(i)},
-                {"QZ_SOAK_CLIENTS", std::to_string(kClients)},
-                {"QZ_SOAK_SEED", std::to_string(seed)},
-                {"QZ_SOAK_ACCOUNT_PORT", std::to_string(running.port(ServiceKind::Account))},
-                {"QZ_SOAK_GAME_PORT", std::to_string(running.port(ServiceKind::Game))},
-                {"QZ_SOAK_UPDATE_PORT", std::to_string(running.port(ServiceKind::Update))},
-                {"QZ_UDP_SERVER_PORT", std::to_string(relay.port())},
-            },
-            logFolder + "client" + std::to_string(i) + ".log");
+        c.child = std::make_unique<SoakChild>(QZ_SOAK_CLIENT, std::vector<std::string>{"--gtest_brief=1"}, environment,
+                                              logFolder + "client" + std::to_string(i) + ".log");
         ASSERT_TRUE(c.child->started());
         clients.push_back(std::move(c));
     }
 
     // Registration, the room and the first battle.
     ASSERT_TRUE(pumpUntil([&] { return all([](const ClientState& c) { return c.battle >= 1; }); }, 600)) << logs();
+    if (desktop.started()) {
+        // The first player clicks into its window, then the second into its own.
+        ClientState& first = clients[kDesktopPlayers[0]];
+        ClientState& second = clients[kDesktopPlayers[1]];
+        for (ClientState* c : {&first, &second}) {
+            c->focus.clear();
+            c->child->send("focus");
+            ASSERT_TRUE(pumpUntil([&] { return !c->focus.empty(); }, 60)) << logs();
+            EXPECT_EQ(c->focus, "1 0") << "a window that takes the focus has it";
+        }
+        first.focus.clear();
+        first.child->send("focus?");
+        ASSERT_TRUE(pumpUntil([&] { return !first.focus.empty(); }, 60)) << logs();
+        EXPECT_EQ(first.focus, "0 0") << "the first window lost the focus to the second and stays in the foreground";
+    }
     const auto battleBegan = WallClock::now();
 
     int round = 0, compared = 0, skipped = 0, battle = 1, retried = 0, mismatched = 0, battlesEnded = 0;
@@ -366,6 +406,14 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
             ++battlesEnded;
             ++battle;
         }
+    }
+    if (desktop.started()) {
+        // Unfocused through the battle, and never sent to the background: its seat was kept (above).
+        ClientState& first = clients[kDesktopPlayers[0]];
+        first.focus.clear();
+        first.child->send("focus?");
+        ASSERT_TRUE(pumpUntil([&] { return !first.focus.empty(); }, 60)) << logs();
+        EXPECT_EQ(first.focus, "0 0");
     }
     const double battleSeconds = std::chrono::duration<double>(WallClock::now() - battleBegan).count();
     const double wallSeconds = std::chrono::duration<double>(WallClock::now() - began).count();

@@ -17,8 +17,16 @@
 //                                                                  result screen's lost mark (8 digits)
 //                                                   "back B S"     back in the room after battle B,
 //                                                                  in seat S
+//        "focus"    take the input focus            "focus F B"    whether its window has the focus,
+//        "focus?"   say whether it still has it                    and whether the game ever went to
+//                                                                  the background (1 or 0)
+// With QZ_SOAK_WINDOW set it plays in a window of its own on the display DISPLAY names (nothing
+// is drawn in it: it is there for its focus), with the game's application object, so the
+// window's events reach the game as on a player's desktop.
 // QZ_SOAK_TRACE prints every event the client applies (seat, number, kind, place) to its log.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,6 +43,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "AppDelegate.h"
 #include "BattleRoadKit.h"
 #include "ScriptedPlayer.h"
 #include "ServerRoadTestKit.h"
@@ -88,7 +97,36 @@ protected:
         useServerForStartup();
         ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
         lastFrame = std::chrono::steady_clock::now();
+        // Its waits for the servers count frames; on a machine shared with seven other clients
+        // each frame leaves the servers some time (3000 frames still fit the waits' 10 s).
+        framePause = std::chrono::microseconds(3000);
         GamePalyLayer::setReplayWatcher([this](const _Event_Data_Info& r) { onReplay(r); });
+        if (std::getenv("QZ_SOAK_WINDOW")) openWindow();
+    }
+    // The director's view becomes a real window (its renderer stays the headless one: only the
+    // window's events matter), and the game's application object hears them.
+    void openWindow()
+    {
+        const Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();
+        window = GLViewImpl::createWithRect("Soak " + std::to_string(index), Rect(Vec2::ZERO, frame), 1.0f, false);
+        ASSERT_TRUE(window) << "no window on " << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "no display");
+        window->retain();
+        Director::getInstance()->setOpenGLView(window);
+        app = std::make_unique<AppDelegate>();
+    }
+    // Takes the input focus from whichever window has it, as a player clicking there does.
+    void takeFocus()
+    {
+        if (!window) return;
+        SDL_RaiseWindow(window->getWindow());
+        SDL_SetWindowInputFocus(window->getWindow());
+        framesUntil([&] { return hasFocus(); }, 120);
+        reportFocus();
+    }
+    bool hasFocus() const { return window && (SDL_GetWindowFlags(window->getWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+    void reportFocus()
+    {
+        say(std::string("focus ") + (hasFocus() ? "1" : "0") + (everInBackground ? " 1" : " 0"));
     }
     void TearDown() override
     {
@@ -98,6 +136,8 @@ protected:
         putBackBattleSources();
         stopServer();
         ServerRoadTest::TearDown();
+        app.reset();
+        if (window) window->release();
     }
     int servicePort(ServiceKind kind) const override
     {
@@ -134,6 +174,10 @@ protected:
         battleClockMicros() += 1000000 / 60;
         appliedNow = false;
         ++frameCount;
+        if (window) {
+            window->pollEvents();
+            everInBackground = everInBackground || window->isInBackground();
+        }
         step();
         GamePalyLayer* layer = GamePalyLayer::running();
         if (appliedNow) quietFrames = 0;
@@ -274,6 +318,9 @@ protected:
 
     // This battle's player at the controls, knowing its seat.
     std::unique_ptr<ScriptedPlayer> player;
+    GLViewImpl* window = nullptr;
+    std::unique_ptr<AppDelegate> app;
+    bool everInBackground = false;
     int index = 0, clients = 8;
     int64_t seed = 1;
     std::string input;
@@ -339,6 +386,16 @@ TEST_F(SoakClient, PlaysRoundsInTheRoomUntilTheSoakIsOver)
     for (;;) {
         const std::string line = nextLine();
         if (line == "quit") break;
+        if (line == "focus") {
+            takeFocus();
+            continue;
+        }
+        if (line == "focus?") {
+            // The other window's focus reaches this one's events in a frame or two.
+            framesUntil([&] { return !hasFocus(); }, 120);
+            reportFocus();
+            continue;
+        }
         GamePalyLayer* layer = GamePalyLayer::running();
         const bool inBattle = layer && layer->isMatchRunning() && !runningBattleResult() &&
             screenByTag<InputLayer>(kTagBattleInput) && screenByTag<InputLayer>(kTagBattleInput)->getAttackButton();
