@@ -90,8 +90,8 @@ Snapshot parseSnapshot(const std::string& line)
 }
 
 // What the clients disagree on, or "". Hit points, alive and deaths must match, and so must the
-// last stop every client replayed for each seat (its number and the place it put the tank: the
-// word, whole design pixels). Where the tanks then stand may differ (*settledGap records how
+// last stop every client replayed for each living seat (its number and the place it put the
+// tank: the word, whole design pixels). Where the tanks then stand may differ (*settledGap records how
 // far): the physics settles a tank that a truncated stop word put a fraction of a pixel into
 // a block or another tank on each client alone, and a hiding block draws a tank within its
 // reach to its centre (half a cell) on the clients whose copy came to rest inside that reach.
@@ -111,7 +111,10 @@ std::string difference(const std::vector<Snapshot>& views, double* settledGap, i
             if (v.hp != first.hp || v.alive != first.alive || v.deaths != first.deaths)
                 out << "seat " << seat << " on client " << i << ": hp " << v.hp << " alive " << v.alive << " deaths "
                     << v.deaths << " vs client 0: " << first.hp << " " << first.alive << " " << first.deaths << "; ";
-            if (v.stopSeq != first.stopSeq || v.stopX != first.stopX || v.stopY != first.stopY)
+            // A hero that died walking sent no last stop: which of its earlier stops a client kept
+            // depends on whether its last move came before them, and it no longer stands anywhere.
+            const bool stopped = v.alive || first.alive;
+            if (stopped && (v.stopSeq != first.stopSeq || v.stopX != first.stopX || v.stopY != first.stopY))
                 out << "seat " << seat << " last stop on client " << i << ": " << v.stopSeq << " at " << v.stopX << ","
                     << v.stopY << " vs client 0: " << first.stopSeq << " at " << first.stopX << "," << first.stopY
                     << "; ";

@@ -98,8 +98,8 @@ protected:
         ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
         lastFrame = std::chrono::steady_clock::now();
         // Its waits for the servers count frames; on a machine shared with seven other clients
-        // each frame leaves the servers some time (3000 frames still fit the waits' 10 s).
-        framePause = std::chrono::microseconds(3000);
+        // each frame leaves the servers a moment.
+        framePause = std::chrono::microseconds(1000);
         GamePalyLayer::setReplayWatcher([this](const _Event_Data_Info& r) { onReplay(r); });
         if (std::getenv("QZ_SOAK_WINDOW")) openWindow();
     }
@@ -283,6 +283,7 @@ protected:
         if (trace)
             std::printf("round %d let go at %.1f,%.1f (frame %d, next seq %d)\n", k, own->getPositionX() / uiScale,
                         own->getPositionY() / uiScale, frameCount, ctrlEventSeq);
+        std::printf("round %d: %s\n", k, player->describe().c_str());
         frame();
         say("stopped " + std::to_string(k));
     }

@@ -34,6 +34,11 @@ constexpr float kItemHp = 70.0f;
 // shots carry (the weapon's reach, as the player learns it).
 constexpr float kStandOffCells = 2.0f;
 constexpr float kReachCells = 5.5f;
+constexpr float kCloseShotCells = 3.0f;
+// Frames a room battle's player keeps off a line its shots did not get through, and keeps the
+// stick as it is before changing it.
+constexpr int kOffLineFrames = 150;
+constexpr int kSteadyFrames = 10;
 
 // Where a node is drawn on the screen (scene points).
 Vec2 onScreen(const Node* node)
@@ -137,11 +142,14 @@ void ScriptedPlayer::look()
     std::vector<const TankSprite*> tanks;
     for (Node* child : field->getChildren()) {
         auto* tank = dynamic_cast<TankSprite*>(child);
-        if (!tank || !drawn(tank)) continue;
-        tanks.push_back(tank);
+        if (!tank) continue;
+        // A hero in a hiding block is not drawn; its own player still knows where it went in.
+        const bool seen = drawn(tank);
+        if (seen) tanks.push_back(tank);
         if (tank->getTeam() == TankSprite::kTeamMonsters) continue;
         const float distance = onScreen(tank).distance(middle);
-        const bool mine = _ownSeat >= 0 ? tank->getSeatIndex() == _ownSeat && !hero : distance < heroDistance;
+        const bool mine = _ownSeat >= 0 ? tank->getSeatIndex() == _ownSeat && !hero
+                                        : seen && distance < heroDistance;
         if (!mine) continue;
         hero = tank;
         heroDistance = distance;
@@ -196,6 +204,7 @@ Vec2 ScriptedPlayer::nearestMonster() const
 void ScriptedPlayer::act()
 {
     ++_frames;
+    ++_steadyFrames;
     look();
     if (!_view.hud || !_view.heroSeen || _view.resultShown) {
         letGo();
@@ -220,6 +229,8 @@ void ScriptedPlayer::act()
     const Vec2 target = _ownSeat >= 0 ? roomTarget() : nearestMonster();
     if (_style == Style::Careless)
         approach(target);
+    else if (_ownSeat >= 0)
+        fightInRoom(target);
     else
         fight(target);
 }
@@ -258,14 +269,6 @@ void ScriptedPlayer::fight(const Vec2& target)
     if (std::fabs(dy) < line) aim = dx < 0 ? kLeft : kRight;
     else if (std::fabs(dx) < line) aim = dy < 0 ? kDown : kUp;
 
-    // Heroes standing on each other do not hit each other (a shot leaves past the muzzle): in a
-    // room battle the player keeps a few steps from the hero it fights.
-    if (_ownSeat >= 0 && target.distance(_view.hero) < _view.cell * kStandOffCells) {
-        _closeIn = 0;
-        _presses = 0;
-        steer(_view.hero * 2 - target, false);
-        return;
-    }
     if (_closeIn > 0) {
         --_closeIn;
         steer(target, false);
@@ -285,10 +288,6 @@ void ScriptedPlayer::fight(const Vec2& target)
     }
     release();
     if (_cooldown > 0) return;
-    if (_ownSeat >= 0) {
-        shootInRoom();
-        return;
-    }
 
     const float hp = monsterHpSeen();
     if (_targetHp >= 0 && hp < _targetHp) _presses = 0;
@@ -316,16 +315,57 @@ void ScriptedPlayer::fight(const Vec2& target)
     _cooldown = kPressGap;
 }
 
-void ScriptedPlayer::shootInRoom()
+void ScriptedPlayer::fightInRoom(const Vec2& target)
 {
+    const Vec2 d = target - _view.hero;
+    const float line = _view.cell * 0.3f;
+    // Heroes standing on each other do not hit each other (a shot leaves past the muzzle).
+    if (d.length() < _view.cell * kStandOffCells) {
+        _presses = 0;
+        steer(_view.hero - d, false);
+        return;
+    }
+    if (_offLineFrames > 0) --_offLineFrames;
+    const bool rowBlocked = _offLineFrames > 0 && !_blockedAlongColumn;
+    const bool columnBlocked = _offLineFrames > 0 && _blockedAlongColumn;
+    Dir aim = kNone;
+    if (std::fabs(d.y) < line && !rowBlocked) aim = d.x < 0 ? kLeft : kRight;
+    else if (std::fabs(d.x) < line && !columnBlocked) aim = d.y < 0 ? kDown : kUp;
+    if (aim == kNone) {
+        _presses = 0;
+        // Around what stopped the shots: into the foe's other line (its row when the column was
+        // blocked), walking the long way with side steps around what is in the way.
+        if (columnBlocked) steer(Vec2(_view.hero.x, target.y), false);
+        else if (rowBlocked) steer(Vec2(target.x, _view.hero.y), false);
+        else steer(target, true);
+        return;
+    }
+    if (_facing != aim || _nudgeFrames > 0) {
+        if (_facing != aim) _nudgeFrames = kNudgeFrames;
+        push(aim);
+        if (--_nudgeFrames <= 0) release();
+        return;
+    }
+    // Along the line it walks in to a close shot, shooting once in reach: the nearer, the less
+    // time the foe has to step out of the line.
+    if (d.length() > _view.cell * kCloseShotCells) push(aim);
+    else release();
+    if (_cooldown > 0 || d.length() > _view.cell * kReachCells) return;
     const float hp = monsterHpSeen();
     if (_targetHp >= 0 && hp < _targetHp) _presses = 0;
     _targetHp = hp;
     if (_presses >= kUselessPresses) {
+        // Something between takes the shots: this line is given up for a while.
         _presses = 0;
-        _closeIn = kCloseInFrames;
+        _offLineFrames = kOffLineFrames;
+        _blockedAlongColumn = aim == kUp || aim == kDown;
         return;
     }
+    shootInRoom();
+}
+
+void ScriptedPlayer::shootInRoom()
+{
     // A button's dark cover turns as it charges; full, it is ready.
     auto charged = [](ProgressTimer* cover) { return !cover || cover->getPercentage() >= 100.0f; };
     PlayButtonSprite* skill = _hud->getSkillButton();
@@ -399,35 +439,48 @@ bool ScriptedPlayer::stuck() const
 void ScriptedPlayer::push(Dir d)
 {
     if (!_hud || d == kNone) return;
+    // A room battle's player holds the stick steady a moment at least: each change is a control
+    // event every client gets, and a thumb flicking every frame floods them.
+    if (_ownSeat >= 0 && d != _held && _steadyFrames < kSteadyFrames) return;
     JoyStickCtrl* stick = _hud->getJoystick();
     const Vec2 centre = centreOnScreen(stick);
     // The stick's rim on the screen: its drawn size, less a little.
     const float reach = stick->getBoundingBox().size.width * 0.35f;
-    if (_held != kNone && centre.distance(_stickCentre) > 0.5f) release();
+    if (_held != kNone && centre.distance(_stickCentre) > 0.5f) releaseNow();
     if (_held == kNone || !stick->isActive()) {
-        if (_held != kNone) release();
+        if (_held != kNone) releaseNow();
         _stickCentre = centre;
         _stickReach = reach;
         touch(HeadlessDirector::touchBegan, kStickFinger, centre);
         ++_stickGestures;
         _travel.clear();
     }
-    if (_held != d) touch(HeadlessDirector::touchMoved, kStickFinger, _stickCentre + unit(d) * _stickReach);
+    if (_held != d) {
+        touch(HeadlessDirector::touchMoved, kStickFinger, _stickCentre + unit(d) * _stickReach);
+        _steadyFrames = 0;
+    }
     _held = d;
     _facing = d;
 }
 
 void ScriptedPlayer::release()
 {
+    if (_ownSeat >= 0 && _steadyFrames < kSteadyFrames) return;
+    releaseNow();
+}
+
+void ScriptedPlayer::releaseNow()
+{
     if (_held == kNone) return;
     touch(HeadlessDirector::touchEnded, kStickFinger, _stickCentre + unit(_held) * _stickReach);
     _held = kNone;
+    _steadyFrames = 0;
 }
 
 void ScriptedPlayer::letGo()
 {
     if (_held == kNone) return;
-    if (Director::getInstance()->getRunningScene()) release();
+    if (Director::getInstance()->getRunningScene()) releaseNow();
     _held = kNone;
 }
 
