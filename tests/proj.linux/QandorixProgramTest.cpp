@@ -96,7 +96,7 @@ TEST(QandorixProgram, TwoProfilesWindowsOpenSideBySideOnOneDisplay)
     std::atomic<bool> firstOpen{false};
     ProgramResult first;
     std::thread firstRun([&] {
-        first = runProgram(QZ_PROGRAM, {"--frames", "360"}, environment("ann"), 120,
+        first = runProgram(QZ_PROGRAM, {"--frames", "240"}, environment("ann"), 120,
                            [&](const std::string& output) {
                                if (!windowOf(output).empty()) firstOpen = true;
                            });
