@@ -11,7 +11,7 @@ namespace {
 // How far each later round of places moves down and to the right.
 constexpr float kCascadeStep = 32.0f;
 
-// The whole size of a window of that frame inside the box, its top-left corner, centred there.
+// The top-left corner that centres a window of that size in the box.
 Vec2 centredIn(const Rect& box, const Size& size)
 {
     return Vec2(std::floor(box.origin.x + (box.size.width - size.width) / 2),

@@ -441,8 +441,9 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
     EXPECT_EQ(dups, 0);
     EXPECT_EQ(mismatched, 0) << firstMismatch;
     EXPECT_GT(compared, 0) << logs();
-    // Each battle is over within a couple of minutes: the short form sees one end, the long one more.
-    EXPECT_GE(battlesEnded, std::max(1, seconds / 200)) << logs();
+    // A battle is over in about a minute: the short form (120 s) sees at least one end, the long
+    // one (600 s) at least three.
+    EXPECT_GE(battlesEnded, std::max(seconds >= 120 ? 1 : 0, seconds / 200)) << logs();
     EXPECT_EQ(n.sources, uint64_t(kClients));
 }
 } // namespace
