@@ -338,9 +338,12 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
     double maxFixPixels = 0, maxFixCells = 0, settledGap = 0;
     int settledApart = 0;
     std::string firstMismatch;
-    while (WallClock::now() - battleBegan < std::chrono::seconds(seconds)) {
+    // A round that would end past the soak's length is not begun (the last one took this long).
+    WallClock::duration lastRound{};
+    while (WallClock::now() - battleBegan + lastRound < std::chrono::seconds(seconds)) {
         ASSERT_TRUE(pumpUntil([&] { return all([&](const ClientState& c) { return c.battle >= battle; }); }, 600))
             << "battle " << battle << " did not start on every client\n" << logs();
+        const auto roundBegan = WallClock::now();
         ++round;
         sendAll("go " + std::to_string(round));
         const auto endedNow = [&] { return any([&](const ClientState& c) { return c.ended >= battle; }); };
@@ -409,6 +412,7 @@ TEST_F(EightClientSoak, EightClientsAgreeAfterEveryRoundThroughALossyNetwork)
             ++battlesEnded;
             ++battle;
         }
+        lastRound = WallClock::now() - roundBegan;
     }
     if (desktop.started()) {
         // Unfocused through the battle, and never sent to the background: its seat was kept (above).
