@@ -82,12 +82,18 @@ class Svg:
         self.parts.append(s)
         return self
 
+    # How far below the glyphs' middle the baseline of FONT lies, in font sizes: its Chinese
+    # characters and its digits alike span about 0.12 below the baseline to 0.88 above it.
+    MIDDLE_TO_BASELINE = 0.38
+
     def text(self, x, y, t, size, fill="#ffffff", stroke=OL, anchor="middle", weight="bold"):
+        """Words whose glyphs' middle is at y. The baseline is placed here rather than by
+        dominant-baseline, which librsvg ignores."""
         sw = max(1.5, size / 7)
         self.add('<text x="%.1f" y="%.1f" font-family="%s" font-size="%.1f" font-weight="%s" text-anchor="%s" '
-                 'dominant-baseline="central" fill="%s" stroke="%s" stroke-width="%.1f" '
+                 'fill="%s" stroke="%s" stroke-width="%.1f" '
                  'stroke-linejoin="round" paint-order="stroke">%s</text>'
-                 % (x, y, FONT, size, weight, anchor, fill, stroke, sw, esc(t)))
+                 % (x, y + size * self.MIDDLE_TO_BASELINE, FONT, size, weight, anchor, fill, stroke, sw, esc(t)))
 
     def shaded(self, shape, lite, shade, sw, dx=-0.12, dy=-0.16):
         """A shape in the shade colour, its light face (the shape moved up-left, clipped to
