@@ -207,9 +207,6 @@ def draw(row, s):
         s.add('<g transform="translate(0 %.1f)">%s</g>' % (h * .5, "".join(low.parts)))
     elif name == "SandUIMore/buy_sucess.png":
         K.success_banner(s, "购买成功", "#3fa34d")
-    elif name == "SandUIMore/SandUIMore/sandbox_button_dialog.png":
-        # the chat button pressed: its normal picture darker
-        D.icon_button(s, D.dark("#3a7ac0", .25), "menu")
     else:
         return False
     return True
