@@ -6,11 +6,7 @@ const std::vector<LegibilityWaiver>& legibilityWaivers()
 {
     static const std::vector<LegibilityWaiver> waivers = {
         {"add friend", "overlap", "AddNewFriendLayer button union_pop_up_box_yes.png", "1280x900", "pending uxtown"},
-        {"battle", "cut", "InputLayer number of 3 glyphs", nullptr, "pending uxbattle"},
         {"battle room", "cut", "CreateRoomLayer \"沙盘今日开放 The sand table op...\"", nullptr, "the notice line scrolls across the screen from its right edge"},
-        {"battle room", "cut", "CreateRoomLayer number of 4 glyphs", nullptr, "pending artrooms"},
-        {"battle room", "overlap", "ChatBoardLayer \"Ann", "1136x640", "pending artshop: the chat button's picture is 96 px wide; the preview's text starts 85 px right of its left edge"},
-        {"battle room", "overlap", "ChatBoardLayer \"Sandy", "1136x640", "pending artshop: the chat button's picture is 96 px wide; the preview's text starts 85 px right of its left edge"},
         {"customer service", "cut", "ClientServiceLayer button closeBtn.png", "1280x900", "pending uxbattle"},
         {"loading", "hidden", "TransitionLoadingLayer progress bar login_excessive1.png", nullptr, "pending uxtown"},
         {"resource update", "cut", "StratGameLayer button login_retry1.png", "1280x900", "pending uxtown"},
@@ -20,8 +16,6 @@ const std::vector<LegibilityWaiver>& legibilityWaivers()
         {"role", "hidden", "CreateRoleLayer button creat_hero_dice.png", nullptr, "pending uxtown"},
         {"role", "hidden", "CreateRoleLayer button creat_hero_portraits_miko1.png", nullptr, "pending uxtown"},
         {"role", "cut", "CreateRoleLayer button creat_hero_dice.png", "1280x900", "pending uxtown"},
-        {"room list", "overlap", "ChatBoardLayer \"Ann", "1136x640", "pending artshop: the chat button's picture is 96 px wide; the preview's text starts 85 px right of its left edge"},
-        {"room list", "overlap", "ChatBoardLayer \"Sandy", "1136x640", "pending artshop: the chat button's picture is 96 px wide; the preview's text starts 85 px right of its left edge"},
         {"share", "cut", "GameShareLayer button closeBtn.png", "1280x900", "pending uxbattle"},
         {"town", "contrast", "ChatBoardLayer \"Sandy", "1136x640", "pending uxtown: the chat box picture is too light under the name colours"},
         {"town", "contrast", "MainMenuExtLayer \"1500\"", nullptr, "pending uxtown"},
@@ -33,8 +27,6 @@ const std::vector<LegibilityWaiver>& legibilityWaivers()
         {"town", "cut", "MainMenuExtLayer \"沙盘今日开放 The sand table op...\"", nullptr, "the notice line scrolls across the screen from its right edge"},
         {"town", "hidden", "MainMenuLayer picture sandbox_name_castle.png", nullptr, "pending uxtown"},
         {"town", "hidden", "MainMenuLayer picture sandbox_name_union.png", nullptr, "pending uxtown"},
-        {"town", "overlap", "ChatBoardLayer \"Ann", "1136x640", "pending artshop: the chat button's picture is 96 px wide; the preview's text starts 85 px right of its left edge"},
-        {"town", "overlap", "ChatBoardLayer \"Sandy", "1136x640", "pending artshop: the chat button's picture is 96 px wide; the preview's text starts 85 px right of its left edge"},
         {"town", "overlap", "MainMenuExtLayer \"沙盘今日开放 The sand table op...\"", "1136x640", "pending uxtown"},
         {"town", "cut", "MainMenuLayer picture sandbox_name_house.png", "1280x900", "pending uxtown"},
         {"town", "hidden", "MainMenuLayer picture sandbox_name_bulletin.png", "1280x900", "pending uxtown"},
@@ -48,8 +40,6 @@ const std::vector<LegibilityWaiver>& legibilityWaivers()
         {"town menus", "cut", "MainMenuExtLayer \"沙盘今日开放 The sand table op...\"", nullptr, "the notice line scrolls across the screen from its right edge"},
         {"town menus", "hidden", "MainMenuLayer picture sandbox_name_castle.png", nullptr, "pending uxtown"},
         {"town menus", "hidden", "MainMenuLayer picture sandbox_name_union.png", nullptr, "pending uxtown"},
-        {"town menus", "overlap", "ChatBoardLayer \"Ann", "1136x640", "pending artshop: the chat button's picture is 96 px wide; the preview's text starts 85 px right of its left edge"},
-        {"town menus", "overlap", "ChatBoardLayer \"Sandy", "1136x640", "pending artshop: the chat button's picture is 96 px wide; the preview's text starts 85 px right of its left edge"},
         {"town menus", "overlap", "MainMenuExtLayer \"沙盘今日开放 The sand table op...\"", nullptr, "pending uxtown"},
         {"town menus", "cut", "MainMenuLayer picture sandbox_name_house.png", "1280x900", "pending uxtown"},
         {"town menus", "hidden", "MainMenuLayer picture sandbox_name_bulletin.png", "1280x900", "pending uxtown"},
@@ -57,8 +47,6 @@ const std::vector<LegibilityWaiver>& legibilityWaivers()
         {"update servers", "hidden", "CellListCtronller \"North\"", "1280x900", "pending uxtown"},
         {"update servers", "hidden", "CellListCtronller \"South\"", "1280x900", "pending uxtown"},
         {"world map", "contrast", "ChatBoardLayer \"Sandy", "1136x640", "pending uxtown: the chat box picture is too light under the name colours"},
-        {"world map", "overlap", "ChatBoardLayer \"Ann", "1136x640", "pending artshop: the chat button's picture is 96 px wide; the preview's text starts 85 px right of its left edge"},
-        {"world map", "overlap", "ChatBoardLayer \"Sandy", "1136x640", "pending artshop: the chat button's picture is 96 px wide; the preview's text starts 85 px right of its left edge"},
     };
     return waivers;
 }
