@@ -1104,7 +1104,8 @@ def draw(row):
     elif name.startswith("SandUI/portrait_") or (name.startswith("comm/tavern/tavern_hero_")
                                                  and base.split("_")[-1] in HERO_NAMES):
         hero = base.split("_")[-1]
-        portrait(s, hero, colour, HERO_NAMES.get(hero))
+        # the town's player panel writes the player's name across the portrait's foot
+        portrait(s, hero, colour, None if name.startswith("SandUI/") else HERO_NAMES.get(hero))
     elif name.startswith("comm/hero_head/head_") or name.startswith("comm/bossblood/boss_") and "blood" not in base:
         hero = base.split("_")[-1]
         orb(s, colour)
