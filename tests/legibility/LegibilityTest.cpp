@@ -180,7 +180,7 @@ protected:
         playerInfo.storeMail(1, present);
         _PlayerMailInfo note;
         note.mailId = 907, note.mailKind = MailContent::kSystemMessage, note.state = 2;
-        note.setBody("欢迎来到沙盘 hello there");
+        note.setBody("欢迎来到沙盘，祝你玩得开心！");
         playerInfo.storeMail(2, note);
         const int goods[][4] = {{1, 1, 1, 1}, {2, 1, 1, 0}, {101, 3, 4, 0}, {201, 4, 1, 0}, {3001, 2, 1, 0}};
         for (int slot = 0; slot < 5; ++slot) {
@@ -215,7 +215,7 @@ protected:
             line.set_field7(text);
             deliver(ID_ProtocolPlayerChatMessageAck_1071, line);
         }
-        systemNotice = "沙盘今日开放 The sand table opens its gates at dawn";
+        systemNotice = "沙盘今日开放，勇士们快来挑战！";
         billboardSecondText = "Ann,1,9,500\nBob,2,4,900\nCy,3,1,0\nDee,4,1,0\n";
         billboardFirstText = "Bob,2,900,4\n";
         giftCodeEnabled = 1;

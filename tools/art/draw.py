@@ -44,7 +44,8 @@ WORDS = {"ENTER": "开始游戏", "LOGIN": "登录", "REGISTER": "注册", "ONE-
          "FRIEND WAR": "好友对战", "UNION WAR": "公会战", "GRASS": "草原", "BEACH": "海滩", "SNOW": "雪原",
          "ICE": "冰川", "VOLCANO": "火山", "DEATH": "死亡谷", "DEVIL": "魔王城", "BOSS": "首领",
          "SIGN": "签到", "WEEK": "周奖", "OFFER": "特惠", "ONLINE": "在线", "RANK": "排行", "FRIEND": "好友",
-         "SET": "设置", "SHARE": "分享", "HELP": "帮助", "SETTINGS": "设置", "UNION": "公会"}
+         "SET": "设置", "SHARE": "分享", "HELP": "帮助", "SETTINGS": "设置", "UNION": "公会",
+         "PREV": "上一页", "NEXT": "下一页"}
 CHAPTERS = "一二三四五六七"
 
 
@@ -82,12 +83,18 @@ class Svg:
         self.parts.append(s)
         return self
 
+    # How far below the glyphs' middle the baseline of FONT lies, in font sizes: its Chinese
+    # characters and its digits alike span about 0.12 below the baseline to 0.88 above it.
+    MIDDLE_TO_BASELINE = 0.38
+
     def text(self, x, y, t, size, fill="#ffffff", stroke=OL, anchor="middle", weight="bold"):
+        """Words whose glyphs' middle is at y. The baseline is placed here rather than by
+        dominant-baseline, which librsvg ignores."""
         sw = max(1.5, size / 7)
         self.add('<text x="%.1f" y="%.1f" font-family="%s" font-size="%.1f" font-weight="%s" text-anchor="%s" '
-                 'dominant-baseline="central" fill="%s" stroke="%s" stroke-width="%.1f" '
+                 'fill="%s" stroke="%s" stroke-width="%.1f" '
                  'stroke-linejoin="round" paint-order="stroke">%s</text>'
-                 % (x, y, FONT, size, weight, anchor, fill, stroke, sw, esc(t)))
+                 % (x, y + size * self.MIDDLE_TO_BASELINE, FONT, size, weight, anchor, fill, stroke, sw, esc(t)))
 
     def shaded(self, shape, lite, shade, sw, dx=-0.12, dy=-0.16):
         """A shape in the shade colour, its light face (the shape moved up-left, clipped to
@@ -197,11 +204,13 @@ def icon_glyph(s, kind, cx, cy, r, colour="#ffffff"):
             s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="2" %s/>' % (cx + dx * r, cy - r * 0.5,
                                                                                      r * 0.25, r, st))
     elif kind == "chat":
-        s.add('<path d="M%.1f %.1f h%.1f a%.1f %.1f 0 0 1 %.1f %.1f v%.1f a%.1f %.1f 0 0 1 %.1f %.1f h-%.1f l-%.1f %.1f '
-              'v-%.1f a%.1f %.1f 0 0 1 -%.1f -%.1f v-%.1f a%.1f %.1f 0 0 1 %.1f -%.1f Z" %s/>'
-              % (cx - r * 0.6, cy - r * 0.7, r * 1.2, r * .2, r * .2, r * .2, r * .2, r * .7, r * .2, r * .2,
-                 -r * .2, r * .2, r * .6, r * .3, r * .35, r * .35, r * .2, r * .2, r * .2, r * .2, r * .7, r * .2,
-                 r * .2, r * .2, r * .2, st))
+        # a speech bubble: a rounded box with a tail at its lower left
+        x0, x1, y0, y1, rr = cx - r * .75, cx + r * .75, cy - r * .6, cy + r * .35, r * .22
+        s.add('<path d="M%.1f %.1f H%.1f A%.1f %.1f 0 0 1 %.1f %.1f V%.1f A%.1f %.1f 0 0 1 %.1f %.1f H%.1f '
+              'L%.1f %.1f L%.1f %.1f H%.1f A%.1f %.1f 0 0 1 %.1f %.1f V%.1f A%.1f %.1f 0 0 1 %.1f %.1f Z" %s/>'
+              % (x0 + rr, y0, x1 - rr, rr, rr, x1, y0 + rr, y1 - rr, rr, rr, x1 - rr, y1, cx - r * .1,
+                 cx - r * .42, cy + r * .8, cx - r * .38, y1, x0 + rr, rr, rr, x0, y1 - rr, y0 + rr, rr, rr,
+                 x0 + rr, y0, st))
         for dx in (-0.35, 0, 0.35):
             s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (cx + dx * r, cy - r * 0.15, r * 0.1, OL))
     elif kind in ("left", "right"):
@@ -320,11 +329,11 @@ def icon_button(s, colour, kind, label=None, round_=True):
         orb(s, colour)
     else:
         button(s, colour, "")
-    r = min(w, h) * (0.3 if label else 0.36)
-    cy = h * (0.4 if label else 0.5)
+    r = min(w, h) * (0.28 if label else 0.36)
+    cy = h * (0.38 if label else 0.5)
     icon_glyph(s, kind, w / 2, cy, r)
     if label:
-        s.text(w / 2, h * 0.8, label, min(h * 0.24, w / len(label) * 0.9))
+        s.text(w / 2, h * 0.76, label, min(h * 0.22, w / len(label) * 0.9))
 
 
 # ---------------------------------------------------------------------------------------
@@ -562,7 +571,7 @@ def portrait(s, hero, colour, label=None):
     sc = min(w / 60.0, h / 48.0) * 0.85
     place_figure(s, hero, w / 2, h * (0.5 if not label else 0.45), sc)
     if label:
-        s.text(w / 2, h * 0.88, label, min(h * 0.12, w / max(3, len(label)) * 1.4))
+        s.text(w / 2, h * 0.86, label, min(h * 0.12, w / max(3, len(label)) * 1.4))
 
 
 HERO_NAMES = {"miko": "美琴", "sorano": "空野", "nik": "尼克", "kesi": "可丝", "lumo": "露墨", "yaro": "雅洛",
@@ -1056,10 +1065,7 @@ def result_panel(s, name):
 
 def digit(s, d, colour):
     w, h = s.w, s.h
-    # The face sets Latin digits above the middle of its em box: moved down by a third of the
-    # size, they sit in the middle of the picture with their outline whole.
-    size = h * 0.78
-    s.text(w / 2, h / 2 + size * 0.3, d, size, fill=colour)
+    s.text(w / 2, h / 2, d, h * 0.85, fill=colour)
 
 
 # ---------------------------------------------------------------------------------------
@@ -1153,6 +1159,25 @@ def draw(row):
         s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#000000" opacity="0.28"/>' % (w / 2, hgt * .8, w * .42, hgt * .12))
         s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="#ffffff" stroke-width="2" opacity="0.5"/>'
               % (w / 2, hgt * .8, w * .36, hgt * .09))
+    elif base in ("effect_knife_left", "effect_knife_right"):
+        # the room battle's start: two blades slide in from the sides and cross in the middle
+        button(s, colour, "")
+        cx, cy, r = w / 2, hgt / 2, min(w, hgt) * .42
+        sw = outline_w(w, hgt)
+        blade = Svg(w, hgt)
+        blade.n = s.n  # its clip ids go on from the button's
+        blade.shaded(poly([(cx - r * .35, cy - r * .13), (cx + r * .68, cy - r * .13), (cx + r * .92, cy),
+                           (cx + r * .68, cy + r * .13), (cx - r * .35, cy + r * .13)]), "#f4f8fc", "#aab8c8", sw)
+        blade.add('<path d="M%.1f %.1f H%.1f" stroke="#ffffff" stroke-width="%.1f" stroke-linecap="round" opacity="0.7"/>'
+                  % (cx - r * .25, cy - r * .04, cx + r * .6, r * .04))
+        blade.shaded(rrect(cx - r * .8, cy - r * .08, r * .42, r * .16, r * .05), "#a86a3a", "#7a4a2a", sw * .8)
+        blade.shaded(rrect(cx - r * .44, cy - r * .34, r * .12, r * .68, r * .05), "#ffd040", "#d0a020", sw * .8)
+        blade.shaded(ellipse(cx - r * .86, cy, r * .1, r * .1), "#ffd040", "#d0a020", sw * .8)
+        s.defs += blade.defs
+        turn = 'rotate(-40 %.1f %.1f)' % (cx, cy)
+        if base.endswith("right"):  # the right one points the other way, so the two cross
+            turn = 'translate(%d 0) scale(-1 1) %s' % (w, turn)
+        s.add('<g transform="%s">%s</g>' % (turn, "".join(blade.parts)))
     elif re.match(r"data/res/gameEffect/fx_(687|688|783)(_\d)?\.png$", name):
         # the team marks under the figures: team 0, team 1, monsters
         col = {"687": "#ff5050", "688": "#4a90ff", "783": "#c0c0c0"}[base.split("_")[1]]
@@ -1182,7 +1207,8 @@ def draw(row):
     elif name.startswith("SandUI/portrait_") or (name.startswith("comm/tavern/tavern_hero_")
                                                  and base.split("_")[-1] in HERO_NAMES):
         hero = base.split("_")[-1]
-        portrait(s, hero, colour, HERO_NAMES.get(hero))
+        # the town's player panel writes the player's name across the portrait's foot
+        portrait(s, hero, colour, None if name.startswith("SandUI/") else HERO_NAMES.get(hero))
     elif name.startswith("comm/hero_head/head_") or name.startswith("comm/bossblood/boss_") and "blood" not in base:
         hero = base.split("_")[-1]
         orb(s, colour)
@@ -1194,7 +1220,7 @@ def draw(row):
         s.add('</g>')
         s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="none" stroke="%s" stroke-width="%.1f"/>' % (w / 2, hgt / 2, min(w, hgt) / 2 - 2, OL, outline_w(w, hgt)))
         if base.startswith("boss_"):
-            s.text(w / 2, hgt * .85, "首领", hgt * .2, fill="#ffd040")
+            s.text(w / 2, hgt * .78, "首领", hgt * .2, fill="#ffd040")
     elif name.startswith("role/creat_hero_portraits_"):
         hero = re.match(r"creat_hero_portraits_([a-z]+)", base).group(1)
         portrait(s, hero, colour if base.endswith("1") else light(colour, .2), HERO_NAMES[hero])

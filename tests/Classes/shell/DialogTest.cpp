@@ -225,7 +225,7 @@ TEST_F(DialogTest, MessageBoxSnapshot)
     Scene* scene = Scene::create();
     RecordingScreen* login = addScreen(scene, kScreenLogin);
     renderer.show(scene);
-    login->showMessageDialog("Connection failed, try again.");
+    login->showMessageDialog("连接失败，请检查网络");
     renderer.step(14);
     SDL_Surface* frame = renderer.frame();
     SnapshotResult r = compareWithReference(frame, QZ_TEST_DATA_DIR "/snapshots/message_box.png", 8, 40);

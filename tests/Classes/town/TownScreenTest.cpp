@@ -271,7 +271,7 @@ TEST_F(TownScreenTest, Snapshot)
 {
     useFrameSize(568, 320);
     HeadlessRenderer renderer(568, 320);
-    systemNotice = "The sand table opens its gates at dawn";
+    systemNotice = "沙盘今日开放，勇士们快来挑战！";
     playerInfo.mails[0].state = 1;
     renderer.show(SceneRegistry::getInstance().createScene(kScreenTown));
     renderer.step(180); // the notice has come in from the right

@@ -30,14 +30,8 @@ def at(s, dx, dy):
     return s.w / 2 + dx, s.h / 2 - dy
 
 
-def words(s, x, y, text, size, fill="#ffffff", stroke=OL, anchor="middle"):
-    """Words whose glyphs' middle is at y: librsvg draws a text of dominant-baseline central
-    about a third of its size higher than asked."""
-    s.text(x, y + size * .3, text, size, fill=fill, stroke=stroke, anchor=anchor)
-
-
 def heading(s, x, y, text, size=18, anchor="middle"):
-    words(s, x, y, text, size, fill=HEAD, stroke=HEAD_RIM, anchor=anchor)
+    s.text(x, y, text, size, fill=HEAD, stroke=HEAD_RIM, anchor=anchor)
 
 
 def button(s, colour, label, pressed=False):
@@ -45,7 +39,7 @@ def button(s, colour, label, pressed=False):
     D.button(s, colour, "", pressed)
     m = D.outline_w(s.w, s.h)
     size = min(s.h * .46, (s.w - 2 * m - 8) / max(1, len(label)))
-    words(s, s.w / 2, s.h / 2 + (1.5 if pressed else 0), label, size)
+    s.text(s.w / 2, s.h / 2 + (1.5 if pressed else 0), label, size)
 
 
 def frame(s, pal, title=None):
@@ -69,7 +63,7 @@ def title_plate(s, colour, title, cx=None, y=3, size=22):
     for dx in (-1, 1):  # two studs beside the words
         s.add('<circle cx="%.1f" cy="%.1f" r="3.2" fill="#ffe6a0" stroke="%s" stroke-width="1.2"/>'
               % (cx + dx * (tw / 2 - 14), y + (size + 16) / 2, OL))
-    words(s, cx, y + (size + 16) / 2 + 1, title, size, fill="#fff6d8")
+    s.text(cx, y + (size + 16) / 2 + 1, title, size, fill="#fff6d8")
 
 
 def well(s, x, y, w, h, colour, r=12):
@@ -113,11 +107,11 @@ def tab(s, colour, label, chosen):
     if chosen:
         D.button(s, colour, "")
         size = min(s.h * .48, (s.w - 14) / max(1, len(label)))
-        words(s, s.w / 2, s.h / 2, label, size, fill="#fffbe8")
+        s.text(s.w / 2, s.h / 2, label, size, fill="#fffbe8")
     else:
         D.button(s, D.mix(colour, "#6a5a48", .5), "")
         size = min(s.h * .44, (s.w - 16) / max(1, len(label)))
-        words(s, s.w / 2, s.h / 2 + 1, label, size, fill="#f4e6cc")
+        s.text(s.w / 2, s.h / 2 + 1, label, size, fill="#f4e6cc")
 
 
 def gem(s, cx, cy, r):
@@ -163,7 +157,7 @@ def stamp(s, text, colour, tilt=-8):
                                                      % (D.light(colour, .75), OL)))
     s.add(D.rrect(6, 6, w - 12, h - 12, h * .22).replace("/>", ' fill="none" stroke="%s" stroke-width="2.2"/>' % colour))
     size = min(h * .5, (w - 18) / max(1, len(text)))
-    words(s, w / 2, h / 2 + 1, text, size, fill=colour, stroke="#ffffff")
+    s.text(w / 2, h / 2 + 1, text, size, fill=colour, stroke="#ffffff")
     s.add('</g>')
 
 
@@ -189,4 +183,4 @@ def success_banner(s, text, colour):
     s.shaded(D.rrect(w * .1, 4, w * .8, h - 12, 10), D.light(colour, .1), D.dark(colour, .15), 2.5)
     for x in (w * .17, w * .83):
         D.icon_glyph(s, "star", x, h * .44, h * .2, "#fff6b0")
-    words(s, w / 2, h * .44, text, min(h * .48, w * .56 / len(text)), fill="#fffbe8")
+    s.text(w / 2, h * .44, text, min(h * .48, w * .56 / len(text)), fill="#fffbe8")

@@ -253,7 +253,7 @@ def glyph(s, kind, cx, cy, r):
         s.add('<path d="M%.1f %.1f H%.1f" stroke="#e0c040" stroke-width="%.1f" stroke-linecap="round"/>'
               % (cx - r * .3, cy - r * .44, cx + r * .3, sw * 1.1))
         s.shaded(D.ellipse(cx - r * .12, cy + r * .25, r * .3, r * .3), "#ffe066", "#e0a820", sw * .8)
-        K.words(s, cx - r * .12, cy + r * .26, "金", r * .32, fill="#b07810", stroke="#fff4b0")
+        s.text(cx - r * .12, cy + r * .26, "金", r * .32, fill="#b07810", stroke="#fff4b0")
         for dx, dy in ((.62, .62), (.3, .78)):
             s.shaded(D.ellipse(cx + dx * r, cy + dy * r, r * .24, r * .2), "#ffe066", "#e0a820", sw * .8)
     elif kind == "exp_card":
@@ -262,7 +262,7 @@ def glyph(s, kind, cx, cy, r):
         s.add(D.rrect(cx - r * .48, cy - r * .7, r * .96, r * 1.4, r * .1).replace("/>", ' fill="none" stroke="#ffffff" '
                                                                               'stroke-width="%.1f" opacity="0.7"/>' % (sw * .7)))
         D.icon_glyph(s, "star", cx, cy - r * .22, r * .46, "#ffe066")
-        K.words(s, cx, cy + r * .45, "经验", r * .38, fill="#ffffff")
+        s.text(cx, cy + r * .45, "经验", r * .38, fill="#ffffff")
         s.add('</g>')
     elif kind == "stamina":
         s.shaded(D.rrect(cx - r * .18, cy - r * .88, r * .36, r * .4, r * .06), "#e0f8e8", "#b0d8c0", sw)
@@ -417,12 +417,12 @@ def sign_day(s, day, gems):
     w, h = s.w, s.h
     s.shaded(D.rrect(2, 2, w - 4, h - 4, 10), "#fff4d8", "#e8d2a0", 2)
     s.shaded(D.rrect(2, 2, w - 4, h * .27, 8), "#e0553a", "#b03a26", 2)
-    K.words(s, w / 2, 2 + h * .135, "第%d天" % day, h * .18, fill="#fffbe8")
+    s.text(w / 2, 2 + h * .135, "第%d天" % day, h * .18, fill="#fffbe8")
     n = 1 if gems < 5 else 2 if gems < 15 else 3
     spots = {1: [(0, 0)], 2: [(-.14, .02), (.14, -.02)], 3: [(-.18, .04), (.18, .04), (0, -.06)]}[n]
     for dx, dy in spots:
         D.icon_glyph(s, "gem", w * (.5 + dx), h * (.55 + dy), h * .2)
-    K.words(s, w * .92, h * .8, "×%d" % gems, h * .2, fill=K.HEAD, stroke=K.HEAD_RIM, anchor="end")
+    s.text(w * .92, h * .8, "×%d" % gems, h * .2, fill=K.HEAD, stroke=K.HEAD_RIM, anchor="end")
 
 
 HERO_SCENE = {  # the backdrop of a hero's portrait: heroes by their suit, monsters by their home
@@ -441,7 +441,7 @@ def hero_portrait(s, hero, name):
     D.place_figure(s, hero, w / 2, h * .45, sc)
     if name:
         s.shaded(D.rrect(w * .08, h * .8, w * .84, h * .15, h * .05), "#5a3a24", "#3e2818", 1.6)
-        K.words(s, w / 2, h * .875, name, min(h * .1, w * .76 / max(2, len(name))), fill="#fff3c4")
+        s.text(w / 2, h * .875, name, min(h * .1, w * .76 / max(2, len(name))), fill="#fff3c4")
 
 
 def draw(row, s):

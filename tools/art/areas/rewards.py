@@ -80,8 +80,8 @@ def day_page(s, day):
     s.shaded(D.rrect(3, 6, w - 6, h * .3, 6), "#e0553a", "#b03a26", 2)
     for x in (w * .3, w * .7):
         s.add('<rect x="%.1f" y="2" width="4" height="10" rx="2" fill="#8a8a9a" stroke="%s" stroke-width="1"/>' % (x - 2, D.OL))
-    K.words(s, w / 2, 6 + h * .15, "第%d天" % day, h * .2, fill="#fffbe8")
-    K.words(s, w / 2, h * .64, str(day), h * .4, fill="#c0402e", stroke="#ffffff")
+    s.text(w / 2, 6 + h * .15, "第%d天" % day, h * .2, fill="#fffbe8")
+    s.text(w / 2, h * .64, str(day), h * .4, fill="#c0402e", stroke="#ffffff")
 
 
 def tier_picture(s, minutes):
@@ -114,7 +114,7 @@ def offer_card(s):
     K.gem(s, 33, py, 8)
     # a corner ribbon: the day's offer
     s.add('<path d="M2 30 L30 2 H50 L2 50 Z" fill="#d0402e" stroke="%s" stroke-width="1.6"/>' % D.OL)
-    K.words(s, 18, 18, "特惠", 11, fill="#fff6d8", stroke="#7a1a10")
+    s.text(18, 18, "特惠", 11, fill="#fff6d8", stroke="#7a1a10")
 
 
 def castle(s):
@@ -147,7 +147,7 @@ def sign_words(s, text, colour):
     the level a building wants."""
     w, h = s.w, s.h
     s.shaded(D.rrect(2, 3, w - 4, h - 6, h * .35), D.light(colour, .1), D.dark(colour, .2), 2)
-    K.words(s, w / 2, h / 2, text, min(h * .55, (w - 12) / len(text)), fill="#fffbe8")
+    s.text(w / 2, h / 2, text, min(h * .55, (w - 12) / len(text)), fill="#fffbe8")
 
 
 BUTTONS = {

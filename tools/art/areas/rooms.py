@@ -415,9 +415,6 @@ def draw(row, s):
         D.button(s, "#4aa060", "接受")
     elif name == "comm/union2/union2_work_no.png":
         D.button(s, "#c05040", "拒绝")
-    elif name == "createroom_msgSendBtn.png":
-        D.orb(s, "#2a6ab0")
-        D.icon_glyph(s, "chat", w / 2, h / 2, min(w, h) * .34)
     elif name == "comm/pvp/pvpbk.png":
         battle_room_bg(s)
     elif name.startswith("comm/pvp/") and base in ROOM_BUTTONS:

@@ -30,7 +30,7 @@ def goods_info(s, pal, heading_text, price_caption, price_light=False):
         K.heading(s, px - 62, py + 14, price_caption, 17)
     else:
         K.plate(s, x0, py - 8, x1 - x0, 44, pal["plate"])
-        K.words(s, px - 44, py + 14, price_caption, 16, fill="#ffe9b8", stroke="#2b1d16")
+        s.text(px - 44, py + 14, price_caption, 16, fill="#ffe9b8", stroke="#2b1d16")
     K.gem(s, px - 14, py + 14, 10)
 
 
@@ -95,7 +95,7 @@ def detail_sheet(s):
 def sale_gain(s):
     w, h = s.w, s.h
     K.gem(s, h * .5, h / 2, h * .44)
-    K.words(s, w * .75, h * .46, "+", h * .9, fill="#ffe066")
+    s.text(w * .75, h * .46, "+", h * .9, fill="#ffe066")
 
 
 def equipment_slot(s, lit):
@@ -207,9 +207,6 @@ def draw(row, s):
         s.add('<g transform="translate(0 %.1f)">%s</g>' % (h * .5, "".join(low.parts)))
     elif name == "SandUIMore/buy_sucess.png":
         K.success_banner(s, "购买成功", "#3fa34d")
-    elif name == "SandUIMore/SandUIMore/sandbox_button_dialog.png":
-        # the chat button pressed: its normal picture darker
-        D.icon_button(s, D.dark("#3a7ac0", .25), "menu")
     else:
         return False
     return True

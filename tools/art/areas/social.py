@@ -81,7 +81,7 @@ def letter_frame(s, attachments):
         # the gifts' counts are written in brown under their icons: a pale tray
         tx, ty = R.at(s, -96, -62)
         area(s, tx, ty, pw + 8, 84, "#f4e4c0")
-        R.heading(s, tx + 4, ty - 12, "附件", 18, anchor="start")
+        R.heading(s, tx + 4, ty - 19, "附件", 18, anchor="start")   # in the sheet's foot, over the tray
 
 
 def player_card(s):
