@@ -101,7 +101,7 @@ public:
     void update(float dt) override;
     void refreshBadges();
     int hasBadge(int badgeId) const;
-    int removeBadge(int badgeId);
+    int removeBadge(int badgeId) override;
     void showChallengeInvitation();
     void onChallengeAnswer(cocos2d::Ref* item);
     DialogLayer* getInvitationDialog() const { return _invitationDialog; }
