@@ -20,6 +20,8 @@
 #include "shop/ShopHandlers.h"
 #include "shop/ShopLayer.h"
 #include "shop/ShopScenes.h"
+#include "entities/QZSprite.h"
+#include "result/BattleResultGlobals.h"
 #include "tables/GameSwitches.h"
 #include "tables/TablesManager.h"
 
@@ -192,6 +194,32 @@ TEST_F(ShopTest, ASuccessfulBuyShowsItsPopupInTheWindowOfItsCategory)
     EXPECT_EQ(mine->getSuccessPopup(), nullptr) << "gone after its rise";
     tapAt(centreOf(mine->getButton(MineLayer::kTabAid)));
     EXPECT_EQ(cellIds(mine->getList()), (std::vector<int>{22, 24}));
+}
+
+// The new goods are seen when their window opens over the town: its plate's badge goes at once.
+TEST_F(ShopTest, OpeningTheShopOrTheSkillShopTakesTheBadgeOffItsPlate)
+{
+    struct PlateCase {
+        int feature;
+        unsigned bit;
+        int otherFeature;
+    };
+    const PlateCase kPlates[] = {{kScreenShop, kNewContentShop, kScreenSkillShop},
+                                 {kScreenSkillShop, kNewContentSkillShop, kScreenShop}};
+    for (const PlateCase& c : kPlates) {
+        SCOPED_TRACE(c.feature);
+        newContentFlags = 1u << kNewContentShop | 1u << kNewContentSkillShop;
+        MainMenuLayer* t = openTown();
+        ASSERT_NE(t->getPlate(c.feature)->getChildByTag(MainMenuLayer::kBadgeTag), nullptr);
+        tapAt(centreOf(t->getBuilding(c.feature)));
+        HeadlessDirector::step(20);
+        ASSERT_NE(overlay()->getFeatureWindow(c.feature), nullptr);
+        EXPECT_EQ(t->getPlate(c.feature)->getChildByTag(MainMenuLayer::kBadgeTag), nullptr);
+        EXPECT_EQ(newContentFlags >> c.bit & 1u, 0u);
+        EXPECT_NE(t->getPlate(c.otherFeature)->getChildByTag(MainMenuLayer::kBadgeTag), nullptr)
+            << "the other building's news is still new";
+    }
+    newContentFlags = 0;
 }
 
 TEST_F(ShopTest, TheBarsAreIntegerQuotientsAndAZeroDivisorShowsNoBar)
