@@ -117,10 +117,12 @@ const MessageDispatcher& gameDispatchTable()
         D::wire<game::ProtocolPlayerEquipItemAckPacket_1047>(+[](const game::ProtocolPlayerEquipItemAckPacket_1047& m) {
             onPlayerEquipItemAck(m);
             refreshOpenBackpack();
+            onSeatOutfitAck(m);
         }),
         D::wire<game::ProtocolPlayerTakeOffEquipItemAckPacket_1049>(
             +[](const game::ProtocolPlayerTakeOffEquipItemAckPacket_1049& m) {
                 refreshOpenBackpack();
+                onSeatOutfitAck(m);
                 onPlayerTakeOffEquipItemAck(m);
             }),
         D::wire<game::ProtocolPlayerSaleItemAckPacket_1051>(+[](const game::ProtocolPlayerSaleItemAckPacket_1051& m) {

@@ -71,6 +71,7 @@ struct Fighter {
     int room = 0;
     int seat = 0;
     int seq = 1;
+    int ticket = 0; // the seat's datagram ticket, from its start answer
     std::string pending;
     Clock::time_point nextEvent;
 };
@@ -138,7 +139,11 @@ void fillRoom(std::vector<Fighter>& room, int accountPort, int gamePort, int fir
         loaded.set_field2(id);
         sendAll(f.fd, frameOf(ID_ProtocolGameStartPacket_5000, loaded));
     }
-    for (Fighter& f : room) awaitFrame(f.fd, ID_ProtocolGameStartPacketAck_5001);
+    for (Fighter& f : room) {
+        game::ProtocolGameStartPacketAck_5001 started;
+        ProtocolCodec::Parse(awaitFrame(f.fd, ID_ProtocolGameStartPacketAck_5001), &started);
+        f.ticket = started.field2();
+    }
 }
 
 // The CPUs this process may run on (taskset's set), in order: read once, before
@@ -293,11 +298,12 @@ void runClients(std::vector<Player>& players, int paths, bool spin, Clock::time_
                     m.set_field1(w.word);
                     m.set_field2(w.field2);
                     m.set_field3(w.field3);
-                    std::string body;
+                    std::string body, ticketed;
                     ProtocolCodec::Serialize(m, &body);
-                    // As the game: the datagram first, then the frame, the same body in
-                    // both.
-                    const std::string datagram = UdpDatagram::make(UdpDatagram::kControlEvent, body);
+                    // As the game: the datagram first (with the seat's ticket), then the frame.
+                    m.set_field5(f.ticket);
+                    ProtocolCodec::Serialize(m, &ticketed);
+                    const std::string datagram = UdpDatagram::make(UdpDatagram::kControlEvent, ticketed);
                     const auto sentAt = Clock::now();
                     p.sentAt[size_t(f.seq) % kSendTimes] = sentAt;
                     if ((paths & kUdp) &&

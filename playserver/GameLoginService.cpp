@@ -10,13 +10,6 @@
 namespace game = com::Qandorix::protocol::game;
 
 namespace {
-constexpr int kLoginAccepted = 0;
-constexpr int kLoginNoRole = 1;
-constexpr int kRoleCreated = 0;
-constexpr int kRoleNameTaken = 1;
-// Not a result the client acts on: its waiting box runs out, nothing else changes.
-constexpr int kRoleRefused = 2;
-
 // The player-record fields that the log-in reply and the role-creation reply share; the client
 // takes the guide step and the config word from the values.
 template <class Reply>
@@ -53,11 +46,13 @@ bool hasControlCharacters(const std::string& text)
 }
 } // namespace
 
-GameLoginService::GameLoginService(PlayServer& server, PlayDatabase& database, PlayerStore& store, int firstTask)
+GameLoginService::GameLoginService(PlayServer& server, PlayDatabase& database, PlayerStore& store, int firstTask,
+                                   std::set<int> servedIds)
     : _server(server)
     , _database(database)
     , _store(store)
     , _firstTask(firstTask)
+    , _servedIds(std::move(servedIds))
     , _kit(NewPlayerKit::fromTables(server.settings().bundleFolder + "/data/csv"))
 {
 }
@@ -98,6 +93,16 @@ void GameLoginService::onUserLogin(ServerConnection& connection, const game::Pro
         _server.drop(connection, "game log-in with an unknown open id");
         return;
     }
+    if (!_servedIds.count(request.field5())) {
+        // Each server id would be a role of its own, with its starting gems: only the list's.
+        cocos2d::log("client %llu: game log-in on server %d refused: not a server of the list", clientId(connection),
+                     request.field5());
+        game::ProtocolUserLoginAck_1004 reply;
+        reply.set_ackflag(kLoginServerRefused);
+        fillRequiredOnly(reply);
+        _server.sendFrame(connection, ID_ProtocolUserLoginAck_1004, reply);
+        return;
+    }
     connection.accountId = account;
     connection.serverId = request.field5();
     PlayerRecord record;
@@ -110,17 +115,18 @@ void GameLoginService::onUserLogin(ServerConnection& connection, const game::Pro
         return;
     }
     // A role made before new roles were armed has no weapon and cannot fire: it gets its hero's
-    // own weapon, stored before the client is told.
-    if (record.values[PlayerRecordLayout::kValueWeaponId] == 0) {
+    // own weapon once, stored before the client is told. Only once: a role that took its weapon
+    // off would otherwise get a new one at every log-in, to sell.
+    if (_database.armingDue(record.playerId)) {
+        PlayerRecord armed = record;
         const int weapon = _kit.weaponFor(record.heroId);
-        if (weapon != 0) {
-            PlayerRecord armed = record;
+        if (armed.values[PlayerRecordLayout::kValueWeaponId] == 0 && weapon != 0)
             armed.values[PlayerRecordLayout::kValueWeaponId] = weapon;
-            if (_database.savePlayer(armed)) {
-                record = armed;
+        if (_database.settleArming(armed)) {
+            if (armed.values[PlayerRecordLayout::kValueWeaponId] != record.values[PlayerRecordLayout::kValueWeaponId])
                 cocos2d::log("client %llu: role %lld had no weapon: given weapon %d", clientId(connection),
                              static_cast<long long>(record.playerId), weapon);
-            }
+            record = armed;
         }
     }
     connection.player = std::make_unique<PlayerRecord>(record);
@@ -153,6 +159,13 @@ void GameLoginService::onUserRegister(ServerConnection& connection, const game::
     fillRequiredOnly(reply);
     const int hero = request.field4();
     const int sex = request.field6();
+    if (request.field5() != connection.serverId) {
+        cocos2d::log("client %llu: role creation on server %d refused: the log-in was on server %d",
+                     clientId(connection), request.field5(), connection.serverId);
+        reply.set_field1(kRoleRefused);
+        _server.sendFrame(connection, ID_ProtocolUserRegisterAck_1002, reply);
+        return;
+    }
     if (!acceptableRoleName(request.field3()) || hero < kFirstRoleHero || hero >= kFirstRoleHero + kRoleHeroCount ||
         sex < 0 || sex > 1) {
         cocos2d::log("client %llu: role creation refused: name, hero or sex not acceptable", clientId(connection));

@@ -1,9 +1,12 @@
 // The game server's log-in: the account's open id, role creation, and the heartbeat that keeps
-// a session. Each player has at most one session; a second log-in of the same player takes
-// over and the older connection is dropped.
+// a session. A log-in or a role names one of the game servers of the server list the play
+// server was started with, or is refused; an account has at most one role per server. Each
+// player has at most one session; a second log-in of the same player takes over and the older
+// connection is dropped.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,8 +25,19 @@ public:
     // The heroes of the role screen's three cards: a new role picks one of them.
     static constexpr int kFirstRoleHero = 100001;
     static constexpr int kRoleHeroCount = 3;
+    // Log-in answers (1004): a log-in naming a server the list does not hold is told the server
+    // is full, the one refusal the client shows on its login screen.
+    static constexpr int kLoginAccepted = 0;
+    static constexpr int kLoginNoRole = 1;
+    static constexpr int kLoginServerRefused = 3;
+    // Role answers (1002): 2 is no result the client acts on (its waiting box runs out).
+    static constexpr int kRoleCreated = 0;
+    static constexpr int kRoleNameTaken = 1;
+    static constexpr int kRoleRefused = 2;
 
-    GameLoginService(PlayServer& server, PlayDatabase& database, PlayerStore& store, int firstTask);
+    // servedIds: the server numbers of the server list (server.csv column 1).
+    GameLoginService(PlayServer& server, PlayDatabase& database, PlayerStore& store, int firstTask,
+                     std::set<int> servedIds);
 
     void onHeartBeat(ServerConnection& connection, const com::Qandorix::protocol::game::ProtocolPlayerHeartBeat_100& beat);
     void onUserLogin(ServerConnection& connection, const com::Qandorix::protocol::game::ProtocolUserLogin_1003& request);
@@ -54,6 +68,7 @@ private:
     PlayDatabase& _database;
     PlayerStore& _store;
     int _firstTask;
+    std::set<int> _servedIds;
     // Read from the bundle's tables once, at start.
     NewPlayerKit _kit;
     std::unordered_map<int64_t, uint64_t> _sessions; // player id -> connection id

@@ -52,6 +52,25 @@ const char* const kMigrations[] = {
     "CREATE TABLE reward_days ("
     " player INTEGER PRIMARY KEY REFERENCES players(id), day INTEGER NOT NULL,"
     " online_seconds INTEGER NOT NULL, signed_day INTEGER NOT NULL);",
+    // 8: the special offers each player bought on its last day of buying them (the daily stock).
+    "CREATE TABLE offers_bought ("
+    " player INTEGER NOT NULL REFERENCES players(id), offer INTEGER NOT NULL, day INTEGER NOT NULL,"
+    " count INTEGER NOT NULL, PRIMARY KEY(player, offer));",
+    // 9: the roles stored without a weapon (player value 15, bytes 60 to 63 of the values) when
+    // roles began to start armed: each is given its hero's weapon once, at its next log-in. A
+    // role that takes its weapon off later is not armed again (it could sell the new one).
+    "CREATE TABLE roles_to_arm (player INTEGER PRIMARY KEY REFERENCES players(id));"
+    "INSERT INTO roles_to_arm SELECT id FROM players WHERE substr(player_values, 61, 4) = x'00000000';",
+};
+
+// A statement for one use; finalized when it goes.
+struct OneShot {
+    sqlite3_stmt* s = nullptr;
+    OneShot(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) s = nullptr;
+    }
+    ~OneShot() { sqlite3_finalize(s); }
 };
 
 struct Reset {
@@ -262,6 +281,35 @@ PlayDatabase::Insert PlayDatabase::addPlayer(PlayerRecord* record)
     return Insert::Added;
 }
 
+bool PlayDatabase::armingDue(int64_t playerId)
+{
+    OneShot q(_db, "SELECT 1 FROM roles_to_arm WHERE player = ?");
+    if (!q.s) return false;
+    sqlite3_bind_int64(q.s, 1, playerId);
+    return sqlite3_step(q.s) == SQLITE_ROW;
+}
+
+bool PlayDatabase::settleArming(const PlayerRecord& record)
+{
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        logError("starting to arm a role");
+        return false;
+    }
+    bool ok = savePlayer(record);
+    if (ok) {
+        OneShot q(_db, "DELETE FROM roles_to_arm WHERE player = ?");
+        ok = q.s != nullptr;
+        if (ok) {
+            sqlite3_bind_int64(q.s, 1, record.playerId);
+            ok = sqlite3_step(q.s) == SQLITE_DONE;
+        }
+    }
+    if (ok && sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    logError("arming a role");
+    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
 bool PlayDatabase::savePlayer(const PlayerRecord& record)
 {
     sqlite3_stmt* s = prepare(_savePlayer, "UPDATE players SET hero = ?, hero_data = ?, player_values = ?,"
@@ -279,18 +327,6 @@ bool PlayDatabase::savePlayer(const PlayerRecord& record)
 }
 
 // --- mail ------------------------------------------------------------------------------------
-
-namespace {
-// A statement for one use; finalized when it goes.
-struct OneShot {
-    sqlite3_stmt* s = nullptr;
-    OneShot(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) s = nullptr;
-    }
-    ~OneShot() { sqlite3_finalize(s); }
-};
-} // namespace
 
 bool PlayDatabase::addMail(StoredMail* mail)
 {

@@ -43,6 +43,11 @@ public:
     // a role there already.
     Insert addPlayer(PlayerRecord* record);
     bool savePlayer(const PlayerRecord& record);
+    // Roles stored without a weapon when the file was upgraded to armed roles are armed once:
+    // whether the player is one of them, and the record stored (armed, or as it is) with the
+    // player taken off that list, in one commit.
+    bool armingDue(int64_t playerId);
+    bool settleArming(const PlayerRecord& record);
     // The open file, for a service's own tables (made by its migration).
     sqlite3* handle() { return _db; }
 

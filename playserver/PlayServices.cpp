@@ -5,6 +5,7 @@
 #include "AccountService.h"
 #include "BattleReportService.h"
 #include "GameLoginService.h"
+#include "GoodsCatalog.h"
 #include "GuideService.h"
 #include "HeroService.h"
 #include "MailService.h"
@@ -17,6 +18,8 @@
 #include "SocialService.h"
 #include "ShopService.h"
 #include "StageRules.h"
+#include "base/Log.h"
+#include "tables/ServerRecords.h"
 #include "tables/TableRowReader.h"
 
 namespace {
@@ -36,6 +39,20 @@ bool roleHeroesHaveRows(const std::string& csvFolder, std::string* error)
             return false;
         }
     }
+    return true;
+}
+
+// The game servers of the list the clients choose from (server.csv column 1, the number a log-in
+// names): the game ports serve these and no other.
+bool servedServerIds(const std::string& csvFolder, std::set<int>* ids, std::string* error)
+{
+    StaticDataMap servers;
+    if (!CStaticDataLoader::LoadStaticData(servers, csvFolder + "/server.csv")) {
+        *error = "cannot read server.csv";
+        return false;
+    }
+    for (const auto& row : servers) ids->insert(makeRecord<_serverInfo>(row).serverNumber);
+    if (ids->empty()) cocos2d::log("server.csv lists no game server: every game log-in is refused");
     return true;
 }
 
@@ -65,14 +82,16 @@ bool PlayServices::start(std::string* error)
     const PlayServerSettings& settings = _server.settings();
     const std::string csv = settings.bundleFolder + "/data/csv";
     StageRules rules;
-    std::set<int> obstacles;
-    if (!rules.load(csv, error) || !roleHeroesHaveRows(csv, error) || !obstacleIds(csv, &obstacles, error)) return false;
+    std::set<int> obstacles, serverIds;
+    if (!rules.load(csv, error) || !roleHeroesHaveRows(csv, error) || !obstacleIds(csv, &obstacles, error) ||
+        !servedServerIds(csv, &serverIds, error))
+        return false;
     _store = std::make_unique<PlayerStore>(_server, _database);
     const int firstTask = rules.firstTask();
     std::get<std::unique_ptr<AccountService>>(_services) = std::make_unique<AccountService>(
         _server, _database, PasswordHasher(settings.hashOpsLimit, settings.hashMemLimit));
     std::get<std::unique_ptr<GameLoginService>>(_services) =
-        std::make_unique<GameLoginService>(_server, _database, *_store, firstTask);
+        std::make_unique<GameLoginService>(_server, _database, *_store, firstTask, std::move(serverIds));
     std::get<std::unique_ptr<BattleReportService>>(_services) =
         std::make_unique<BattleReportService>(_server, *_store, std::move(rules), settings.stageWinExperience);
     std::get<std::unique_ptr<GuideService>>(_services) = std::make_unique<GuideService>(*_store);
@@ -92,17 +111,19 @@ bool PlayServices::start(std::string* error)
         [mailService](ServerConnection& c, bool created) { mailService->onEntered(c, created); });
     get<BattleReportService>().setStageWonHook(
         [mailService](ServerConnection& c, int task) { mailService->onStageWon(c, task); });
-    auto shop = std::make_unique<ShopService>(_server, _database, *_store);
-    if (!shop->loadTables(csv, error)) return false;
+    _catalog = std::make_unique<GoodsCatalog>();
+    if (!_catalog->load(csv, error)) return false;
+    auto shop = std::make_unique<ShopService>(_server, _database, *_store, *_catalog);
     shop->loadGiftCodes(settings.giftCodeFile.empty() ? settings.dataFolder + "/giftcodes.csv" : settings.giftCodeFile);
     std::get<std::unique_ptr<ShopService>>(_services) = std::move(shop);
     std::get<std::unique_ptr<RoomService>>(_services) =
         std::make_unique<RoomService>(_server, _database, *_store, settings.bundleFolder);
     get<SocialService>().setRoomService(&get<RoomService>());
+    get<ShopService>().setRoomService(&get<RoomService>());
     RewardService::Tables rewardTables;
     if (!RewardService::loadTables(csv, &rewardTables, error)) return false;
     auto& rewards = std::get<std::unique_ptr<RewardService>>(_services);
-    rewards = std::make_unique<RewardService>(_server, _database, *_store, std::move(rewardTables),
+    rewards = std::make_unique<RewardService>(_server, _database, *_store, std::move(rewardTables), *_catalog,
                                               settings.systemNotice);
     RewardService* r = rewards.get();
     get<GameLoginService>().addEnteredHook([r](ServerConnection& c, bool) { r->onEntered(c); });

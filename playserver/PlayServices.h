@@ -12,6 +12,7 @@
 class AccountService;
 class BattleReportService;
 class GameLoginService;
+class GoodsCatalog;
 class GuideService;
 class HeroService;
 class MailService;
@@ -52,6 +53,8 @@ private:
     PlayServer& _server;
     PlayDatabase& _database;
     std::unique_ptr<PlayerStore> _store;
+    // What the shop, the offers and the exchange sell and the backpack buys back.
+    std::unique_ptr<GoodsCatalog> _catalog;
     std::tuple<std::unique_ptr<AccountService>, std::unique_ptr<GameLoginService>,
                std::unique_ptr<BattleReportService>, std::unique_ptr<GuideService>,
                std::unique_ptr<SettingsService>, std::unique_ptr<RoomService>,

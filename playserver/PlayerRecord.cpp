@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 std::string packInts(const int32_t* v, size_t n)
@@ -86,4 +87,43 @@ int PlayerRecord::addItem(int itemId, int count)
     products[empty][1] = kProductKindItem;
     products[empty][2] = count;
     return empty;
+}
+
+int PlayerRecord::addGoods(int kind, int goodsId, int count)
+{
+    if (goodsId <= 0 || count <= 0) return -1;
+    int slots = values[kBackpackSize];
+    if (slots > kProductSlots) slots = kProductSlots;
+    if (slots < 0) slots = 0;
+    const bool stacks = kind == kProductKindItem || kind == 5;
+    if (stacks) {
+        int empty = -1;
+        for (int s = 0; s < slots; ++s) {
+            int32_t* g = products[s];
+            if (g[0] == goodsId && g[1] == kind) {
+                const int64_t sum = int64_t(g[2]) + count;
+                g[2] = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+                return s;
+            }
+            if (g[0] == 0 && empty < 0) empty = s;
+        }
+        if (empty < 0) return -1;
+        std::memset(products[empty], 0, sizeof products[empty]);
+        products[empty][0] = goodsId;
+        products[empty][1] = kind;
+        products[empty][2] = count;
+        return empty;
+    }
+    // A weapon, a skill or an outfit is worn alone: each unit has a slot of its own.
+    std::vector<int> empty;
+    for (int s = 0; s < slots && static_cast<int>(empty.size()) < count; ++s)
+        if (products[s][0] == 0) empty.push_back(s);
+    if (static_cast<int>(empty.size()) < count) return -1;
+    for (int s : empty) {
+        std::memset(products[s], 0, sizeof products[s]);
+        products[s][0] = goodsId;
+        products[s][1] = kind;
+        products[s][2] = 1;
+    }
+    return empty.front();
 }

@@ -51,4 +51,8 @@ struct PlayerRecord {
     // Adds count of the item to its slot or the first empty slot inside the backpack; the slot
     // index, or -1 when the backpack is full.
     int addItem(int itemId, int count);
+    // Puts goods of a backpack kind into the backpack: items (kinds 3 and 5) onto the slot
+    // holding the same item or the first empty one, other goods one to an empty slot each.
+    // The first slot used, or -1 (and the record unchanged) when they do not all fit.
+    int addGoods(int kind, int goodsId, int count);
 };

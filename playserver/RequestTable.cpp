@@ -59,6 +59,10 @@ const RequestTable& RequestTable::instance()
         // The battle: control events (relayed to the room) and the reports.
         T::entry<game::ProtocolUserCtrlEvent_1039>(kGame, &RoomService::onControlEvent),
         T::entry<game::ProtocolBattleReport_2524>(kGame, &BattleReportService::onBattleReport),
+        // The room owner's monsters and the quick chat, relayed to the room.
+        T::entry<game::ProtocolMonsterCtrlEvent_2500>(kGame, &RoomService::onMonsterCtrl),
+        T::entry<game::ProtocolMonsterShowEvent_2510>(kGame, &RoomService::onMonsterShow),
+        T::entry<game::ProtocolGameChat_2526>(kGame, &RoomService::onGameChat),
 
         // Online rooms.
         T::entry<game::ProtocolGetRoomList_1023>(kGame, &RoomService::onGetRoomList),

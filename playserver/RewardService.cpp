@@ -85,16 +85,16 @@ bool RewardService::loadTables(const std::string& csv, Tables* t, std::string* e
     return loadRows(csv, "qiandao_reward.csv", &t->signIn, error) &&
            loadRows(csv, "denglu_reward.csv", &t->loginDays, error) &&
            loadRows(csv, "huoyuedu_reward.csv", &t->onlineTiers, error) &&
-           loadRows(csv, "tejia.csv", &t->offers, error) && loadRows(csv, "exchange.csv", &t->exchange, error) &&
            loadRows(csv, "billboard_gift.csv", &t->boardGifts, error);
 }
 
 RewardService::RewardService(PlayServer& server, PlayDatabase& database, PlayerStore& store, Tables tables,
-                             std::string notice)
+                             const GoodsCatalog& catalog, std::string notice)
     : _server(server)
     , _database(database)
     , _store(store)
     , _tables(std::move(tables))
+    , _catalog(catalog)
     , _notice(std::move(notice))
 {
 }
@@ -191,24 +191,6 @@ bool RewardService::markReachedTiers(PlayerRecord& p, int64_t seconds) const
     return true;
 }
 
-bool RewardService::addGoods(PlayerRecord& p, int kind, int id, int count)
-{
-    if (id <= 0 || count <= 0) return true;
-    if (kind >= 3 && kind <= 5) return p.addItem(id, count) >= 0;
-    if (kind != 1 && kind != 2) return false;
-    // A weapon or a skill takes a slot of its own, with its kind.
-    int slots = std::min(p.values[PlayerRecord::kBackpackSize], PlayerRecord::kProductSlots);
-    for (int s = 0; s < slots; ++s) {
-        if (p.products[s][0] != 0) continue;
-        std::fill(std::begin(p.products[s]), std::end(p.products[s]), 0);
-        p.products[s][0] = id;
-        p.products[s][1] = kind;
-        p.products[s][2] = 1;
-        return true;
-    }
-    return false;
-}
-
 bool RewardService::addPairs(PlayerRecord& p, const _reward_pair (&pairs)[5])
 {
     for (const _reward_pair& pair : pairs)
@@ -222,6 +204,12 @@ bool RewardService::commit(ServerConnection& c, const PlayerRecord& before, cons
         *c.player = before;
         return false;
     }
+    sendChanges(c, before, values);
+    return true;
+}
+
+void RewardService::sendChanges(ServerConnection& c, const PlayerRecord& before, const std::vector<int>& values)
+{
     std::vector<int> changed;
     for (int i : values)
         if (c.player->values[i] != before.values[i]) changed.push_back(i);
@@ -233,7 +221,6 @@ bool RewardService::commit(ServerConnection& c, const PlayerRecord& before, cons
         if (!std::equal(std::begin(c.player->products[s]), std::end(c.player->products[s]), before.products[s]))
             slots.push_back(s);
     if (!slots.empty()) _store.sendProducts(c, slots);
-    return true;
 }
 
 // --- session -----------------------------------------------------------------------------------
@@ -460,26 +447,21 @@ void RewardService::onExchangeProduct(ServerConnection& c, const game::ProtocolE
         sendResult(_server, c, ID_ProtocolExchangeProductAck_2107, ack);
         return;
     }
-    auto it = _tables.exchange.find(request.field1());
+    const GoodsCatalog::Deal* row = _catalog.exchange(request.field1());
     const PlayerRecord before = *c.player;
     int result = 0;
-    if (it == _tables.exchange.end() || (it->second.group != 1 && it->second.group != 2)) {
-        result = 2;
+    if (!row || row->price <= 0) {
+        result = 2; // not for exchange
     } else {
-        const _exchange_data_info& row = it->second;
-        // Column 5 prices the justice goods, column 6 the honor goods.
-        const bool justice = row.group == 1;
-        const int price = justice ? row.secondPrice : row.firstPrice;
-        int32_t& balance = c.player->values[justice ? kJusticeValue : kHonorValue];
-        const int count = row.goodsType == 3 ? row.count : 1;
-        if (price <= 0)
-            result = 2; // not for exchange
-        else if (balance < price)
-            result = justice ? 3 : 4;
-        else if (!addGoods(*c.player, row.goodsType, row.goodsId, count))
-            result = (row.goodsType >= 1 && row.goodsType <= 5) ? 6 : 5;
+        int32_t& balance = c.player->values[row->justice ? kJusticeValue : kHonorValue];
+        if (balance < row->price)
+            result = row->justice ? 3 : 4;
+        else if (row->kind == 0)
+            result = 5;
+        else if (c.player->addGoods(row->kind, row->goodsId, row->count) < 0)
+            result = 6;
         else
-            balance -= price;
+            balance -= row->price;
     }
     if (result != 0) {
         *c.player = before;
@@ -496,45 +478,94 @@ void RewardService::onExchangeProduct(ServerConnection& c, const game::ProtocolE
     _server.sendFrame(c, ID_ProtocolExchangeProductAck_2107, ack);
 }
 
+int RewardService::offersBought(int64_t playerId, int offerId, int64_t day)
+{
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(_database.handle(), "SELECT count FROM offers_bought WHERE player = ? AND offer = ? AND day = ?",
+                           -1, &s, nullptr) != SQLITE_OK) {
+        cocos2d::log("rewards: cannot read the offers bought: %s", sqlite3_errmsg(_database.handle()));
+        return -1;
+    }
+    sqlite3_bind_int64(s, 1, playerId);
+    sqlite3_bind_int(s, 2, offerId);
+    sqlite3_bind_int64(s, 3, day);
+    const int rc = sqlite3_step(s);
+    const int count = rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : (rc == SQLITE_DONE ? 0 : -1);
+    sqlite3_finalize(s);
+    return count;
+}
+
 void RewardService::onBuyOffer(ServerConnection& c, const game::ProtocolBuyEveryDaySpacilProduct_2110& request)
 {
     game::ProtocolBuyEveryDaySpacilProductAck_2111 ack;
-    ack.set_field1(1);
+    ack.set_field1(kOfferNotStored);
     ack.set_field2(request.field1());
     if (!c.player) {
         sendResult(_server, c, ID_ProtocolBuyEveryDaySpacilProductAck_2111, ack);
         return;
     }
-    auto it = _tables.offers.find(request.field1());
+    const GoodsCatalog::Deal* offer = _catalog.offer(request.field1());
     const PlayerRecord before = *c.player;
-    int result = 0;
-    if (it == _tables.offers.end() || it->second.price <= 0) {
-        result = 2;
+    const int64_t day = today();
+    int result = kOfferDone;
+    if (!offer || offer->price <= 0) {
+        result = kOfferNoSuchOffer;
+    } else if (offer->kind == 0) {
+        result = kOfferSoldOut; // goods that do not exist: "ItemNotExist", as sold out
     } else {
-        const _tejia_product_info& offer = it->second;
+        const int bought = offersBought(c.player->playerId, offer->id, day);
         int32_t& gems = c.player->values[kGemValue];
-        const int count = (offer.goodsType == 3 || offer.goodsType == 4) ? offer.count : 1;
-        if (gems < offer.price)
-            result = 3;
-        else if (offer.goodsType < 1 || offer.goodsType > 4)
-            result = 4;
-        else if (!addGoods(*c.player, offer.goodsType, offer.goodsId, count))
-            result = 5;
+        if (bought < 0)
+            result = kOfferNotStored;
+        else if (bought >= kOfferStockPerDay)
+            result = kOfferSoldOut;
+        else if (gems < offer->price)
+            result = kOfferCannotPay;
+        else if (c.player->addGoods(offer->kind, offer->goodsId, offer->count) < 0)
+            result = kOfferBackpackFull;
         else
-            gems -= offer.price;
+            gems -= offer->price;
     }
-    if (result != 0) {
+    if (result != kOfferDone) {
         *c.player = before;
         ack.set_field1(result);
         sendResult(_server, c, ID_ProtocolBuyEveryDaySpacilProductAck_2111, ack);
         return;
     }
-    if (!commit(c, before, {kGemValue})) {
-        ack.set_field1(1);
+    // The purchase counts against the day's stock in the same commit as what it gave, so a
+    // crash between the two can neither give twice nor take the stock without the goods.
+    sqlite3* db = _database.handle();
+    bool stored = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (stored) {
+        sqlite3_stmt* s = nullptr;
+        stored = sqlite3_prepare_v2(db,
+                                    "INSERT INTO offers_bought(player, offer, day, count) VALUES(?, ?, ?, 1)"
+                                    " ON CONFLICT(player, offer) DO UPDATE SET"
+                                    " count = CASE WHEN day = excluded.day THEN count + 1 ELSE 1 END, day = excluded.day",
+                                    -1, &s, nullptr) == SQLITE_OK;
+        if (stored) {
+            sqlite3_bind_int64(s, 1, c.player->playerId);
+            sqlite3_bind_int(s, 2, offer->id);
+            sqlite3_bind_int64(s, 3, day);
+            stored = sqlite3_step(s) == SQLITE_DONE;
+        }
+        sqlite3_finalize(s);
+        stored = stored && _database.savePlayer(*c.player) &&
+                 sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!stored) {
+            cocos2d::log("rewards: offer %d of player %lld not stored: %s", offer->id,
+                         static_cast<long long>(c.player->playerId), sqlite3_errmsg(db));
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    if (!stored) {
+        *c.player = before;
+        ack.set_field1(kOfferNotStored);
         sendResult(_server, c, ID_ProtocolBuyEveryDaySpacilProductAck_2111, ack);
         return;
     }
-    ack.set_field1(0);
+    sendChanges(c, before, {kGemValue});
+    ack.set_field1(kOfferDone);
     _server.sendFrame(c, ID_ProtocolBuyEveryDaySpacilProductAck_2111, ack);
 }
 

@@ -1,6 +1,7 @@
 // The town's rewards on the game server: the daily sign-in, the login-prize days, the
-// online-time tiers, the special offers, the castle exchange, the two leaderboards with their
-// daily gifts, and the system notice sent at each log-in.
+// online-time tiers, the special offers (each bought at most kOfferStockPerDay times a day by a
+// player), the castle exchange, the two leaderboards with their daily gifts, and the system
+// notice sent at each log-in.
 //
 // The server decides every claim: it is refused (nothing changed) unless it is the player's own,
 // due, not taken before, and paid for. Days are counted on the server's clock (its wall time in
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Game.pb.h"
+#include "GoodsCatalog.h"
 #include "common/PlayerRecordLayout.h"
 #include "tables/ShopRecords.h"
 
@@ -30,8 +32,6 @@ public:
         std::map<int, _signIn_award_info> signIn;     // column 1: the day's gems
         std::map<int, _login_award_info> loginDays;   // the row of day d has id d + 1
         std::map<int, _online_award_info> onlineTiers; // column 1: minutes online the tier needs
-        std::map<int, _tejia_product_info> offers;    // priced in gems
-        std::map<int, _exchange_data_info> exchange;  // group 1 justice, 2 honor
         std::map<int, _billboard_gift_info> boardGifts; // column 1: the last rank covered, 2: gems
     };
     static constexpr int kCalendarDays = 30;
@@ -41,11 +41,17 @@ public:
     static constexpr int kJusticeValue = PlayerRecordLayout::kValuePointsB; // the left balance (38)
     static constexpr int kHonorValue = PlayerRecordLayout::kValuePointsA;   // the right balance (37)
     static constexpr int kWeekGiftTakenTodayBit = 1;                        // of value 50
+    // How often a player may buy each special offer a day (the offer table names no stock).
+    static constexpr int kOfferStockPerDay = 1;
+    // Special-offer answers (2111), as the client's texts read them.
+    enum OfferResult { kOfferDone = 0, kOfferNotStored = 1, kOfferNoSuchOffer = 2, kOfferCannotPay = 3,
+                       kOfferSoldOut = 4, kOfferBackpackFull = 5 };
 
     // False with *error set when a table cannot be read.
     static bool loadTables(const std::string& csvFolder, Tables* tables, std::string* error);
 
-    RewardService(PlayServer& server, PlayDatabase& database, PlayerStore& store, Tables tables, std::string notice);
+    RewardService(PlayServer& server, PlayDatabase& database, PlayerStore& store, Tables tables,
+                  const GoodsCatalog& catalog, std::string notice);
 
     // The session's start (online time), the new day's bits and the notice.
     void onEntered(ServerConnection& connection);
@@ -88,17 +94,20 @@ private:
     int64_t onlineSeconds(const ServerConnection& c, const DayState& state) const;
     // Sets the reached bits of value 48; true when they changed.
     bool markReachedTiers(PlayerRecord& p, int64_t seconds) const;
-    // Puts goods of a kind (1 weapon, 2 skill, 3 to 5 item) into the record's backpack.
-    static bool addGoods(PlayerRecord& p, int kind, int id, int count);
     static bool addPairs(PlayerRecord& p, const _reward_pair (&pairs)[5]);
     // Saves the changed record (restored to before when that fails) and syncs the values and
     // the backpack. False when nothing was stored.
     bool commit(ServerConnection& c, const PlayerRecord& before, const std::vector<int>& values);
+    // The syncs of what changed since before (values at the indexes, and every changed slot).
+    void sendChanges(ServerConnection& c, const PlayerRecord& before, const std::vector<int>& values);
+    // How many of the offer the player bought on the day; -1 when it cannot be read.
+    int offersBought(int64_t playerId, int offerId, int64_t day);
 
     PlayServer& _server;
     PlayDatabase& _database;
     PlayerStore& _store;
     Tables _tables;
+    const GoodsCatalog& _catalog;
     std::string _notice;
     std::unordered_map<uint64_t, int64_t> _sessionStart; // connection id -> wall seconds
 };

@@ -1,12 +1,14 @@
 // Online rooms and their battles: the room list, creating, joining (with a password), quick
 // join, leaving, readiness, seat locks, map and mode, kicks, the start, the four-seat rooms'
 // matching, the room heartbeat and a seat's time-out, the relay of the battle's control events
-// (TCP to every seat, and a UDP side on a port of its own) and the room battle's report with its
-// rewards. The server decides: what only the owner may do is refused to anyone else with an
-// answer that changes nothing, and a seated player speaks only for its own seat.
+// (TCP to every seat, and a UDP side on a port of its own), the monster host's events and the quick
+// chat, and the room battle's report with its rewards. The server decides: what only the owner may
+// do is refused to anyone else with an answer that changes nothing, and a seated player speaks
+// only for its own seat.
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,13 +49,18 @@ public:
         bool ready = false;
         bool locked = false;
         int64_t lastHeartMs = 0;
-        // The UDP source the seat's client sends from, learned from its first datagram whose
-        // address is the TCP connection's.
+        // The UDP source the seat's client sends from, learned from its first datagram that
+        // carries the seat's ticket and comes from the TCP connection's address.
         uint32_t udpAddress = 0; // network order
         uint16_t udpPort = 0;    // host order
+        // A random value the battle's start answer (5001) gives this seat's connection alone;
+        // its client puts it in its datagrams (field 5 of the control event), so no other
+        // program on the player's address can take the seat's datagrams. 0 before the start.
+        int32_t udpTicket = 0;
         int deaths = 0;          // this battle's
         bool loaded = false;     // its client has loaded this battle
         bool leftBattle = false;
+        int64_t lastQuickChatMs = -1; // its last quick-chat phrase relayed, -1 before the first
     };
     struct Room {
         int id = 0;
@@ -112,8 +119,22 @@ public:
     // seat once and gives the rewards; false when the report is not a room battle's.
     bool onRoomReport(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolBattleReport_2524& report);
     // A datagram on the UDP port (kind byte 2 and a control event): relayed to every seat of
-    // the sender's room battle by UDP, as the TCP copy is.
+    // the sender's room battle by UDP, as the TCP copy is. A seat's datagrams come from the
+    // source of its first one that carries the seat's ticket; others are dropped.
     void onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAddress, uint16_t fromPort);
+    // The room owner's client hosts the battle's monsters: its decisions (2500) and spawns (2510)
+    // go to every seat of its room battle as 2501 and 2511; from any other seat, or naming a room
+    // the sender does not sit in, they change nothing.
+    void onMonsterCtrl(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolMonsterCtrlEvent_2500& event);
+    void onMonsterShow(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolMonsterShowEvent_2510& event);
+    // A quick-chat phrase (2526) of a seated player goes to every seat of its room as 2527, under
+    // the sender's own seat, when it is a phrase of the talk table and the seat's last one is at
+    // least the chat's gap old.
+    void onGameChat(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolGameChat_2526& chat);
+    // A seated player's outfit changed (1047, 1049 with the seat): the others of its room re-dress
+    // its figure. The seat, or -1 when the player sits in no room.
+    int seatOf(const ServerConnection& c);
+    void sendToOthersInRoom(const ServerConnection& c, int msgId, const google::protobuf::MessageLite& message);
 
     // An accepted friend challenge: a waiting PvP room of two seats, the challenger owning seat 0
     // and the friend on the other side (seat 4), the other seats locked so nobody else joins.
@@ -165,6 +186,9 @@ private:
     bool bothHalvesSeated(const Room& room) const;
     void tryMatch(Room& room);
     void relayDatagram(const Room& room, const uint8_t* bytes, size_t size);
+    // The room battle a monster event may go to: the sender's, named by it, hosted by its seat.
+    Room* hostedBattleFor(ServerConnection& c, int namedRoom, const char* what);
+    bool isTalkPhrase(int phraseId);
     ServerConnection* seatConnection(const Seat& seat);
     int64_t nowMs() const;
 
@@ -181,6 +205,11 @@ private:
     // Datagrams of no room battle (offline battles send them too): logged at 1, 10, 100, ...
     uint64_t _strayDatagrams = 0;
     uint64_t _nextStrayLog = 1;
+    // Monster events from a seat that does not host them: logged at 1, 10, 100, ...
+    uint64_t _refusedHostEvents = 0;
+    uint64_t _nextRefusedHostLog = 1;
+    std::set<int> _talkPhrases; // the talk table's ids, read on the first quick chat
+    bool _talkLoaded = false;
     // The relay's message and frame, reused from event to event.
     com::Qandorix::protocol::game::ProtocolUserCtrlEventAck_1040 _relayEvent;
     std::string _relayBody;

@@ -84,7 +84,13 @@ void RoomService::onDatagram(const uint8_t* bytes, size_t size, uint32_t fromAdd
     ServerConnection* c = seatConnection(seat);
     if (!c) return;
     if (seat.udpPort == 0) {
-        // The first datagram names the seat's UDP source, when it comes from its player's host.
+        // The first datagram with the seat's ticket names its UDP source: another program on the
+        // player's address (a second profile, a host behind the same NAT) was never told it.
+        if (seat.udpTicket == 0 || event.ticket != seat.udpTicket) {
+            cocos2d::log("UDP control event for seat %d of room %d dropped: without that seat's ticket", e.seat,
+                         room.id);
+            return;
+        }
         if (ipv4Of(c->peer) != fromAddress) {
             cocos2d::log("UDP control event for seat %d of room %d dropped: not from its player's address", e.seat,
                          room.id);

@@ -2,9 +2,11 @@
 // the loading handshake (5000 to 5001 once every seat has loaded) and the seats' start cells.
 #include "RoomService.h"
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 
+#include "PasswordHasher.h"
 #include "PlayServer.h"
 #include "ProtocolMessageId.h"
 #include "base/Log.h"
@@ -67,6 +69,7 @@ void RoomService::startBattle(Room& room, int playKind, int value)
         s.leftBattle = false;
         s.udpAddress = 0;
         s.udpPort = 0;
+        s.udpTicket = 0;
     }
     game::ProtocolPlayGameAck_1038 ack;
     ack.set_field1(0);
@@ -143,8 +146,14 @@ void RoomService::onGameStart(ServerConnection& c, const game::ProtocolGameStart
     for (const Seat& s : room.seats)
         if (s.connection && !s.loaded) return;
     room.started = true;
-    ack.set_field2(room.id);
-    sendToRoom(room, ID_ProtocolGameStartPacketAck_5001, ack);
+    // Field 2, which the client does not otherwise read, carries each seat's own datagram ticket.
+    for (Seat& s : room.seats) {
+        ServerConnection* to = seatConnection(s);
+        if (!to) continue;
+        s.udpTicket = static_cast<int32_t>(1 + PasswordHasher::randomBelow(INT32_MAX));
+        ack.set_field2(s.udpTicket);
+        _server.sendFrame(*to, ID_ProtocolGameStartPacketAck_5001, ack, room.id);
+    }
 }
 
 void RoomService::onPvpStart(ServerConnection& c, const game::ProtocolPVPStartPacket_1064&)

@@ -12,17 +12,13 @@
 #include "PlayerRecord.h"
 #include "PlayerStore.h"
 #include "ProtocolMessageId.h"
+#include "RoomService.h"
 #include "base/Log.h"
-#include "tables/ItemRecords.h"
-#include "tables/SkillRecords.h"
-#include "tables/TableRowReader.h"
-#include "tables/WeaponRecords.h"
 
 namespace game = com::Qandorix::protocol::game;
 
 namespace {
 constexpr int kGems = PlayerRecordLayout::kValueGems;
-constexpr int kOutfitItemKind = 2; // item.csv column 2 of an outfit
 constexpr int kEquipRefused = 1;
 constexpr int kEquipNoRoom = 3;
 constexpr int kTakeOffBadSlot = 1;
@@ -32,18 +28,6 @@ constexpr int kSaleRefused = 1;
 constexpr int kHeroRefused = 1;
 constexpr int kFirstItemSlot = PlayerRecordLayout::kValueItemSlot1;
 constexpr int kItemSlots = 3;
-
-template <class R, class F>
-bool readTable(const std::string& folder, const char* file, F each, std::string* error)
-{
-    StaticDataMap data;
-    if (!CStaticDataLoader::LoadStaticData(data, folder + "/" + file)) {
-        *error = std::string("cannot read ") + file;
-        return false;
-    }
-    for (const auto& row : data) each(makeRecord<R>(row));
-    return true;
-}
 
 // The player value that holds the worn goods of a kind; -1 for kinds worn in the item slots.
 int wornValue(int kind)
@@ -58,7 +42,7 @@ int wornValue(int kind)
 
 bool stacks(int kind)
 {
-    return kind == ShopService::kKindItem || kind == ShopService::kKindItem5;
+    return GoodsCatalog::stacks(kind);
 }
 
 std::vector<int> sorted(std::set<int> s)
@@ -67,50 +51,12 @@ std::vector<int> sorted(std::set<int> s)
 }
 } // namespace
 
-ShopService::ShopService(PlayServer& server, PlayDatabase& database, PlayerStore& store)
+ShopService::ShopService(PlayServer& server, PlayDatabase& database, PlayerStore& store, const GoodsCatalog& catalog)
     : _server(server)
     , _database(database)
     , _store(store)
+    , _catalog(catalog)
 {
-}
-
-bool ShopService::loadTables(const std::string& csvFolder, std::string* error)
-{
-    _weapons.clear();
-    _skills.clear();
-    _itemKinds.clear();
-    _products.clear();
-    std::map<int, _shop_data_Info> rows;
-    if (!readTable<_weapon_data_Info>(csvFolder, "weapon.csv", [&](const _weapon_data_Info& r) { _weapons[r.id] = true; },
-                                      error) ||
-        !readTable<_skill_data_Info>(csvFolder, "skill.csv", [&](const _skill_data_Info& r) { _skills[r.id] = true; },
-                                     error) ||
-        !readTable<_item_data_Info>(csvFolder, "item.csv",
-                                    [&](const _item_data_Info& r) { _itemKinds[r.id] = r.category; }, error) ||
-        !readTable<_shop_data_Info>(csvFolder, "product.csv", [&](const _shop_data_Info& r) { rows[r.id] = r; }, error))
-        return false;
-    for (const auto& [id, r] : rows) {
-        Product p;
-        p.id = id;
-        p.goodsId = r.goodsId;
-        p.kind = goodsKind(r.category, r.goodsId);
-        p.price = r.price;
-        p.level = r.requiredLevel;
-        p.vip = r.requiredVip;
-        // As the shop lists it; a negative price sells nothing.
-        p.listed = r.onSale != 0 && r.hidden == 0 && p.kind != 0 && r.price >= 0;
-        _products[id] = p;
-    }
-    return true;
-}
-
-int ShopService::goodsKind(int category, int goodsId) const
-{
-    if (category == kKindSkill) return _skills.count(goodsId) ? kKindSkill : 0;
-    if (_weapons.count(goodsId)) return kKindWeapon;
-    auto item = _itemKinds.find(goodsId);
-    if (item == _itemKinds.end()) return 0;
-    return item->second == kOutfitItemKind ? kKindOutfit : kKindItem;
 }
 
 std::map<std::string, int> ShopService::parseGiftCodes(const std::string& text)
@@ -166,35 +112,6 @@ int ShopService::backpackSlots(const PlayerRecord& p)
     return std::clamp(p.values[PlayerRecordLayout::kValueBackpackSize], 0, PlayerRecord::kProductSlots);
 }
 
-int ShopService::placeGoods(PlayerRecord& p, int kind, int goodsId, int count)
-{
-    const int slots = backpackSlots(p);
-    int empty = -1;
-    for (int s = 0; s < slots; ++s) {
-        int32_t* g = p.products[s];
-        if (stacks(kind) && g[0] == goodsId && g[1] == kind) {
-            g[2] = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t(g[2]) + count));
-            return s;
-        }
-        if (g[0] == 0 && empty < 0) empty = s;
-    }
-    if (empty < 0) return -1;
-    std::memset(p.products[empty], 0, sizeof p.products[empty]);
-    p.products[empty][0] = goodsId;
-    p.products[empty][1] = kind;
-    p.products[empty][2] = count;
-    return empty;
-}
-
-int ShopService::priceOf(int kind, int goodsId) const
-{
-    for (const auto& [id, p] : _products) {
-        const bool sameKind = p.kind == kind || (stacks(p.kind) && stacks(kind));
-        if (p.listed && sameKind && p.goodsId == goodsId) return p.price;
-    }
-    return -1;
-}
-
 void ShopService::onBuyProduct(ServerConnection& c, const game::ProtocolBuyProduct_2000& request)
 {
     if (!c.player) {
@@ -208,16 +125,16 @@ void ShopService::onBuyProduct(ServerConnection& c, const game::ProtocolBuyProdu
         reply.set_field1(result);
         _server.sendFrame(c, ID_ProtocolBuyProductAck_2001, reply);
     };
-    auto it = _products.find(request.field1());
-    if (it == _products.end() || !it->second.listed) return answer(kBuyNoProduct);
-    const Product& product = it->second;
+    auto it = _catalog.products().find(request.field1());
+    if (it == _catalog.products().end() || !it->second.listed) return answer(kBuyNoProduct);
+    const GoodsCatalog::Product& product = it->second;
     // Locked only while both the level and the VIP level are below the product's.
     if (p.values[PlayerRecordLayout::kValueLevel] < product.level &&
         p.values[PlayerRecordLayout::kValueVipLevel] < product.vip)
         return answer(kBuyLocked);
     if (p.values[kGems] < product.price) return answer(kBuyCannotPay);
     const PlayerRecord before = p;
-    const int slot = placeGoods(p, product.kind, product.goodsId, 1);
+    const int slot = p.addGoods(product.kind, product.goodsId, 1);
     if (slot < 0) return answer(kBuyBackpackFull);
     p.values[kGems] -= product.price;
     if (!_store.save(c)) {
@@ -318,7 +235,8 @@ void ShopService::onEquipItem(ServerConnection& c, const game::ProtocolPlayerEqu
     }
     _store.sendValues(c, sorted(values));
     _store.sendProducts(c, {slot});
-    answer(0);
+    if (kind == kKindOutfit) showOutfitInRoom(c, ID_ProtocolPlayerEquipItemAckPacket_1047, reply);
+    else answer(0);
 }
 
 void ShopService::onTakeOffItem(ServerConnection& c, const game::ProtocolPlayerTakeOffEquipItemPacket_1048& request)
@@ -347,7 +265,7 @@ void ShopService::onTakeOffItem(ServerConnection& c, const game::ProtocolPlayerT
     p.values[value] = 0;
     int slot = -1;
     if (goodsId > 0 && count > 0) {
-        slot = placeGoods(p, kSlotKinds[position], goodsId, count);
+        slot = p.addGoods(kSlotKinds[position], goodsId, count);
         if (slot < 0) {
             p = before;
             return answer(kTakeOffBackpackFull);
@@ -359,7 +277,23 @@ void ShopService::onTakeOffItem(ServerConnection& c, const game::ProtocolPlayerT
     }
     _store.sendValues(c, {value});
     if (slot >= 0) _store.sendProducts(c, {slot});
-    answer(0);
+    if (value == PlayerRecordLayout::kValueOutfitItemId)
+        showOutfitInRoom(c, ID_ProtocolPlayerTakeOffEquipItemAckPacket_1049, reply);
+    else answer(0);
+}
+
+template <class Ack>
+void ShopService::showOutfitInRoom(ServerConnection& c, int msgId, Ack& answer)
+{
+    answer.set_field1(0);
+    const int seat = _rooms ? _rooms->seatOf(c) : -1;
+    if (seat >= 0) {
+        answer.set_field2(1);
+        answer.set_field3(seat);
+        answer.set_field4(c.player->values[PlayerRecordLayout::kValueOutfitItemId]);
+    }
+    _server.sendFrame(c, msgId, answer);
+    if (seat >= 0) _rooms->sendToOthersInRoom(c, msgId, answer);
 }
 
 void ShopService::onSaleItem(ServerConnection& c, const game::ProtocolPlayerSaleItemPacket_1050& request)
@@ -376,8 +310,12 @@ void ShopService::onSaleItem(ServerConnection& c, const game::ProtocolPlayerSale
     if (slot < 0 || slot >= backpackSlots(p) || p.products[slot][0] == 0 || p.products[slot][2] <= 0)
         return answer(kSaleRefused);
     int32_t* g = p.products[slot];
-    const int price = priceOf(g[1], g[0]);
-    if (price < 0) return answer(kSaleRefused);
+    const int price = _catalog.salePrice(g[1], g[0]);
+    if (price < 0) {
+        cocos2d::log("client %llu: sale of slot %d refused: goods %d of kind %d are not bought back", clientId(c),
+                     slot, g[0], g[1]);
+        return answer(kSaleRefused);
+    }
     const PlayerRecord before = p;
     const int64_t gain = std::min<int64_t>(int64_t(price) * g[2], INT32_MAX - int64_t(std::max(0, p.values[kGems])));
     p.values[kGems] = static_cast<int32_t>(p.values[kGems] + gain);

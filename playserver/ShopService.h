@@ -1,29 +1,31 @@
 // The shop and the backpack on the play server: products bought with the player's gems at the
 // prices of the shop table it serves (refused when the player cannot pay, the product is locked
 // for the player's level, or the backpack is full), gift codes from the server's own file (each
-// once per player), goods equipped and taken off, goods sold for their table price, and the hero
-// the player takes into battle. Every change is committed, then synced, then answered.
+// once per player), goods equipped and taken off, goods sold for their sale price (the goods
+// catalog's: the table price, never above what the goods cost anywhere), and the hero the player
+// takes into battle. Every change is committed, then synced, then answered.
 #pragma once
 #include <map>
 #include <string>
 
 #include "Game.pb.h"
-#include "tables/ShopRecords.h"
+#include "GoodsCatalog.h"
 
 class PlayDatabase;
 class PlayServer;
 class PlayerStore;
+class RoomService;
 struct PlayerRecord;
 struct ServerConnection;
 
 class ShopService {
 public:
     // Goods kinds as the backpack and the shop share them.
-    static constexpr int kKindWeapon = 1;
-    static constexpr int kKindSkill = 2;
-    static constexpr int kKindItem = 3;
-    static constexpr int kKindOutfit = 4;
-    static constexpr int kKindItem5 = 5;
+    static constexpr int kKindWeapon = GoodsCatalog::kKindWeapon;
+    static constexpr int kKindSkill = GoodsCatalog::kKindSkill;
+    static constexpr int kKindItem = GoodsCatalog::kKindItem;
+    static constexpr int kKindOutfit = GoodsCatalog::kKindOutfit;
+    static constexpr int kKindItem5 = GoodsCatalog::kKindItem5;
     static constexpr int kMaxGiftCodeLength = 32;
     // An item-slot word keeps the count in its low 8 bits.
     static constexpr int kMaxSlotCount = 255;
@@ -33,21 +35,8 @@ public:
     // Gift code results.
     enum CodeResult { kCodeDone = 0, kCodeNotStored = 1, kCodeUnknown = 2, kCodeUsed = 3 };
 
-    struct Product {
-        int id = 0;
-        int kind = 0; // goods kind, 0 when the goods has no row
-        int goodsId = 0;
-        int price = 0;
-        int level = 0;
-        int vip = 0;
-        bool listed = false;
-    };
+    ShopService(PlayServer& server, PlayDatabase& database, PlayerStore& store, const GoodsCatalog& catalog);
 
-    ShopService(PlayServer& server, PlayDatabase& database, PlayerStore& store);
-
-    // Reads product.csv, weapon.csv, skill.csv and item.csv from the folder. False with *error
-    // set when one cannot be read.
-    bool loadTables(const std::string& csvFolder, std::string* error);
     // Reads the gift codes: one "code,amount" line each; a line that does not read is logged and
     // left out, a missing file gives no codes.
     void loadGiftCodes(const std::string& path);
@@ -62,24 +51,20 @@ public:
     void onSaleItem(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolPlayerSaleItemPacket_1050& request);
     void onEquipHero(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolPlayerEquipHeroPacket_1066& request);
 
-    const std::map<int, Product>& products() const { return _products; }
+    // The rooms, whose seats hear of a seated player's new outfit.
+    void setRoomService(RoomService* rooms) { _rooms = rooms; }
 
 private:
-    // The goods kind of an id of a table: weapon, skill, outfit (item kind 2) or item; 0 none.
-    int goodsKind(int category, int goodsId) const;
-    // The slot the goods go to: the one holding the same stackable goods or the first empty
-    // one inside the backpack; -1 when full.
-    static int placeGoods(PlayerRecord& p, int kind, int goodsId, int count);
-    // The table price of goods of that kind; -1 when no listed product sells them.
-    int priceOf(int kind, int goodsId) const;
     static int backpackSlots(const PlayerRecord& p);
+    // A seated player's outfit changed: its answer (1047, 1049) names the seat and the outfit,
+    // and the others of its room hear the same, so every room screen re-dresses its figure.
+    template <class Ack>
+    void showOutfitInRoom(ServerConnection& c, int msgId, Ack& answer);
 
     PlayServer& _server;
     PlayDatabase& _database;
     PlayerStore& _store;
-    std::map<int, Product> _products;
-    std::map<int, int> _itemKinds; // item id -> item.csv column 2
-    std::map<int, bool> _weapons;
-    std::map<int, bool> _skills;
+    const GoodsCatalog& _catalog;
     std::map<std::string, int> _giftCodes;
+    RoomService* _rooms = nullptr;
 };

@@ -19,6 +19,10 @@
 #                             the soak's long form: eight headless clients in one room against the
 #                             play server through a lossy UDP relay, 600 seconds of battle unless
 #                             given (CI runs 120 of it as the ctest labelled "soak")
+#   tools/run.sh economy [seconds]
+#                             the economy soak's long form: scripted players trading against the
+#                             play server program, killed halfway, 300 seconds of requests unless
+#                             given (CI runs 12 of it as the ctest "soak_economy")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what="${1:-test}"
@@ -155,8 +159,14 @@ case "$what" in
     cmake --build build -j "$jobs" --target test_soak soak_client
     QZ_SOAK_SECONDS="${1:-600}" ./build/tests/test_soak
     ;;
+  economy)
+    headless_env
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j "$jobs" --target test_economy qandorix_playserver
+    QZ_ECONOMY_SECONDS="${1:-300}" ./build/tests/test_economy
+    ;;
   *)
-    echo "usage: tools/run.sh game|server|test|test-fast|tsan|bench|soak" >&2
+    echo "usage: tools/run.sh game|server|test|test-fast|tsan|bench|soak|economy" >&2
     exit 2
     ;;
 esac

@@ -168,5 +168,7 @@ void onGameStartPacketAck(const battlemsg::ProtocolGameStartPacketAck_5001& ack)
         log("battle start refused: result %d", ack.field1());
         return;
     }
+    // The seat's datagram ticket for this battle.
+    battleDatagramTicket = ack.field2();
     if (layer) layer->onGameStartAck();
 }

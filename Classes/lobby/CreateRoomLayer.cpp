@@ -1,5 +1,7 @@
 #include "lobby/CreateRoomLayer.h"
 
+#include <utility>
+
 #include "common/ResourcePath.h"
 #include "common/ScreenId.h"
 #include "common/ScreenScale.h"
@@ -30,6 +32,17 @@ const Vec2 kEightSeats[8] = {{-142, -35}, {-251, 67}, {-97, 124}, {-220, 211},
 const Vec2 kFourSeats[4] = {{-142, 25}, {103, 25}, {-97, 182}, {74, 182}};
 constexpr float kOffScreen = 1024;
 constexpr float kTableDrop = 85;
+// The feet of a figure stand this far up its picture.
+constexpr float kFeetHeight = 0.27f;
+constexpr int kTableGlowEffect = 873;
+constexpr int kTableSparkEffect = 872;
+// The room's corner and side decorations, in design units from the centre.
+struct RoomDecoration {
+    int effect;
+    float x, y;
+};
+const RoomDecoration kDecorations[] = {{874, -529, -208.5f}, {875, 525.5f, -210}, {868, -335, 117},
+                                       {868, 327, 113},      {867, -299, -152},   {867, 297, -154}};
 
 double roomNowSeconds()
 {
@@ -148,8 +161,23 @@ void CreateRoomLayer::buildScreen()
             status->setVisible(false);
             table->addChild(status, 10, kSeatStatusTag);
         }
+        // The table's glow over it and the sparks above that; both move with the table.
+        for (const auto& [effect, z] : {std::pair{kTableGlowEffect, 0}, std::pair{kTableSparkEffect, 3}}) {
+            if (EffectSprite* e = EffectSprite::create(1, effect, 0, 0)) {
+                e->setPosition(middle);
+                table->addChild(e, z);
+                e->releaseCreatorReference();
+            }
+        }
         addChild(table, s == 7 ? 4 : 2);
         _tables[s] = table;
+    }
+    for (const RoomDecoration& d : kDecorations) {
+        if (EffectSprite* e = EffectSprite::create(1, d.effect, 0, 1)) {
+            e->setPosition(fromCentre(d.x * u, d.y * u));
+            addChild(e, 3);
+            e->releaseCreatorReference();
+        }
     }
     if (Sprite* mark = Sprite::create("comm/pvp/pvp_roomid.png")) {
         mark->setScale(0.3f * u);
@@ -253,8 +281,9 @@ TankNBodySprite* CreateRoomLayer::makeFigure(int seat, int heroId)
     dress(figure, battleRoomInfo.seats[seat].outfitItemId);
     figure->setScale(uiScale);
     figure->setMoving(0);
-    figure->setDirection(5);
-    figure->playPoseAnimation(5);
+    // A new figure has no direction to turn from: its pictures are loaded for facing down.
+    figure->loadPartImages(TankNBodySprite::kDown);
+    figure->playPoseAnimation(TankNBodySprite::kDown);
     figure->setPosition(heroPoint(_shownLayout, seat));
     addChild(figure, 5);
     _heroes.push_back({figure, seat});
@@ -271,6 +300,8 @@ void CreateRoomLayer::addSeatHero(int seat, int heroId, const std::string&)
         under->releaseCreatorReference();
     }
     if (EffectSprite* on = EffectSprite::create(2, seat >= 4 ? 870 : 871, 0, 0)) {
+        // The side's ring lies at the figure's feet, on its shadow.
+        on->setPosition(figure->getFigureCentre().x, figure->getContentSize().height * kFeetHeight);
         figure->addChild(on, 6);
         on->releaseCreatorReference();
     }

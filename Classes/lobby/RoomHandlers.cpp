@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game.pb.h"
+#include "battle/GamePalyLayer.h"
 #include "common/FixedText.h"
 #include "common/ScreenId.h"
 #include "lobby/ArenaLayer.h"
@@ -100,6 +101,30 @@ void onUserExitRoomAck(const roommsg::ProtocolUserExitRoomAck_1013& ack)
         // The local player's own leave, answered: now the switch.
         if (own == ack.field3()) r->onLeaveAnswered();
     }
+    // A player who leaves a running battle (or whose connection or seat went) takes its tank
+    // off every other screen.
+    if (currentSceneId.load() == kScreenBattle)
+        if (GamePalyLayer* battle = GamePalyLayer::running()) battle->onPlayerLeft(ack.field3());
+}
+
+namespace {
+template <class Ack>
+void redressSeat(const Ack& ack)
+{
+    CreateRoomLayer* r = room();
+    if (!r || !ack.has_field3() || ack.field2() < 1 || !battleRoomInfo.seatAt(ack.field3())) return;
+    r->updateSeatOutfit(ack.field3(), ack.field4());
+}
+} // namespace
+
+void onSeatOutfitAck(const roommsg::ProtocolPlayerEquipItemAckPacket_1047& ack)
+{
+    redressSeat(ack);
+}
+
+void onSeatOutfitAck(const roommsg::ProtocolPlayerTakeOffEquipItemAckPacket_1049& ack)
+{
+    redressSeat(ack);
 }
 
 void onUserCreateRoomAck(const roommsg::ProtocolUserCreateRoomAck_1015& ack)

@@ -1,6 +1,6 @@
 // The dispatcher's handlers of the rooms (Classes/DispatchTable.cpp lists them): the room list,
 // entering, creating, quick join and find, the room's players, leaving, kicks, the layout, the
-// game mode, seat locks, readiness, hero changes, the map and the matching. Each takes a parsed
+// game mode, seat locks, readiness, hero changes, a seat's outfit, the map and the matching. Each takes a parsed
 // message, keeps battleRoomInfo in step and tells the arena list (tag 19) or the room (tag 9)
 // when present.
 #pragma once
@@ -12,6 +12,8 @@ namespace game {
 class ProtocolUserEnterRoomAck_1011;
 class ProtocolUserExitRoomAck_1013;
 class ProtocolUserCreateRoomAck_1015;
+class ProtocolPlayerEquipItemAckPacket_1047;
+class ProtocolPlayerTakeOffEquipItemAckPacket_1049;
 class ProtocolGetRoomListAck_1024;
 class ProtocolGetRoomPlayerInfoAck_1027;
 class ProtocolNotifyRoomDataInfoPacket_1030;
@@ -36,6 +38,9 @@ namespace roommsg = com::Qandorix::protocol::game;
 void onUserEnterRoomAck(const roommsg::ProtocolUserEnterRoomAck_1011& ack);
 void onUserExitRoomAck(const roommsg::ProtocolUserExitRoomAck_1013& ack);
 void onUserCreateRoomAck(const roommsg::ProtocolUserCreateRoomAck_1015& ack);
+// A seat's outfit put on or taken off (the answers that name a seat): its figure is re-dressed.
+void onSeatOutfitAck(const roommsg::ProtocolPlayerEquipItemAckPacket_1047& ack);
+void onSeatOutfitAck(const roommsg::ProtocolPlayerTakeOffEquipItemAckPacket_1049& ack);
 void onGetRoomListAck(const roommsg::ProtocolGetRoomListAck_1024& ack);
 void onGetRoomPlayerInfoAck(const roommsg::ProtocolGetRoomPlayerInfoAck_1027& ack);
 void onNotifyRoomDataInfo(const roommsg::ProtocolNotifyRoomDataInfoPacket_1030& packet);

@@ -116,7 +116,16 @@ int MessageCommand::sendControlEvent(int kind, int seat, int x, int y, int code,
     for (int i = 0; i < valueCount; ++i) event.add_field4(values[i]);
     std::string body;
     if (!ProtocolCodec::Serialize(event, &body)) return 0;
-    if (!isClosed(udpSocket)) sendDatagram(UdpDatagram::kControlEvent, body, udpMode);
+    if (!isClosed(udpSocket)) {
+        // The datagram carries the seat's ticket (the TCP frame needs none: its connection says
+        // who sent it).
+        std::string datagramBody;
+        if (const int ticket = battleDatagramTicket.load()) {
+            event.set_field5(ticket);
+            ProtocolCodec::Serialize(event, &datagramBody);
+        }
+        sendDatagram(UdpDatagram::kControlEvent, datagramBody.empty() ? body : datagramBody, udpMode);
+    }
     if (!isClosed(gameSocket))
         SocketManager::GetInstance()->QueueFrame(gameSocket.load(),
                                                  NetFrameHeader::frame(ID_ProtocolUserCtrlEvent_1039, roomId(), body));

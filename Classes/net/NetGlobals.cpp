@@ -60,6 +60,7 @@ std::atomic<int> httpVerbose{0};
     X(accountLoginMode, 0) \
     X(accountLoggedIn, 0) \
     X(udpEnabled, 0) \
+    X(battleDatagramTicket, 0) \
     X(heartbeatSeq, 0) \
     X(lastHeartbeatTime, 0) \
     X(currentSceneId, 0)

@@ -31,6 +31,10 @@ extern std::atomic<int> accountLoggedIn;
 extern char openId[128];
 
 extern std::atomic<int> udpEnabled;    // UDP sending on or off, from the game-login reply
+// The value the game server gave this client's seat for the room battle (field 2 of the start
+// answer, 5001), sent in field 5 of every control-event datagram so the server knows the
+// datagrams come from this client and no other program on its address; 0: none.
+extern std::atomic<int> battleDatagramTicket;
 extern std::atomic<int> udpLocalPort;  // setting: local UDP port, 5333 (0 = any free port)
 // The setting QZ_UDP_PORT (a profile's own port, so two players on one machine do not share
 // one): a number 0..65535 replaces udpLocalPort; anything else is logged and changes nothing.
@@ -51,7 +55,7 @@ extern std::atomic<int> httpTimeoutMs;        // 30000
 extern std::atomic<int> httpVerbose;          // 0
 
 // The session's part of the above back to its start: the open id, serverId, accountLoginMode,
-// accountLoggedIn, udpEnabled, the heartbeat counters and currentSceneId (part of resetGameState). Sockets,
+// accountLoggedIn, udpEnabled, battleDatagramTicket, the heartbeat counters and currentSceneId (part of resetGameState). Sockets,
 // threads, the server addresses and the settings belong to their owners and stay.
 void resetNetSession();
 

@@ -37,6 +37,7 @@ bool UdpDatagram::read(const uint8_t* bytes, size_t size, UdpControlEvent* event
         event->field2 = ack.field2();
         event->field3 = ack.field3();
         event->values.assign(ack.field4().begin(), ack.field4().end());
+        event->ticket = ack.has_field5() ? ack.field5() : 0;
         return true;
     }
     default:

@@ -16,6 +16,7 @@ struct UdpControlEvent {
     int32_t field2 = 0;       // room id << 16 | a 16-bit value
     int32_t field3 = 0;       // sequence << 16 | sub-kinds
     std::vector<int32_t> values; // field 4
+    int32_t ticket = 0;          // field 5: the sender's seat ticket (0 when absent)
 };
 
 class UdpDatagram {

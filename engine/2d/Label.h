@@ -50,6 +50,8 @@ public:
     int getStringNumLines() const { return _lineCount; }
     float getLineHeight() const { return _lineHeight; }
     void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
+    // The glyphs as last drawn (white, their coverage in alpha); null before the first draw.
+    Texture2D* getTexture() const { return _texture; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
 

@@ -7,6 +7,7 @@
 #include "PlayDatabase.h"
 #include "PlayerRecord.h"
 #include "TempFolder.h"
+#include "common/PlayerRecordLayout.h"
 
 namespace {
 // The schema as the first server wrote it, without a version number (user_version 0). Kept
@@ -109,6 +110,7 @@ TEST(PlayDatabaseMigration, AFileWithoutAVersionIsUpgradedInPlaceWithEveryAccoun
     std::vector<PlayerRecord> players = {oldPlayer(1, 1, "风之子", 100002, 2, 2), oldPlayer(2, 1, "Scout", 100001, 1, 1),
                                          oldPlayer(5, 2, "Scout", 100003, 7, 5), oldPlayer(1, 2, "Ada", 100001, 3, 3)};
     for (size_t i = 0; i < players.size(); ++i) players[i].playerId = static_cast<int64_t>(10 + i);
+    players[2].values[PlayerRecordLayout::kValueWeaponId] = 3;
     writeUnversionedFile(path, players);
 
     for (int opening = 0; opening < 2; ++opening) {
@@ -143,6 +145,13 @@ TEST(PlayDatabaseMigration, AFileWithoutAVersionIsUpgradedInPlaceWithEveryAccoun
     PlayerRecord fresh = PlayerRecord::newRole(2, 2, "Newcomer", 100001, 0, 1);
     ASSERT_EQ(db.addPlayer(&fresh), PlayDatabase::Insert::Added);
     EXPECT_GT(fresh.playerId, 13) << "ids go on after the old ones";
+
+    // The old roles stored without a weapon are armed once, at their next log-in; no other.
+    for (const PlayerRecord& p : players)
+        EXPECT_EQ(db.armingDue(p.playerId), p.values[PlayerRecordLayout::kValueWeaponId] == 0) << p.name;
+    EXPECT_FALSE(db.armingDue(fresh.playerId));
+    ASSERT_TRUE(db.settleArming(players[0]));
+    EXPECT_FALSE(db.armingDue(players[0].playerId));
 }
 
 TEST(PlayDatabaseMigration, AFileFromANewerServerIsRefusedAndLeftAsItIs)

@@ -124,7 +124,7 @@ protected:
         role.set_field1("");
         role.set_field3(name);
         role.set_field4(GameLoginService::kFirstRoleHero);
-        role.set_field5(0);
+        role.set_field5(kMakerServerId);
         role.set_field6(1);
         EXPECT_TRUE(client->send(ID_ProtocolUserRegister_1001, role));
         EXPECT_TRUE(client->nextWithId(ID_ProtocolUserRegisterAck_1002, &f));

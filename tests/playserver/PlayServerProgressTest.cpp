@@ -75,7 +75,7 @@ protected:
         r.set_field1("");
         r.set_field3(name);
         r.set_field4(hero);
-        r.set_field5(0);
+        r.set_field5(kServerId);
         r.set_field6(1);
         EXPECT_TRUE(gameClient->send(ID_ProtocolUserRegister_1001, r));
         ReceivedFrame f;

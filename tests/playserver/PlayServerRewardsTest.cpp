@@ -104,7 +104,7 @@ protected:
             r.set_field1("");
             r.set_field3(role.empty() ? account : role);
             r.set_field4(GameLoginService::kFirstRoleHero);
-            r.set_field5(0);
+            r.set_field5(kRewardServerId);
             r.set_field6(1);
             EXPECT_TRUE(s.client->send(ID_ProtocolUserRegister_1001, r));
             EXPECT_TRUE(s.client->nextWithId(ID_ProtocolUserRegisterAck_1002, &f));
@@ -335,7 +335,7 @@ TEST_F(PlayServerRewards, ExchangeAndOffersArePaidInThePlayersCurrenciesAndRefus
 {
     startServer();
     Session& s = logIn("trader", "Trader");
-    // exchange.csv: rows 1 and 2 for justice (2000, 300), 3 and 4 for honor (500, 800).
+    // exchange.csv: rows 1 and 2 for justice (2000, 300), 3 and 4 for honor (900, 900).
     EXPECT_EQ(exchange(s, 2), 3) << "no justice points";
     EXPECT_EQ(exchange(s, 4), 4) << "no honor points";
     EXPECT_EQ(exchange(s, 77), 2);
@@ -345,8 +345,8 @@ TEST_F(PlayServerRewards, ExchangeAndOffersArePaidInThePlayersCurrenciesAndRefus
     stopServer();
     editPlayer("trader", [](PlayerRecord& p) {
         p.values[RewardService::kJusticeValue] = 350;
-        p.values[RewardService::kHonorValue] = 600;
-        p.values[RewardService::kGemValue] = 130;
+        p.values[RewardService::kHonorValue] = 1000;
+        p.values[RewardService::kGemValue] = 260;
     });
     startServer();
     Session& rich = logIn("trader");
@@ -354,8 +354,8 @@ TEST_F(PlayServerRewards, ExchangeAndOffersArePaidInThePlayersCurrenciesAndRefus
     EXPECT_EQ(exchange(rich, 2), 3) << "50 points left";
     EXPECT_EQ(exchange(rich, 3), 0);
     EXPECT_EQ(exchange(rich, 4), 4) << "100 honor left";
-    EXPECT_EQ(buyOffer(rich, 3), 0) << "tejia.csv row 3: five of item 101 for 120 gems";
-    EXPECT_EQ(buyOffer(rich, 3), 3);
+    EXPECT_EQ(buyOffer(rich, 3), 0) << "tejia.csv row 3: five of item 101 for 250 gems";
+    EXPECT_EQ(buyOffer(rich, 3), RewardService::kOfferSoldOut) << "once a day";
     roundTrip(rich);
     EXPECT_EQ(rich.values[RewardService::kJusticeValue], 50);
     EXPECT_EQ(rich.values[RewardService::kHonorValue], 100);

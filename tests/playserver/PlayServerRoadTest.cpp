@@ -4,6 +4,8 @@
 // PlayServerLoginScreensTest's).
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "Game.pb.h"
 #include "Login.pb.h"
 #include "GameStateTest.h"
@@ -284,7 +286,8 @@ TEST_F(PlayServerRoad, ARoleStoredWithoutAWeaponIsGivenItsHerosWeaponAtItsNextLo
     ASSERT_TRUE(created);
     const int64_t playerId = parsed<game::ProtocolUserRegisterAck_1002>(*created).field3();
 
-    // The file as a server from before armed roles left it: the role's weapon is 0.
+    // The file as a server from before armed roles left it: the role's weapon is 0, and the
+    // upgrade lists such roles to be armed.
     stopNetwork();
     server.reset();
     {
@@ -296,6 +299,9 @@ TEST_F(PlayServerRoad, ARoleStoredWithoutAWeaponIsGivenItsHerosWeaponAtItsNextLo
         EXPECT_EQ(record.playerId, playerId);
         record.values[PlayerRecordLayout::kValueWeaponId] = 0;
         ASSERT_TRUE(db.savePlayer(record));
+        ASSERT_EQ(sqlite3_exec(db.handle(), ("INSERT INTO roles_to_arm VALUES(" + std::to_string(playerId) + ")").c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
     }
     server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
     ASSERT_TRUE(server->started()) << server->error();
@@ -305,4 +311,25 @@ TEST_F(PlayServerRoad, ARoleStoredWithoutAWeaponIsGivenItsHerosWeaponAtItsNextLo
     auto back = nextWithId(ID_ProtocolUserLoginAck_1004);
     ASSERT_TRUE(back);
     EXPECT_EQ(parsed<game::ProtocolUserLoginAck_1004>(*back).field13(15), 3) << "hero 100003's own weapon";
+
+    // Once only: a role that takes its weapon off is not given another at its next log-in.
+    stopNetwork();
+    server.reset();
+    {
+        PlayDatabase db;
+        std::string error;
+        ASSERT_TRUE(db.open(data.path() + "/play.db", &error)) << error;
+        PlayerRecord record;
+        ASSERT_TRUE(db.loadPlayer(1, 1, &record));
+        record.values[PlayerRecordLayout::kValueWeaponId] = 0;
+        ASSERT_TRUE(db.savePlayer(record));
+    }
+    server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
+    ASSERT_TRUE(server->started()) << server->error();
+    ASSERT_EQ(logIn("old5", "hunter22"), kLocalNetEventAccountLoginAccepted);
+    connectGame();
+    ASSERT_EQ(command().SendUserLogin(), 0);
+    back = nextWithId(ID_ProtocolUserLoginAck_1004);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(parsed<game::ProtocolUserLoginAck_1004>(*back).field13(15), 0);
 }

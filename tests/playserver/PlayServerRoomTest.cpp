@@ -67,6 +67,67 @@ protected:
         return copy;
     }
 
+    // A started battle of two: the room, the guest's seat and each seat's datagram ticket, as
+    // the start answers (5001) gave them once both had loaded.
+    struct Battle {
+        int room = 0, guestSeat = 0;
+        int32_t ownerTicket = 0, guestTicket = 0;
+    };
+    Battle startBattle(SeatPlayer& owner, SeatPlayer& guest)
+    {
+        Battle b;
+        b.room = createRoom(owner, "");
+        EXPECT_EQ(guest.enter(b.room, "").field1(), 0);
+        auto players = owner.expectFrame<game::ProtocolGetRoomPlayerInfoAck_1027>(ID_ProtocolGetRoomPlayerInfoAck_1027);
+        b.guestSeat = players.field5(1).field3();
+        EXPECT_EQ(guest.ready(b.room, b.guestSeat), 0);
+        EXPECT_EQ(owner.start(b.room).field1(), 0);
+        for (SeatPlayer* p : {&owner, &guest}) {
+            game::ProtocolGameStartPacket_5000 loaded;
+            loaded.set_field1(p->id);
+            loaded.set_field2(b.room);
+            EXPECT_TRUE(p->game->send(ID_ProtocolGameStartPacket_5000, loaded, b.room));
+        }
+        b.ownerTicket = owner.expectFrame<game::ProtocolGameStartPacketAck_5001>(ID_ProtocolGameStartPacketAck_5001).field2();
+        b.guestTicket = guest.expectFrame<game::ProtocolGameStartPacketAck_5001>(ID_ProtocolGameStartPacketAck_5001).field2();
+        EXPECT_NE(b.ownerTicket, 0);
+        EXPECT_NE(b.guestTicket, 0);
+        EXPECT_NE(b.ownerTicket, b.guestTicket) << "each seat has its own";
+        return b;
+    }
+    // A UDP socket on loopback, any port: a client's, or another program's on its address.
+    static int udpSocket()
+    {
+        int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        return fd;
+    }
+    // A move of the seat as the client sends it by UDP, with the ticket in field 5 (0: none).
+    void sendEvent(int fd, int room, int seat, int seq, int32_t ticket)
+    {
+        auto event = controlEvent(kBattleEventMoveUp, seat, room, seq);
+        if (ticket != 0) event.set_field5(ticket);
+        std::string body;
+        ProtocolCodec::Serialize(event, &body);
+        const std::string d = UdpDatagram::make(UdpDatagram::kControlEvent, body);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(uint16_t(server->server().udpPort()));
+        ::sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    static bool receive(int fd, UdpControlEvent* event, int waitMs = 2000)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) != 1) return false;
+        uint8_t buffer[UdpDatagram::kMaxSize];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        return n > 0 && UdpDatagram::read(buffer, size_t(n), event);
+    }
+
     TempFolder data;
     std::unique_ptr<RunningPlayServer> server;
 };
@@ -250,56 +311,65 @@ TEST_F(PlayServerRooms, ASeatWhoseHeartbeatStopsIsEmptiedAndTheOwnershipMoves)
 TEST_F(PlayServerRooms, TheUdpSideRelaysASeatsDatagramsAndDropsAnotherSourceForThatSeat)
 {
     SeatPlayer owner = join("udp-owner"), guest = join("udp-guest");
-    const int id = createRoom(owner, "");
-    ASSERT_EQ(guest.enter(id, "").field1(), 0);
-    auto players = owner.expectFrame<game::ProtocolGetRoomPlayerInfoAck_1027>(ID_ProtocolGetRoomPlayerInfoAck_1027);
-    const int guestSeat = players.field5(1).field3();
-    EXPECT_EQ(guest.ready(id, guestSeat), 0);
-    ASSERT_EQ(owner.start(id).field1(), 0);
-
-    auto udpSocket = [] {
-        int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        return fd;
-    };
-    sockaddr_in serverAddress{};
-    serverAddress.sin_family = AF_INET;
-    serverAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    serverAddress.sin_port = htons(uint16_t(server->server().udpPort()));
-    auto sendEvent = [&](int fd, int seat, int seq) {
-        std::string body;
-        ProtocolCodec::Serialize(controlEvent(kBattleEventMoveUp, seat, id, seq), &body);
-        const std::string d = UdpDatagram::make(UdpDatagram::kControlEvent, body);
-        ::sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&serverAddress), sizeof serverAddress);
-    };
-    auto receive = [](int fd, UdpControlEvent* event) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 2000) != 1) return false;
-        uint8_t buffer[UdpDatagram::kMaxSize];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        return n > 0 && UdpDatagram::read(buffer, size_t(n), event);
-    };
+    const Battle b = startBattle(owner, guest);
+    const int id = b.room, guestSeat = b.guestSeat;
     const int ownerUdp = udpSocket(), guestUdp = udpSocket(), stranger = udpSocket();
-    // Each seat's first datagram names its source; the relay goes to every named seat.
-    sendEvent(ownerUdp, 0, 1);
+    // Each seat's first datagram with its ticket names its source; the relay goes to every
+    // named seat.
+    sendEvent(ownerUdp, id, 0, 1, b.ownerTicket);
     UdpControlEvent got;
     ASSERT_TRUE(receive(ownerUdp, &got));
-    sendEvent(guestUdp, guestSeat, 1);
+    sendEvent(guestUdp, id, guestSeat, 1, b.guestTicket);
     ASSERT_TRUE(receive(ownerUdp, &got));
     EXPECT_EQ(unpackControlEvent({got.word, got.field2, got.field3}).seat, guestSeat);
     ASSERT_TRUE(receive(guestUdp, &got));
-    // Another socket speaking for the guest's seat is dropped.
+    // Another socket speaking for the guest's seat is dropped, even with the seat's ticket.
     LogCapture log;
-    sendEvent(stranger, guestSeat, 2);
-    sendEvent(guestUdp, guestSeat, 3);
+    sendEvent(stranger, id, guestSeat, 2, b.guestTicket);
+    sendEvent(guestUdp, id, guestSeat, 3, b.guestTicket);
     ASSERT_TRUE(receive(ownerUdp, &got));
     EXPECT_EQ(unpackControlEvent({got.word, got.field2, got.field3}).sequence, 3);
     EXPECT_EQ(log.count("not from that seat's client"), 1) << log.text();
     for (int fd : {ownerUdp, guestUdp, stranger}) ::close(fd);
 }
+
+TEST_F(PlayServerRooms, AProgramOnAPlayersAddressCannotTakeTheSeatsDatagramsBeforeItsClientSpeaks)
+{
+    SeatPlayer owner = join("spoof-owner"), guest = join("spoof-guest");
+    const Battle b = startBattle(owner, guest);
+    const int id = b.room, guestSeat = b.guestSeat;
+    const int ownerUdp = udpSocket(), guestUdp = udpSocket(), stranger = udpSocket();
+    sendEvent(ownerUdp, id, 0, 1, b.ownerTicket);
+    UdpControlEvent got;
+    ASSERT_TRUE(receive(ownerUdp, &got));
+
+    // Before the guest's client has sent a datagram, a program on the same address that is in
+    // no room speaks for the guest's seat: without a ticket, with a guessed one, with the
+    // owner's.
+    LogCapture log;
+    struct Spoof {
+        const char* what;
+        int32_t ticket;
+    } spoofs[] = {{"no ticket", 0},
+                  {"a guessed ticket", b.guestTicket ^ 0x5A5A},
+                  {"another seat's ticket", b.ownerTicket}};
+    int seq = 10;
+    for (const Spoof& s : spoofs) sendEvent(stranger, id, guestSeat, ++seq, s.ticket);
+
+    // The guest's own client then has the seat: the first event the owner hears of it is the
+    // guest's (the stranger's came before it and were dropped), and the room's reach the guest.
+    sendEvent(guestUdp, id, guestSeat, 20, b.guestTicket);
+    ASSERT_TRUE(receive(ownerUdp, &got));
+    EXPECT_EQ(unpackControlEvent({got.word, got.field2, got.field3}).sequence, 20);
+    EXPECT_EQ(log.count("dropped: without that seat's ticket"), 3) << log.text();
+    ASSERT_TRUE(receive(guestUdp, &got));
+    sendEvent(ownerUdp, id, 0, 21, b.ownerTicket);
+    ASSERT_TRUE(receive(guestUdp, &got));
+    EXPECT_EQ(unpackControlEvent({got.word, got.field2, got.field3}).sequence, 21);
+    EXPECT_FALSE(receive(stranger, &got, 0)) << "nothing of the room reached the stranger";
+    for (int fd : {ownerUdp, guestUdp, stranger}) ::close(fd);
+}
+
 TEST_F(PlayServerRooms, AHeroChangeIsShownToEverySeatAndOnlyForTheSendersSeatAndHero)
 {
     SeatPlayer owner = join("owner"), guest = join("guest"), outsider = join("outsider");

@@ -157,7 +157,7 @@ inline WirePlayer joinAsWirePlayer(RunningPlayServer& server, const std::string&
     role.set_field1("");
     role.set_field3(name);
     role.set_field4(100001);
-    role.set_field5(0);
+    role.set_field5(1);
     role.set_field6(1);
     EXPECT_TRUE(p.game->send(ID_ProtocolUserRegister_1001, role));
     EXPECT_TRUE(p.game->nextWithId(ID_ProtocolUserRegisterAck_1002, &f));

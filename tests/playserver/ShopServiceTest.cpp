@@ -73,7 +73,7 @@ protected:
         role.set_field1("");
         role.set_field3(name);
         role.set_field4(100002);
-        role.set_field5(0);
+        role.set_field5(kShopServerId);
         role.set_field6(1);
         ASSERT_TRUE(gameClient->send(ID_ProtocolUserRegister_1001, role));
         ASSERT_TRUE(gameClient->nextWithId(ID_ProtocolUserRegisterAck_1002, &f));

@@ -72,8 +72,8 @@ def add_effect(eid, kind="burst", sound_id=0, res=None, size=(64, 64)):
 
 
 FIXED_LASTING = [687, 688, 697, 716, 717, 765, 771, 772, 773, 783, 790, 791, 792, 793, 796, 797,
-                 799, 800, 802, 803, 808, 858, 860, 861, 862, 863, 864, 865, 867, 868, 869, 870,
-                 871, 872, 873, 874, 875, 951, 953, 966, 985, 1084, 1102, 1105, 1107, 1108, 1125,
+                 799, 800, 802, 803, 808, 858, 860, 861, 862, 863, 864, 865,
+                 951, 953, 966, 985, 1084, 1102, 1105, 1107, 1108, 1125,
                  1130]
 FIXED_BURST = [601, 605, 650, 652, 720, 774, 789, 818, 923, 938, 941, 942, 948, 1096, 1097, 1098,
                1099, 1100, 1101, 1103, 1127]
@@ -84,6 +84,28 @@ for e in FIXED_LASTING:
     add_effect(e, "pulse" if e in (953, 1130, 1105) else "lasting", size=(260, 380) if e in ROLE_AURAS else (64, 64))
 for e in FIXED_BURST:
     add_effect(e, "spark" if e in (923, 942) else "burst", 9332 if e in (601, 720, 774) else 0)
+
+# The battle room's own: the flash over a figure that sits down (869), the rings under the
+# figures of the right and the left side (870, 871), the tables' glow (873) and sparks (872),
+# the braziers of the left and right corners (874, 875), the banners (868) and the crystal lamps
+# (867) of its sides. Pictures in tools/art/areas/room_effects.py.
+ROOM_EFFECTS = [  # id, picture, width, height, part type (2 frames, 15 breathing), frames, delay, lasting
+    (867, "room_lamp", 56, 80, 2, 4, 18, True),
+    (868, "room_banner", 64, 116, 2, 4, 16, True),
+    (869, "room_seat_flash", 120, 120, 2, 4, 8, False),
+    (870, "room_ring_right", 76, 30, 15, 0, 160, True),
+    (871, "room_ring_left", 76, 30, 15, 0, 160, True),
+    (872, "room_table_sparks", 120, 80, 2, 4, 14, True),
+    (873, "room_table_glow", 132, 64, 15, 0, 200, True),
+    (874, "room_brazier_left", 60, 124, 2, 4, 10, True),
+    (875, "room_brazier_right", 60, 124, 2, 4, 10, True),
+]
+for eid, res, w, h, typ, frames, delay, lasting in ROOM_EFFECTS:
+    for name in [res] + ["%s_%d" % (res, i) for i in range(frames)]:
+        image("data/res/gameEffect/%s.png" % name, w, h, "roundrect", "")
+    effects[eid] = dict(name="fx%d" % eid, type=typ, res=res, frames=frames, sound=0,
+                        repeat=-1 if lasting else 1, delay=delay)
+    timed[eid] = (LASTING, [(eid, 0, 0, 1, LASTING)]) if lasting else (60, [(eid, 0, 0, 1, 60)])
 
 # Effects the tables below name (1200 upward).
 for e, kind, snd in [
@@ -107,7 +129,7 @@ SCENES = {1: ("青草原", "scene_meadow", 1), 3: ("赤岩峡谷", "scene_canyon
           5: ("霜雪原", "scene_frost", 3)}
 for sid, (_, bg, _) in SCENES.items():
     image("data/res/background/%s.png" % bg, 1976, 1976, "rect", "")
-    image("comm/pvp/%d.png" % sid, 200, 120, "roundrect")
+    image("comm/pvp/%d.png" % sid, 150, 110, "roundrect")
 
 OBSTACLES = {}
 
@@ -161,7 +183,7 @@ def make_map(mid, fname, scene, cols, rows, cells, picture, title):
     with open(os.path.join(MAP, fname), "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
     MAPS[mid] = dict(file=fname, scene=scene, picture=picture, title=title, grid=grid)
-    image("data/res/map_screen/%s.png" % picture, 240, 180, "roundrect", "MAP %d" % mid)
+    image("data/res/map_screen/%s.png" % picture, 200, 150, "roundrect", "")
 
 
 def border_cells(cols, rows, oid):
@@ -203,7 +225,8 @@ def pve_map(mid, fname, scene, cols, rows, picture, title, tower=4, chest=7):
 
 
 pvp_map(1001, "meadow_duel.txt", 1, 12, 10, "map_meadow_duel", "草原对决", {(5, 5): 10})
-pvp_map(1002, "canyon_brawl.txt", 3, 16, 12, "map_canyon_brawl", "峡谷乱斗", {(7, 6): 4})
+# The canyon's monsters (pvp.csv row 2) come out at its two spawn points, top and bottom middle.
+pvp_map(1002, "canyon_brawl.txt", 3, 16, 12, "map_canyon_brawl", "峡谷乱斗", {(7, 6): 4, (7, 1): 5, (8, 10): 5})
 bomb = border_cells(13, 11, 1)
 for r in range(2, 9, 2):
     for c in range(2, 11, 2):
@@ -224,7 +247,7 @@ pvp_map(1401, "union_field.txt", 1, 16, 12, "map_union_field", "联盟战场", {
 pve_map(2001, "training_one.txt", 1, 12, 10, "map_training_one", "训练场一")
 pve_map(2002, "training_two.txt", 5, 12, 10, "map_training_two", "训练场二")
 pve_map(3001, "boss_lair.txt", 5, 20, 16, "map_boss_lair", "巨像巢穴", tower=9)
-image("data/res/map_screen/map_screen_0.png", 240, 180, "roundrect", "NO MAP")
+image("data/res/map_screen/map_screen_0.png", 200, 150, "roundrect", "")
 
 # ---------------------------------------------------------------------------------------
 # Heroes and their part images
@@ -526,13 +549,16 @@ PRODUCTS = [
     (25, row(1, "震慑", 2, 2, 3, 3005, 6, 1500, 7, 0, 8, 20, 10, 4, 11, 1, 12, "技能")),
 ]
 # Column 3 is a weapon id for category 1 rows whose goods is a weapon: rows 1 to 3.
-TEJIA = [(1, row(1, 1, 2, 2, 3, 1, 4, 600)), (2, row(1, 2, 2, 3002, 3, 1, 4, 300)),
-         (3, row(1, 3, 2, 101, 3, 5, 4, 120)), (4, row(1, 4, 2, 303, 3, 2, 4, 40))]
+# The play server buys goods back at their shop price, so an offer or an exchange row never
+# sells goods the shop lists for less than that price (it refuses to buy back goods that do):
+# the offers' draw is that they are open at every level.
+TEJIA = [(1, row(1, 1, 2, 2, 3, 1, 4, 800)), (2, row(1, 2, 2, 3002, 3, 1, 4, 400)),
+         (3, row(1, 3, 2, 101, 3, 5, 4, 250)), (4, row(1, 4, 2, 303, 3, 2, 4, 40))]
 # Column 5 prices the justice goods (group 1), column 6 the honor goods (group 2).
 EXCHANGE = [(1, row(1, 1, 2, 1, 3, 3, 4, 1, 5, 2000, 6, 0)),
             (2, row(1, 1, 2, 3, 3, 101, 4, 5, 5, 300, 6, 0)),
-            (3, row(1, 2, 2, 2, 3, 3003, 4, 1, 5, 0, 6, 500)),
-            (4, row(1, 2, 2, 4, 3, 202, 4, 1, 5, 0, 6, 800))]
+            (3, row(1, 2, 2, 2, 3, 3003, 4, 1, 5, 0, 6, 900)),
+            (4, row(1, 2, 2, 4, 3, 202, 4, 1, 5, 0, 6, 900))]
 
 
 def pairs(first, *items):
@@ -630,10 +656,11 @@ BAD_WORDS = [(k, row(1, t)) for k, t in enumerate(["外挂", "作弊器", "刷�
 # ---------------------------------------------------------------------------------------
 # Switches and texts
 
+# "talk": the VIP level of the battle's quick chat; the play server grants no VIP levels, so 0.
 DEFINE = [("GameCode", "on"), ("bbs", "http://127.0.0.1:8081/bbs.html"),
           ("notice", "http://127.0.0.1:8081/notice.html"), ("matchSeconds", "30"),
           ("chatmsgcount", "20"), ("pveDebug", "off"), ("bootstrap", "on"), ("help", "on"),
-          ("talk", "2"), ("OpenBossWar", "on"), ("OpenClientService", "on"),
+          ("talk", "0"), ("OpenBossWar", "on"), ("OpenClientService", "on"),
           ("OpenUnionPVE", "on"), ("OpenShare", "on"), ("OpenCreateMap", "on"),
           ("OpenChallenge", "on"), ("JoyStickDeadRadius", "80"), ("OpenPPVEWar", "on"),
           ("MaxLevelValue", "100"), ("WaittingTime", "15"), ("MatchTime", "15"),

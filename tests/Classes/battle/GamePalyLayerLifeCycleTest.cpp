@@ -120,9 +120,10 @@ TEST_F(BattleTest, AnEarlyAnswerStartsTheMatchOnlyWhenEveryFileIsLoaded)
     ASSERT_TRUE(layer()->isLoading());
     game::ProtocolGameStartPacketAck_5001 ack;
     ack.set_field1(0);
-    ack.set_field2(0);
+    ack.set_field2(90417);
     harness->deliver(5001, ack);
     EXPECT_TRUE(layer()->isStartAcked());
+    EXPECT_EQ(battleDatagramTicket, 90417) << "the seat's datagram ticket";
     harness->step(1);
     EXPECT_FALSE(layer()->isMatchRunning()) << "files are still loading";
     const int frames = harness->stepUntilRunning();
@@ -133,10 +134,12 @@ TEST_F(BattleTest, AnEarlyAnswerStartsTheMatchOnlyWhenEveryFileIsLoaded)
 TEST_F(BattleTest, ARefusedStartKeepsTheLoadingViewAndOffersTheWayBackAfterTheWaitingTime)
 {
     startRoom(kGameTypePvpRoom, 1, {{0, kOwnId}, {4, 6001}}, 0, 0, false);
+    battleDatagramTicket = 5;
     game::ProtocolGameStartPacketAck_5001 refusal;
     refusal.set_field1(3);
-    refusal.set_field2(0);
+    refusal.set_field2(77);
     harness->deliver(5001, refusal);
+    EXPECT_EQ(battleDatagramTicket, 5) << "a refusal gives no ticket";
     EXPECT_TRUE(log.contains("battle start refused: result 3"));
     const int sentAt = harness->sentOf(kGameStart).front().frame;
     harness->stepUntil([this] { return layer()->getWayBackButton() != nullptr; }, 60 * waitingSeconds + 60);

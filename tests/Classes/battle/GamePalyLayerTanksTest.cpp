@@ -1,6 +1,7 @@
 // Tanks and seats: the set-up per game type, the charge counters, the accessors and the one
 // removal routine.
 #include "BattleTestKit.h"
+#include "Game.pb.h"
 #include "net/GameGlobals.h"
 #include "net/PlayerInfo.h"
 #include "result/BattleResultGlobals.h"
@@ -179,6 +180,33 @@ TEST_F(BattleTest, APlayerWhoLeavesTheBattleLosesTheirTankAndSeat)
     layer()->onPlayerLeft(9);
     layer()->onPlayerLeft(4);
     EXPECT_EQ(battleRoomInfo.team0Dead, 1);
+}
+
+TEST_F(BattleTest, ALeaveTheServerAnswersDuringTheBattleTakesTheLeaversTankOff)
+{
+    struct LeaveCase {
+        const char* what;
+        int code, room, seat;
+        bool gone;
+    };
+    const LeaveCase kCases[] = {
+        {"a refusal", 7, 77, 4, false},
+        {"another room's", 0, 78, 4, false},
+        {"a seat past the eighth", 0, 77, 9, false},
+        {"the opponent's leave", 0, 77, 4, true},
+    };
+    startDuel(kGameTypePvpRoom);
+    for (const LeaveCase& c : kCases) {
+        com::Qandorix::protocol::game::ProtocolUserExitRoomAck_1013 left;
+        left.set_field1(c.code);
+        left.set_field2(c.room);
+        left.set_field3(c.seat);
+        harness->deliver(1013, left);
+        harness->step(1);
+        EXPECT_EQ(layer()->findPlayerTankBySeat(4) == nullptr, c.gone) << c.what;
+        EXPECT_EQ(battleRoomInfo.seats[4].playerId == 0, c.gone) << c.what;
+    }
+    EXPECT_NE(layer()->getOwnTank(), nullptr);
 }
 
 TEST_F(BattleTest, ADisabledOrCaughtTankMayNotActAndStopsItsSeat)

@@ -108,6 +108,9 @@ TEST_F(InputTest, TheChatButtonNeedsAnOnlineBattleAndTheThreshold)
         {kGameTypeTraining, 9, false}, {kGameTypePvpRoom, 1, false}, {kGameTypePvpRoom, 2, true},
         {kGameTypeUnionPve, 3, true},
     };
+    // The rule, whatever the sample tables set the threshold to.
+    const int sampleThreshold = talkThreshold;
+    talkThreshold = 2;
     for (const ChatCase& c : kCases) {
         GameType = c.gameType;
         playerInfo.values[_PlayerInfo::kValueVipLevel] = c.value1;
@@ -117,6 +120,7 @@ TEST_F(InputTest, TheChatButtonNeedsAnOnlineBattleAndTheThreshold)
         EXPECT_EQ(layer->getChatButton() != nullptr, c.shown) << "type " << c.gameType << " value " << c.value1;
         layer->removeFromParent();
     }
+    talkThreshold = sampleThreshold;
 }
 
 TEST_F(InputTest, TheQuickChatListsThePhrasesAndSendsThePickedOne)

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "Game.pb.h"
 #include "base/IMEDispatcher.h"
@@ -16,6 +17,7 @@
 #include "SnapshotCompare.h"
 #include "TownTestKit.h"
 #include "common/FixedText.h"
+#include "effects/EffectSprite.h"
 #include "lobby/ArenaLayer.h"
 #include "lobby/CreateRoomDialog.h"
 #include "lobby/CreateRoomLayer.h"
@@ -582,6 +584,66 @@ TEST_F(RoomScreens, TheMapListShowsTheRoomsModeAndTheEditButtonLeavesTheRoomFirs
     const auto left = takeSent();
     ASSERT_TRUE(sent(left, ID_ProtocolUserExitRoom_1012)) << "no ghost seat on the server";
     EXPECT_EQ(pendingSwitch(), kScreenMapEditor);
+}
+
+TEST_F(RoomScreens, EverySeatedPlayersFigureStandsDressedAndTheTablesAndCornersHaveTheirEffects)
+{
+    CreateRoomLayer* r = openRoom(roomOf({{0, 0}, {4, 0}}));
+    for (int seat : {0, 4}) {
+        TankNBodySprite* figure = r->getSeatHero(seat);
+        ASSERT_TRUE(figure) << "seat " << seat;
+        EXPECT_EQ(figure->getDirection(), TankNBodySprite::kDown);
+        EXPECT_TRUE(figure->getPart(TankNBodySprite::kBody)) << "the figure is drawn, not only its ring";
+        EXPECT_TRUE(figure->getPart(TankNBodySprite::kHead));
+    }
+    EXPECT_FALSE(r->getSeatHero(1));
+    auto effectsOf = [](Node* parent) {
+        std::vector<int> ids;
+        for (Node* child : parent->getChildren())
+            if (auto* e = dynamic_cast<EffectSprite*>(child)) ids.push_back(e->getEffectId());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    for (int seat = 0; seat < 8; ++seat)
+        EXPECT_EQ(effectsOf(r->getTable(seat)), (std::vector<int>{872, 873})) << "table " << seat;
+    std::vector<int> corners;
+    for (int id : effectsOf(r))
+        if (id >= 867 && id <= 875 && id != 869) corners.push_back(id);
+    EXPECT_EQ(corners, (std::vector<int>{867, 867, 868, 868, 874, 875}));
+
+    // A seat's outfit put on and taken off, as the server tells the room.
+    struct OutfitCase {
+        const char* what;
+        int msgId;
+        std::optional<int> value, seat;
+        int item;
+        int shownDecoration; // the figure's decoration facing down, 0 for none
+    };
+    const OutfitCase kCases[] = {
+        {"put on", ID_ProtocolPlayerEquipItemAckPacket_1047, 1, 4, 201, 1262},
+        {"an answer naming no seat", ID_ProtocolPlayerTakeOffEquipItemAckPacket_1049, 1, std::nullopt, 0, 1262},
+        {"an answer of no count", ID_ProtocolPlayerTakeOffEquipItemAckPacket_1049, 0, 4, 0, 1262},
+        {"a seat past the eighth", ID_ProtocolPlayerTakeOffEquipItemAckPacket_1049, 1, 9, 0, 1262},
+        {"taken off", ID_ProtocolPlayerTakeOffEquipItemAckPacket_1049, 1, 4, 0, 0},
+    };
+    for (const OutfitCase& c : kCases) {
+        game::ProtocolPlayerEquipItemAckPacket_1047 on;
+        on.set_field1(0);
+        if (c.value) on.set_field2(*c.value);
+        if (c.seat) on.set_field3(*c.seat);
+        on.set_field4(c.item);
+        if (c.msgId == ID_ProtocolPlayerEquipItemAckPacket_1047) {
+            deliver(c.msgId, on);
+        } else {
+            game::ProtocolPlayerTakeOffEquipItemAckPacket_1049 off;
+            off.ParseFromString(on.SerializeAsString());
+            deliver(c.msgId, off);
+        }
+        EffectSprite* shown = r->getSeatHero(4)->getDecoration(TankNBodySprite::kDecorationDown);
+        EXPECT_EQ(shown ? shown->getEffectId() : 0, c.shownDecoration) << c.what;
+    }
+    EXPECT_EQ(battleRoomInfo.seats[4].outfitItemId, 0);
+    EXPECT_FALSE(r->getSeatHero(0)->getDecoration(TankNBodySprite::kDecorationDown)) << "only seat 4 dressed";
 }
 
 TEST_F(RoomScreens, TheOnlinePlayersListStaysEmpty)

@@ -141,6 +141,23 @@ TEST_F(SenderUdpTest, ControlEventsGoByUdpAndTcpAndDeathsAlsoToTheRoomPeers)
     EXPECT_EQ(peer.datagrams().size(), atPeer + 1);
 }
 
+TEST_F(SenderUdpTest, InARoomBattleTheDatagramCarriesTheSeatsTicketAndTheTcpFrameDoesNot)
+{
+    battleDatagramTicket = 424242;
+    ASSERT_EQ(mc().SendUserCtrlEventPlayerDeath(4, 3, 9), 0);
+    game::ProtocolUserCtrlEvent_1039 tcp, udp;
+    ASSERT_TRUE(ProtocolCodec::Parse(queuedBody(), &tcp));
+    EXPECT_FALSE(tcp.has_field5()) << "the connection says who sent it";
+    for (ScriptedUdpPeer* to : {&server, &peer}) {
+        ASSERT_TRUE(to->waitForDatagrams(1));
+        const std::string bytes = to->datagrams().back().bytes;
+        ASSERT_TRUE(ProtocolCodec::Parse(bytes.substr(1), &udp));
+        EXPECT_EQ(udp.field5(), 424242);
+        EXPECT_EQ(udp.field1(), tcp.field1());
+        EXPECT_EQ(udp.field3(), tcp.field3());
+    }
+}
+
 TEST_F(SenderUdpTest, WithoutTheUdpSocketAControlEventStillGoesByTcp)
 {
     mgr->Reset(); // closes the UDP socket, and the game connection's registration with it

@@ -304,7 +304,7 @@ TEST_F(RewardWindowsTest, TheCastleListsEachCurrencysGoodsAndShowsTheChosenPrice
     EXPECT_EQ(castle->getList()->getItemCount(), 2u);
     EXPECT_EQ(castle->getPriceLabel()->getString(), "300") << "a tab switch keeps the last choice";
     castle->onListCellTouched(3);
-    EXPECT_EQ(castle->getPriceLabel()->getString(), "500") << "an honor row's price is column 6";
+    EXPECT_EQ(castle->getPriceLabel()->getString(), "900") << "an honor row's price is column 6";
 
     takeSent();
     tapAt(centreOf(castle->getButton(CastleLayer::kActionExchange)));
