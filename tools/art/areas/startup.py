@@ -4,7 +4,7 @@ The login and registration forms: the typed text is white, so the fields it is t
 dark. The role screen: the hero's description is white on its plate, so the plate is dark; the
 sex words are brown, so a light plate stands behind the controls; the selection frame goes round
 the chosen card and leaves its hero's name in sight; the standing sparks are as large as the
-hero's figure and go round it. The loading pictures leave the progress bar below them free.
+hero's figure and go round it; the name is typed in red on a black plate. The loading pictures leave the progress bar below them free.
 """
 import math
 
@@ -65,13 +65,31 @@ def role_introduction(s):
 
 
 def selection_frame(s):
+    """A frame round the chosen card: the card (8 units smaller on each side) stays uncovered."""
     w, h = s.w, s.h
-    s.add('<rect x="5" y="5" width="%.1f" height="%.1f" rx="16" fill="none" stroke="#fff4a0" stroke-width="10" '
-          'opacity="0.45"/>' % (w - 10, h - 10))
-    s.add('<rect x="5" y="5" width="%.1f" height="%.1f" rx="16" fill="none" stroke="%s" stroke-width="5"/>'
-          % (w - 10, h - 10, D.OL))
-    s.add('<rect x="5" y="5" width="%.1f" height="%.1f" rx="16" fill="none" stroke="#f0d040" stroke-width="3"/>'
-          % (w - 10, h - 10))
+    s.add('<rect x="3.5" y="3.5" width="%.1f" height="%.1f" rx="18" fill="none" stroke="#fff4a0" stroke-width="7" '
+          'opacity="0.5"/>' % (w - 7, h - 7))
+    s.add('<rect x="4" y="4" width="%.1f" height="%.1f" rx="18" fill="none" stroke="%s" stroke-width="4"/>'
+          % (w - 8, h - 8, D.OL))
+    s.add('<rect x="4" y="4" width="%.1f" height="%.1f" rx="18" fill="none" stroke="#f0d040" stroke-width="2.5"/>'
+          % (w - 8, h - 8))
+
+
+def name_plate(s):
+    """The plate under the name field: dark, as the typed name is red and its placeholder white;
+    inset in its box so the dice beside it stays uncovered."""
+    w, h = s.w, s.h
+    s.add('<rect x="12" y="3" width="%.1f" height="%.1f" rx="8" fill="#0c0c12" stroke="%s" stroke-width="2.5"/>'
+          % (w - 24, h - 6, D.OL))
+    s.add('<rect x="15" y="6" width="%.1f" height="%.1f" rx="6" fill="none" stroke="%s" stroke-width="1.2" '
+          'opacity="0.6"/>' % (w - 30, h - 12, FIELD_RIM))
+
+
+def dice(s):
+    D.button(s, "#f8f8f8", "")
+    w, h = s.w, s.h
+    for dx, dy in ((-.2, -.2), (.2, .2), (0, 0), (.2, -.2), (-.2, .2)):
+        s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#d03030"/>' % (w * (.5 + dx), h * (.5 + dy), w * .07))
 
 
 def role_aura(s, effect_id, frame):
@@ -87,6 +105,9 @@ def role_aura(s, effect_id, frame):
         # on an ellipse wider than the hero's head and body
         x = w / 2 + math.cos(a) * w * 0.44
         y = h * 0.5 + math.sin(a) * h * 0.42
+        # none over the hero's head, where a wider window brings the screen's logo near
+        if y < h * 0.3:
+            continue
         r = 6 + ((i + f) % 3) * 2.5
         s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" opacity="0.35"/>' % (x, y, r * 1.3, colour))
         s.add('<path d="M%.1f %.1f Q%.1f %.1f %.1f %.1f Q%.1f %.1f %.1f %.1f Q%.1f %.1f %.1f %.1f Q%.1f %.1f %.1f %.1f Z" '
@@ -118,6 +139,10 @@ def draw(row, s):
         role_introduction(s)
     elif name == "role/creat_hero_portraits2.png":
         selection_frame(s)
+    elif name == "role/creat_hero_name.png":
+        name_plate(s)
+    elif name == "role/creat_hero_dice.png":
+        dice(s)
     elif name.startswith("data/res/background/resource_loading_"):
         loading_picture(s, int(base[-1]))
     elif name.startswith("data/res/gameEffect/fx_"):

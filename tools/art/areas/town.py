@@ -86,6 +86,34 @@ def new_tag(s):
     s.text((x0 + w - 2) / 2, h / 2, "新", (h - 4) * 0.75, fill="#ffffff")
 
 
+def sea(s):
+    """The sea under the town, deeper along the top edge, where the overlay's notice line
+    (light red) scrolls across."""
+    D.sea(s)
+    w = s.w
+    s.defs.append('<linearGradient id="deep" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#142238"/>'
+                  '<stop offset="0.75" stop-color="#142238" stop-opacity="0.85"/>'
+                  '<stop offset="1" stop-color="#142238" stop-opacity="0"/></linearGradient>')
+    s.add('<rect width="%d" height="56" fill="url(#deep)"/>' % w)
+
+
+def plate(s, word):
+    """A building's name plate, narrow and low enough that the buildings and the chat box beside
+    it, and the screen's edge at a wider window, leave it whole."""
+    w, h = s.w, s.h
+    s.shaded(D.rrect(3, 4, w - 6, h - 8, 6), "#a86a3a", "#7a4a2a", 2)
+    s.text(w / 2, h / 2, word, h * 0.55, fill="#fff0c0")
+
+
+def institute(s):
+    """The mine's building, drawn in the left part of its frame: its right side leaves the
+    castle's plate beside it uncovered."""
+    inner = D.Svg(int(s.w * 0.84), s.h)
+    D.building(inner, "Institute")
+    s.defs += inner.defs
+    s.add("".join(inner.parts))
+
+
 def chat_box(s):
     w, h = s.w, s.h
     s.add('<rect x="2" y="2" width="%d" height="%d" rx="14" fill="#1e2638" opacity="0.78" stroke="%s" stroke-width="3"/>'
@@ -109,6 +137,12 @@ def draw(row, s):
         D.icon_glyph(s, "gem", s.w / 2, s.h / 2, min(s.w, s.h) / 2 - 3, "#60d8ff")
     elif name == "data/res/gameEffect/fx_953.png":
         badge_mark(s)
+    elif name == "SandUI/shapan0.png":
+        sea(s)
+    elif base.startswith("sandbox_name_"):
+        plate(s, D.WORDS.get(row[5], row[5]))
+    elif name == "Institute.png":
+        institute(s)
     elif name == "SandUI/sandbox_new.png":
         new_tag(s)
     elif name == "SandUI/sandbox_button_dialog_box.png":
