@@ -114,6 +114,17 @@ def institute(s):
     s.add("".join(inner.parts))
 
 
+def digit(s, d):
+    """A digit of the floating signs (also the room number and the sale gain): placed by its
+    baseline, as the renderer sets Latin digits on it whatever the middle-line hint says, so
+    the glyph stands whole in the middle of its box."""
+    w, h = s.w, s.h
+    size = h * 0.78
+    s.add('<text x="%.1f" y="%.1f" font-family="%s" font-size="%.1f" font-weight="bold" text-anchor="middle" '
+          'fill="#fff0a0" stroke="%s" stroke-width="%.1f" stroke-linejoin="round" paint-order="stroke">%s</text>'
+          % (w / 2, h / 2 + size * 0.36, D.FONT, size, D.OL, size / 7, d))
+
+
 def chat_box(s):
     w, h = s.w, s.h
     s.add('<rect x="2" y="2" width="%d" height="%d" rx="14" fill="#1e2638" opacity="0.78" stroke="%s" stroke-width="3"/>'
@@ -143,6 +154,8 @@ def draw(row, s):
         plate(s, D.WORDS.get(row[5], row[5]))
     elif name == "Institute.png":
         institute(s)
+    elif name.startswith("comm/number/") and base.isdigit():
+        digit(s, base)
     elif name == "SandUI/sandbox_new.png":
         new_tag(s)
     elif name == "SandUI/sandbox_button_dialog_box.png":
