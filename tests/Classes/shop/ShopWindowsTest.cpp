@@ -222,6 +222,28 @@ TEST_F(ShopTest, OpeningTheShopOrTheSkillShopTakesTheBadgeOffItsPlate)
     newContentFlags = 0;
 }
 
+// A buy or a sale answered while the town is up shows the currencies on its panel again.
+TEST_F(ShopTest, ABuyOrASaleRefreshesTheTownsPanel)
+{
+    openTown();
+    playerInfo.values[5] = 1234;
+    game::ProtocolBuyProductAck_2001 bought;
+    bought.set_field1(0);
+    bought.set_field2(1);
+    deliver(ID_ProtocolBuyProductAck_2001, bought);
+    EXPECT_EQ(overlay()->getValueLabel5()->getString(), "1234");
+    playerInfo.values[5] = 1300;
+    game::ProtocolPlayerSaleItemAckPacket_1051 sold;
+    sold.set_field1(0);
+    sold.set_field2(66);
+    deliver(ID_ProtocolPlayerSaleItemAckPacket_1051, sold);
+    EXPECT_EQ(overlay()->getValueLabel5()->getString(), "1300");
+    playerInfo.values[5] = 1;
+    sold.set_field1(3);
+    deliver(ID_ProtocolPlayerSaleItemAckPacket_1051, sold);
+    EXPECT_EQ(overlay()->getValueLabel5()->getString(), "1300") << "a refused sale changes nothing";
+}
+
 TEST_F(ShopTest, TheBarsAreIntegerQuotientsAndAZeroDivisorShowsNoBar)
 {
     struct Case {
