@@ -124,6 +124,9 @@ bool PlayDatabase::open(const std::string& path, std::string* error)
         *error = "cannot open " + path + ": " + (_db ? sqlite3_errmsg(_db) : "out of memory");
         return false;
     }
+    // Another program on the same file (a maintenance tool, a test's fixture) may hold the write
+    // lock for a moment: wait for it rather than fail the write.
+    sqlite3_busy_timeout(_db, 2000);
     // WAL with NORMAL sync survives a crash of the server without a sync on every reply.
     return exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", error) &&
            migrate(path, error);

@@ -383,6 +383,8 @@ bool ResourceUpdater::timeListsEqual(const std::string& downloadedPath, const st
 bool ResourceUpdater::install(const std::string& path, const std::string& bytes)
 {
     std::string error;
+    // A picture looked for before the update may be there now.
+    forgetDownloadedCopies();
     if (AtomicFileWriter::write(path, bytes, 0600, &error)) return true;
     cocos2d::log("update: cannot write %s: %s", path.c_str(), error.c_str());
     return false;

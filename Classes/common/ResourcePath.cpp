@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include <unordered_map>
+
 #include "base/Log.h"
 #include "common/AtomicFileWriter.h"
 #include "common/StringHelpers.h"
@@ -72,6 +74,33 @@ std::string resolveGameEffectPath(const std::string& name) { return resolveIn("d
 std::string resolveBackgroundPath(const std::string& name) { return resolveIn("data/res/background/", name, false); }
 std::string resolveHeroPath(const std::string& name) { return resolveIn("data/hero/", name, false); }
 std::string resolveButtonImagePath(const std::string& name) { return resolveIn("data/res/button/", name, false); }
+
+namespace {
+// Keyed by the full candidate path, so another writable root never takes an old answer.
+std::unordered_map<std::string, std::string>& downloadedCopies()
+{
+    static std::unordered_map<std::string, std::string> copies;
+    return copies;
+}
+} // namespace
+
+std::string downloadedCopyPath(const std::string& folder, const std::string& name)
+{
+    std::string relative;
+    if (!joinResourceName(folder, name, relative)) return "";
+    const std::string candidate = cocos2d::FileUtils::getInstance()->fullPathForFilename(writableRoot + relative);
+    auto& copies = downloadedCopies();
+    auto known = copies.find(candidate);
+    if (known != copies.end()) return known->second;
+    const std::string found = opensAsFile(candidate) ? candidate : std::string();
+    copies.emplace(candidate, found);
+    return found;
+}
+
+void forgetDownloadedCopies()
+{
+    downloadedCopies().clear();
+}
 
 void copyBundleFile(const std::string& destination, const std::string& source)
 {

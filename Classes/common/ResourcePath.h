@@ -31,6 +31,14 @@ std::string resolveHeroPath(const std::string& name);
 // The battle buttons' icons (data/res/button); the name comes with its ".png".
 std::string resolveButtonImagePath(const std::string& name);
 
+// The downloaded copy of a picture that only counts when downloaded (a shot's overlay): its
+// full path, or "" when the writable tree has none. Such a picture is looked for per use, and
+// most are never there, so each name is looked up once and its answer kept (an absent one
+// without a log line) until forgetDownloadedCopies.
+std::string downloadedCopyPath(const std::string& folder, const std::string& name);
+// The resource update calls this after it has written files.
+void forgetDownloadedCopies();
+
 // Copies one bundle file into the writable tree, whole or not at all (a failure is logged);
 // an empty or missing source writes nothing.
 void copyBundleFile(const std::string& destination, const std::string& source);

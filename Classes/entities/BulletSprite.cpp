@@ -80,10 +80,11 @@ void BulletSprite::storeContentSize()
 
 void BulletSprite::loadImage(const std::string& name)
 {
-    // Only a downloaded copy counts: a bundle bullet shows its texture alone.
-    std::string relative;
-    if (!joinResourceName("data/res/gameEffect/", name + ".png", relative)) return;
-    _image = Sprite::create(FileUtils::getInstance()->fullPathForFilename(writableRoot + relative));
+    // Only a downloaded copy counts: a bundle bullet shows its texture alone. Every shot asks,
+    // so the absence is known after the first.
+    const std::string path = downloadedCopyPath("data/res/gameEffect/", name + ".png");
+    if (path.empty()) return;
+    _image = Sprite::create(path);
     if (!_image) return;
     _image->setPosition(Vec2(_width, _height));
     addChild(_image, 1);

@@ -14,9 +14,14 @@ bool ClientServiceLayer::init()
     setTag(kScreenClientService);
     _webView = WebView::create();
     if (!_webView) return false;
+    // The town shows the page scaled by uiScale about the screen's middle, so it is laid out
+    // in design units: the screen is (W, H) / uiScale of them there. (Laid out in screen units
+    // and scaled again, a window taller than 640 points put the close button off the screen.)
+    const float s = uiScale > 0 ? uiScale : 1.0f;
+    const Size design(_winSize.width / s, _winSize.height / s);
     _webView->setAnchorPoint(Vec2(0.5f, 0));
-    _webView->setPosition(Vec2(_winSize.width / 2, 0));
-    _webView->setContentSize(Size(_winSize.width, _winSize.height - kBandHeight * uiScale));
+    _webView->setPosition(fromCentre(0, -design.height / 2));
+    _webView->setContentSize(Size(design.width, design.height - kBandHeight));
     _webView->setScalesPageToFit(true);
     // The address comes from a downloadable table: only web pages are opened, never a file, a
     // script or another program's scheme.
@@ -31,7 +36,7 @@ bool ClientServiceLayer::init()
     addChild(_webView, 10);
 
     if (ButtonSprite* close = addButton("closeBtn.png", "closeBtn.png", "closeBtn.png", 0,
-                                        Vec2(_winSize.width - 50 * uiScale, _winSize.height - 30 * uiScale), 100))
+                                        fromCentre(design.width / 2 - 50, design.height / 2 - 30), 100))
         close->setAnchorPoint(Vec2(1, 1));
     scheduleUpdate();
     return true;

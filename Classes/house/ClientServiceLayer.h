@@ -1,7 +1,7 @@
 // The customer-service page (window 52 of the town): the support page the define table names,
 // in the web view below a band at the top that holds the close button. This platform's web view
-// shows the address and hands it to the desktop's browser; only http and https addresses are
-// ever opened.
+// shows an http page's text, and hands its links (or an address it cannot show) to the desktop's
+// browser; only http and https addresses are ever opened.
 #pragma once
 #include "cocos2d.h"
 #include "windows/WindowLayer.h"

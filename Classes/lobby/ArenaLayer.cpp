@@ -116,6 +116,14 @@ void ArenaLayer::buildScreen()
         if (ButtonSprite* b = addButton(s.image, s.image, s.image, s.id, fromCentre(dx * u, s.dy * u), s.z))
             b->setBaseScale(u);
     }
+    // The page buttons stand under the list's middle, placed from the centre, and the chat box
+    // in the bottom-left corner: on a screen narrower than the design's the box, drawn later,
+    // would hide the page-down button, so that one moves right until it is clear of the box.
+    ButtonSprite* down = getButton(kPageDown);
+    if (down && getChatBox()) {
+        const float clear = getChatBox()->getBoundingBox().getMaxX() + 4 * u + u * down->getWidth() / 2;
+        if (down->getPositionX() < clear) down->setPosition(Vec2(clear, down->getPositionY()));
+    }
     _list = CellListCtronller::create(Size(736 * u, 492 * u));
     if (_list) {
         _list->setupTable(0, CellListCtronller::kDirectionVertical, 370 * u, 120 * u, 2);

@@ -2,6 +2,7 @@
 
 #include "common/ScreenId.h"
 #include "shell/ScreenLookup.h"
+#include "shell/TextField.h"
 
 USING_NS_CC;
 
@@ -26,7 +27,7 @@ bool RoomEntryDialog::initDialog(const char* frame)
 
 ui::EditBox* RoomEntryDialog::addField(float width, float dx, float dy, bool masked, int fontSize)
 {
-    ui::EditBox* box = ui::EditBox::create(Size(width, 30), ui::Scale9Sprite::create());
+    ui::EditBox* box = ui::EditBox::create(Size(width, 30), TextField::backgroundFor(Color3B::WHITE));
     if (!box) return nullptr;
     box->setPosition(fromCentre(dx, dy));
     box->setPlaceHolder("");

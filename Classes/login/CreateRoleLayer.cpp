@@ -11,6 +11,7 @@
 #include "shell/ButtonSprite.h"
 #include "shell/DialogLayer.h"
 #include "shell/LocalizedText.h"
+#include "shell/TextField.h"
 #include "shell/WaitingBox.h"
 #include "tables/TablesManager.h"
 #include "ui/Scale9Sprite.h"
@@ -176,7 +177,7 @@ void CreateRoleLayer::buildScreen()
     setButtonState(kActionMale, 1);
 
     addPicture("role/creat_hero_name.png", at(311, -208), s, kRoleButtonZ);
-    _nameBox = ui::EditBox::create(Size(140 * s, 35 * s), ui::Scale9Sprite::create());
+    _nameBox = ui::EditBox::create(Size(140 * s, 35 * s), TextField::backgroundFor(Color3B(255, 0, 0)));
     if (_nameBox) {
         _nameBox->setPosition(at(311, -208) + _visibleOrigin);
         _nameBox->setScale(s);

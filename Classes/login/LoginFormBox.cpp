@@ -1,13 +1,14 @@
 #include "login/LoginFormBox.h"
 
 #include "cocos2d.h"
+#include "shell/TextField.h"
 #include "ui/Scale9Sprite.h"
 
 USING_NS_CC;
 
 ui::EditBox* createLoginFormBox(const Size& size, bool masked)
 {
-    ui::EditBox* box = ui::EditBox::create(size, ui::Scale9Sprite::create());
+    ui::EditBox* box = ui::EditBox::create(size, TextField::backgroundFor(Color3B(255, 255, 255)));
     if (!box) return nullptr;
     box->setFontColor(Color3B(255, 255, 255));
     box->setFontSize(30);

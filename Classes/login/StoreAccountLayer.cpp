@@ -5,6 +5,7 @@
 #include "shell/ButtonSprite.h"
 #include "shell/StoreAccount.h"
 #include "shell/StoreLoginCheck.h"
+#include "shell/TextField.h"
 #include "ui/Scale9Sprite.h"
 
 USING_NS_CC;
@@ -35,7 +36,7 @@ bool StoreAccountLayer::initWithView(View view)
     Label* title = Label::createWithSystemFont(view == View::Login ? "Store account" : "Store account centre", "", 28);
     addNode(title, Vec2(kSize.width / 2, 220), 2, -1);
     if (view == View::Login) {
-        _tokenBox = ui::EditBox::create(Size(340, 40), ui::Scale9Sprite::create());
+        _tokenBox = ui::EditBox::create(Size(340, 40), TextField::backgroundFor(Color3B::WHITE));
         if (_tokenBox) {
             _tokenBox->setFontSize(24);
             _tokenBox->setInputMode(ui::EditBox::InputMode::SINGLE_LINE);

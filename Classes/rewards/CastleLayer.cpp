@@ -8,6 +8,7 @@
 #include "rewards/RewardGoods.h"
 #include "shell/ButtonSprite.h"
 #include "shell/CellListCtronller.h"
+#include "shell/CountLabel.h"
 #include "shell/GuideGlobals.h"
 #include "shell/_CellInfo.h"
 #include "tables/TablesManager.h"
@@ -102,7 +103,7 @@ void CastleLayer::showExchangeItems(int tab)
             }
         }
         if (row->goodsType == 3) {
-            Label* count = Label::createWithSystemFont("x" + std::to_string(row->count), "", 18);
+            Label* count = CountLabel::create("x" + std::to_string(row->count), 18);
             count->setAnchorPoint(Vec2(1, 0));
             count->setPosition(Vec2(w, 0));
             box->addChild(count, 5);

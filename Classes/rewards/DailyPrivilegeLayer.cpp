@@ -6,6 +6,7 @@
 #include "net/MessageCommand.h"
 #include "rewards/RewardGoods.h"
 #include "shell/CellListCtronller.h"
+#include "shell/CountLabel.h"
 #include "shell/GuideGlobals.h"
 #include "shell/_CellInfo.h"
 #include "tables/TablesManager.h"
@@ -56,7 +57,7 @@ void DailyPrivilegeLayer::fillOfferList()
             }
         }
         if (offer->goodsType == 3 || offer->goodsType == 4) {
-            Label* count = Label::createWithSystemFont("x" + std::to_string(offer->count), "", 18);
+            Label* count = CountLabel::create("x" + std::to_string(offer->count), 18);
             count->setAnchorPoint(Vec2(1, 0));
             count->setPosition(Vec2(w / 2 + 33, h / 2 + 12));
             card->addChild(count, 5);

@@ -1,7 +1,6 @@
 #include "rewards/GameShareLayer.h"
 
 #include "common/ScreenId.h"
-#include "common/ScreenScale.h"
 #include "shell/ButtonSprite.h"
 #include "shell/GuideGlobals.h"
 
@@ -11,19 +10,12 @@ bool GameShareLayer::init()
 {
     if (!initWindow(true)) return false;
     setTag(kScreenGameShare);
-    const float s = uiScale;
-    if (Sprite* frame = Sprite::create("comm/task/task.png")) {
-        frame->setScale(s);
-        frame->setPosition(fromCentre(0, 0));
-        addChild(frame, 0);
-    }
-    if (ButtonSprite* close = addCloseButton(342 * s, 220 * s)) close->setBaseScale(s);
+    addBackground("comm/task/task.png");
+    addCloseButton(342, 220);
     const char* complete = "comm/task/task_complete.png";
-    if (ButtonSprite* b = addButton(complete, complete, complete, kActionComplete, fromCentre(248 * s, -196 * s)))
-        b->setBaseScale(s);
+    addButton(complete, complete, complete, kActionComplete, fromCentre(248, -196));
     const char* goImage = "comm/task/task_go.png";
-    if (ButtonSprite* b = addButton(goImage, goImage, goImage, kActionGo, fromCentre(120 * s, -196 * s)))
-        b->setBaseScale(s);
+    addButton(goImage, goImage, goImage, kActionGo, fromCentre(120, -196));
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/ResourcePath.h"
 #include "shell/CellListCtronller.h"
+#include "shell/CountLabel.h"
 #include "shell/_CellInfo.h"
 #include "tables/TablesManager.h"
 #include "windows/WindowLayer.h"
@@ -110,7 +111,7 @@ Sprite* RewardRowList::makeRow(int index, const std::string& picture, float pict
             icon->setPosition(at);
             row->addChild(icon, 1);
         }
-        Label* count = Label::createWithSystemFont("x" + std::to_string(pair.count), "", 18);
+        Label* count = CountLabel::create("x" + std::to_string(pair.count), 18);
         count->setAnchorPoint(Vec2(1, 0));
         count->setPosition(at + Vec2(28, -32));
         row->addChild(count, 5);

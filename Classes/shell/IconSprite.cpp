@@ -2,6 +2,7 @@
 
 #include "base/AutoreleaseCreate.h"
 #include "common/ResourcePath.h"
+#include "shell/CountLabel.h"
 
 USING_NS_CC;
 
@@ -59,7 +60,7 @@ void IconSprite::addOverlay(const std::string& image, int fromFrameCache)
 
 void IconSprite::makeCountLabel(int z)
 {
-    _countLabel = Label::createWithSystemFont("", "", kCountFontSize);
+    _countLabel = CountLabel::create("", kCountFontSize);
     _countLabel->setAnchorPoint(Vec2(1, 0));
     _countLabel->setPosition(Vec2(_frameWidth, 0));
     addChild(_countLabel, z);

@@ -2,6 +2,7 @@
 
 #include "net/MessageCommand.h"
 #include "shell/GuideGlobals.h"
+#include "shell/TextField.h"
 #include "shop/ShopLayer.h"
 #include "sound/SoundPlayback.h"
 
@@ -12,7 +13,7 @@ bool GameCodeLayer::init()
     // Swallowing: the shop below takes no touch while the dialog is open.
     if (!initWindow(true)) return false;
     addBackground("comm/shop/shop_game_code_box.png");
-    _codeBox = ui::EditBox::create(Size(220, 40), ui::Scale9Sprite::create());
+    _codeBox = ui::EditBox::create(Size(220, 40), TextField::backgroundFor(Color3B::WHITE));
     if (_codeBox) {
         _codeBox->setFontColor(Color3B::WHITE);
         _codeBox->setFontSize(30);

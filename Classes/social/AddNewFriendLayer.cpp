@@ -2,6 +2,7 @@
 
 #include "common/ScreenScale.h"
 #include "net/MessageCommand.h"
+#include "shell/TextField.h"
 
 USING_NS_CC;
 
@@ -16,7 +17,7 @@ bool AddNewFriendLayer::init()
         background->setPosition(centre);
         addChild(background, 5);
     }
-    _nameField = ui::EditBox::create(Size(117, 24), ui::Scale9Sprite::create());
+    _nameField = ui::EditBox::create(Size(117, 24), TextField::backgroundFor(Color3B::WHITE));
     if (_nameField) {
         _nameField->setFontColor(Color3B::WHITE);
         _nameField->setPlaceholderFontColor(Color3B::WHITE);

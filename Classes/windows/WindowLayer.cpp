@@ -365,6 +365,7 @@ void WindowLayer::buildChatPreview(int frameZ, int boardZ)
     frame->setScale(u);
     frame->setPosition(Vec2(u * box.width / 2, u * (box.height / 2 + 5)));
     addChild(frame, frameZ);
+    _chatBox = frame;
     const Size boardSize((box.width - 90) * u, box.height * u);
     ChatBoardLayer* board = ChatBoardLayer::create(boardSize);
     if (!board) return;

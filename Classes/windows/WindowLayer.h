@@ -152,6 +152,7 @@ public:
     virtual void onChatMessage();
     void refreshChatBoard();
     ChatBoardLayer* getChatBoard() const { return _chatBoard; }
+    cocos2d::Sprite* getChatBox() const { return _chatBox; }
     cocos2d::Sprite* getDimmer() const { return _dimmer; }
 
     const cocos2d::Vector<ButtonSprite*>& getButtons() const { return _pad.getButtons(); }
@@ -240,6 +241,7 @@ private:
     std::vector<CellListCtronller*> _scaledLists; // children of this window
     float _popupScale = 1.0f;
     ChatBoardLayer* _chatBoard = nullptr; // a child
+    cocos2d::Sprite* _chatBox = nullptr;   // a child
     cocos2d::Sprite* _dimmer = nullptr;   // a child
     bool _buttonsAdvanceGuide = false;
     std::set<int> _featuresLogged; // features without a window, each logged once

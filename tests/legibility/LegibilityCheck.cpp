@@ -203,16 +203,18 @@ double luminance(const uint8_t* rgb)
     return 0.2126 * channel(rgb[0]) + 0.7152 * channel(rgb[1]) + 0.0722 * channel(rgb[2]);
 }
 
+// A frame read back from the renderer into a buffer kept from one measure to the next (large
+// buffers made afresh each time cost more than the measure under the address sanitizer).
 struct Frame {
-    SDL_Surface* surface = nullptr;
-    ~Frame()
+    std::vector<uint8_t>& pixels; // RGBA, rows of width * 4
+    int width = 0;
+    bool read(SDL_Renderer* renderer, int w, int h)
     {
-        if (surface) SDL_FreeSurface(surface);
+        width = w;
+        pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0;
     }
-    const uint8_t* at(int x, int y) const
-    {
-        return static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
-    }
+    const uint8_t* at(int x, int y) const { return pixels.data() + (static_cast<size_t>(y) * width + x) * 4; }
 };
 
 // Something a player reads: a label; a number drawn from digit pictures; a picture (a button's,
@@ -228,21 +230,22 @@ struct Measured {
     Box shown; // and within the screen
     std::vector<int> glyphs; // glyph pixels (y * width + x) the marks alone show as its own
     std::vector<int> hidden; // those the marked picture shows changed
+    std::vector<size_t> later; // the draws after its own that reach into its box, in order
 };
 
-// Whether any of its pixels shows (is not changed by later drawing) within the box.
-bool showsWithin(const Measured& m, const Box& box, int width)
+// How many of its pixels show (are not changed by later drawing) within the box.
+size_t shownWithin(const Measured& m, const Box& box, int width)
 {
-    size_t h = 0;
+    size_t n = 0, h = 0;
     for (int p : m.glyphs) {
         if (h < m.hidden.size() && m.hidden[h] == p) {
             ++h;
             continue;
         }
         const float x = static_cast<float>(p % width) + 0.5f, y = static_cast<float>(p / width) + 0.5f;
-        if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) return true;
+        n += x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
     }
-    return false;
+    return n;
 }
 
 // Whether the sprite shows one of the pictures with words drawn in.
@@ -477,11 +480,12 @@ std::vector<LegibilityFinding> LegibilityCheck::measure(Node* subject)
 
     LegibilityProbe probe(*_renderer);
     probe.setMarks(labelMarks, keys);
-    Frame picture, background, marked, alone;
+    Frame picture{_framePixels[0]}, background{_framePixels[1]}, marked{_framePixels[2]}, alone{_framePixels[3]};
+    bool read = true;
     auto draw = [&](LegibilityProbe::Mode mode, Frame& into) {
         probe.setMode(mode);
-        probe.render(scene, overlay);
-        into.surface = _renderer->readFrame();
+        probe.render(scene, overlay); // ends with the frame flushed to its surface
+        read = into.read(_renderer->getSDLRenderer(), _width, _height) && read;
     };
     // Pictures of text are measured against their own colours, as the player sees them.
     if (pictureText) draw(LegibilityProbe::Mode::Picture, picture);
@@ -495,7 +499,7 @@ std::vector<LegibilityFinding> LegibilityCheck::measure(Node* subject)
     draw(LegibilityProbe::Mode::Marks, marked);
     draw(LegibilityProbe::Mode::MarksAlone, alone);
     for (auto it = tints.rbegin(); it != tints.rend(); ++it) it->first->setColor(it->second);
-    if (!background.surface || !marked.surface || !alone.surface || (pictureText && !picture.surface)) return findings;
+    if (!read) return findings;
 
     // The picture on top at a pixel of what was measured: the last draw after its own whose box
     // holds the pixel.
@@ -504,12 +508,10 @@ std::vector<LegibilityFinding> LegibilityCheck::measure(Node* subject)
     for (size_t d = draws.size(); d-- > 0;)
         if (draws[d].mark) firstDraw[draws[d].mark] = d;
     auto coverOf = [&](const Measured& m, int p) -> const LegibilityProbe::Draw* {
-        auto found = firstDraw.find(m.mark);
-        const size_t own = found == firstDraw.end() ? draws.size() : found->second;
         const float x = static_cast<float>(p % _width) + 0.5f, y = static_cast<float>(p / _width) + 0.5f;
-        for (size_t d = draws.size(); d-- > own + 1;) {
-            const auto& c = draws[d];
-            if (c.mark != m.mark && x >= c.left && x <= c.right && y >= c.top && y <= c.bottom) return &c;
+        for (auto d = m.later.rbegin(); d != m.later.rend(); ++d) {
+            const auto& c = draws[*d];
+            if (x >= c.left && x <= c.right && y >= c.top && y <= c.bottom) return &c;
         }
         return nullptr;
     };
@@ -529,6 +531,13 @@ std::vector<LegibilityFinding> LegibilityCheck::measure(Node* subject)
         m.ink = m.ink.meet(clipOf(m.node, outputHeight));
         if (m.ink.empty()) continue; // scrolled out of its list
         m.shown = m.ink.meet(screen);
+        // The draws after its own that reach into its box: what may cover it.
+        auto found = firstDraw.find(m.mark);
+        for (size_t d = found == firstDraw.end() ? draws.size() : found->second + 1; d < draws.size(); ++d)
+            if (draws[d].mark != m.mark && !Box{draws[d].left, draws[d].top, draws[d].right, draws[d].bottom}
+                                                 .meet(m.shown)
+                                                 .empty())
+                m.later.push_back(d);
         const int left = std::max(0, static_cast<int>(std::floor(m.shown.left)));
         const int top = std::max(0, static_cast<int>(std::floor(m.shown.top)));
         const int right = std::min(_width, static_cast<int>(std::ceil(m.shown.right)));
@@ -682,7 +691,14 @@ std::vector<LegibilityFinding> LegibilityCheck::measure(Node* subject)
             if (both.width() <= kSlackPixels || both.height() <= kSlackPixels) continue;
             // Outside the measured window only where the other shows: a row behind a dialog's
             // frame crosses nothing.
-            if (!other->subject && !showsWithin(*other, both, _width)) continue;
+            if (!other->subject && shownWithin(*other, both, _width) == 0) continue;
+            // A button crosses with its picture, not with its box: a round button's corners are
+            // empty.
+            if (!otherIsText) {
+                size_t crossing = shownWithin(*other, m->shown, _width);
+                if (m->kind == What::Picture) crossing += shownWithin(*m, other->shown, _width);
+                if (crossing < kCrossPixels) continue;
+            }
             if (otherIsText) {
                 findings.push_back({Kind::Overlap, node,
                                     "crosses " + describe(other->node) +
@@ -694,7 +710,7 @@ std::vector<LegibilityFinding> LegibilityCheck::measure(Node* subject)
             if (m->kind != What::Picture && m->shown.within(other->shown, kSlackPixels)) {
                 bool smaller = false;
                 for (Measured* third : shown)
-                    if (third != other && third->kind == What::Picture && m->shown.within(third->shown, kSlackPixels) &&
+                    if (third != other && isButton(third->node) && m->shown.within(third->shown, kSlackPixels) &&
                         third->shown.width() * third->shown.height() < other->shown.width() * other->shown.height())
                         smaller = true;
                 if (!smaller) continue;

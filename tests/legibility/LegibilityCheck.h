@@ -11,12 +11,13 @@
 //   cut       beyond the screen's edge (what a list's clipping hides is no cut);
 //   overlap   a text's box crossing another shown text's, or the picture of a button that is
 //             neither its own (an ancestor, or the button its box lies within); two buttons'
-//             pictures crossing.
+//             pictures crossing (by their drawn pixels, not their boxes).
 // Only labels under the subject node are measured (a window over the town, not the town behind
 // its dimmer); every label of the scene takes part as a neighbour and as something that covers.
 // One measure renders the frame as it stands three times (without labels, with marked labels,
 // the marks alone) and steps nothing.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     static constexpr double kHiddenShare = 0.02;
     // Pixels a box may cross another or the screen's edge by before it counts (rounding).
     static constexpr float kSlackPixels = 1.5f;
+    // Pixels of a button's picture within another's box that make them cross.
+    static constexpr size_t kCrossPixels = 12;
 
     // A software frame of the director's frame size.
     LegibilityCheck(int width, int height);
@@ -67,4 +70,5 @@ private:
     int _measured = 0;
     std::vector<std::string> _measuredNodes;
     std::vector<std::string> _wordPictures;
+    std::vector<uint8_t> _framePixels[4]; // the frames read back, kept for the next measure
 };

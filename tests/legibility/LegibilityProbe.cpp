@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "renderer/RenderVertex.h"
 #include "renderer/SDLRenderer.h"
@@ -64,7 +65,25 @@ Texture2D* LegibilityProbe::cutCopy(Texture2D* texture)
 {
     auto it = _cut.find(texture);
     if (it != _cut.end()) return it->second;
-    Texture2D* copy = cutGlyphs(texture);
+    // A picture from a file (a sheet of buttons and digits, often) is cut once for the whole run:
+    // the same file gives the same pixels. A label's glyphs have no file and change.
+    // Never destroyed: the copies stay reachable to the end of the run, as the cache means.
+    static auto& byFile = *new std::map<std::string, Texture2D*>();
+    Texture2D* copy = nullptr;
+    const std::string& path = texture->getPath();
+    auto known = path.empty() ? byFile.end() : byFile.find(path);
+    if (known != byFile.end() && known->second && known->second->getPixelsWide() == texture->getPixelsWide() &&
+        known->second->getPixelsHigh() == texture->getPixelsHigh()) {
+        copy = known->second;
+        copy->retain();
+    } else {
+        copy = cutGlyphs(texture);
+        if (copy && !path.empty()) {
+            if (known != byFile.end() && known->second) known->second->release();
+            byFile[path] = copy;
+            copy->retain();
+        }
+    }
     _cut[texture] = copy;
     return copy;
 }

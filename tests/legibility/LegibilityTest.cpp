@@ -27,6 +27,7 @@
 #include "battle/GamePalyLayer.h"
 #include "battle/InputLayer.h"
 #include "common/ScreenScale.h"
+#include "editor/CreateMapLayer.h"
 #include "house/MailContent.h"
 #include "house/MailLayer.h"
 #include "lobby/ArenaLayer.h"
@@ -37,6 +38,7 @@
 #include "login/UserLoginLayer.h"
 #include "net/GameGlobals.h"
 #include "net/MessageInfo.h"
+#include "net/NetGlobals.h"
 #include "net/PlayerInfo.h"
 #include "result/BattleResultGlobals.h"
 #include "result/BattleResultLayer.h"
@@ -51,6 +53,7 @@
 #include "social/FriendLayer.h"
 #include "tables/BattleRoomInfo.h"
 #include "tables/GameSwitches.h"
+#include "tables/TablesManager.h"
 #include "ui/EditBox.h"
 
 USING_NS_CC;
@@ -129,7 +132,7 @@ public:
         const char* name;
         int screen = kScreenTown;
         int feature = 0;
-        std::function<void()> before = nullptr;          // sample data the screen reads when it is built
+        std::function<void(LegibilityWindow&)> before = nullptr; // sample data the screen reads when built
         std::function<cocos2d::Node*()> after = nullptr; // the node measured, or null for the default
         std::function<cocos2d::Scene*()> build = nullptr;
     };
@@ -148,6 +151,8 @@ protected:
     void TearDown() override
     {
         GameType = keptGameType, pveStageId = keptStage, battleMapId = keptMap, selectedTerrainId = keptTerrain;
+        challengerId = 0;
+        challengerName.clear();
         recentChatList.clear();
         systemNotice.clear();
         billboardFirstText.clear();
@@ -308,7 +313,7 @@ protected:
     Node* show(const Window& w, const FrameSize& size)
     {
         useFrameSize(static_cast<float>(size.width), static_cast<float>(size.height));
-        if (w.before) w.before();
+        if (w.before) w.before(*this);
         Scene* scene = w.build ? w.build() : SceneRegistry::getInstance().createScene(w.screen);
         if (!scene) return nullptr;
         HeadlessDirector::runScene(scene);
@@ -334,7 +339,7 @@ protected:
 const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
 {
     // The first stage, offline, with the hero a new role gets.
-    const auto stageBattle = [] {
+    const auto stageBattle = [](LegibilityWindow&) {
         GameType = kGameTypePveStage;
         pveStageId = 1;
         battleMapId = 1101;
@@ -344,7 +349,27 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
         // The login road.
         {"server choice", kScreenServerSelection},
         {"resource update", kScreenResourceUpdate},
+        {"update servers", kScreenServerSelection, 0,
+         [](LegibilityWindow& f) {
+             // Three update servers to choose from (with one the screen goes on by itself).
+             std::ofstream(f.writable + "download.csv")
+                 << "id,number,host,port,name,url\n4,11,127.0.0.1,7101,North,http://127.0.0.1/update,\n"
+                    "6,12,127.0.0.2,7102,South,http://127.0.0.1/update,\n9,13,127.0.0.3,7103,East,http://127.0.0.1/update,\n";
+             FileUtils* files = FileUtils::getInstance();
+             const std::vector<std::string> kept = files->getSearchPaths();
+             files->setSearchPaths({f.writable});
+             files->purgeCachedEntries();
+             tables().LoadServerDataFile();
+             files->setSearchPaths(kept);
+             files->purgeCachedEntries();
+         }},
         {"login title", kScreenLogin},
+        {"version prompt", kScreenLogin, 0, nullptr,
+         [] {
+             auto* login = screenByTag<UserLoginLayer>(kScreenLogin);
+             login->showVersionUpdatePrompt("https://example.invalid/client");
+             return static_cast<Node*>(login->getVersionPrompt());
+         }},
         {"login form", kScreenLogin, 0, nullptr,
          [] {
              screenByTag<UserLoginLayer>(kScreenLogin)->showLoginDialog();
@@ -369,6 +394,21 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
         {"loading", 0, 0, nullptr, nullptr, [] { return TransitionLoadingLayer::createScene(kScreenArenaRoomList); }},
         // The town and the windows it opens.
         {"town", kScreenTown},
+        {"town menus", kScreenTown, 0, nullptr,
+         [] {
+             overlay()->toggleButtonBar();
+             HeadlessDirector::step(60);
+             return static_cast<Node*>(nullptr);
+         }},
+        {"challenge", kScreenTown, 0,
+         [](LegibilityWindow&) {
+             challengerId = 7001;
+             challengerName = "Ann";
+         },
+         [] {
+             overlay()->showChallengeInvitation();
+             return static_cast<Node*>(overlay()->getInvitationDialog());
+         }},
         {"hero house", kScreenTown, kScreenHeroHouse},
         {"mail", kScreenTown, kScreenMail},
         {"mail open", kScreenTown, kScreenMail, nullptr,
@@ -396,7 +436,8 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
         {"skill shop", kScreenTown, kScreenSkillShop, nullptr, [] { return pickFirstCell<MineLayer>(kScreenSkillShop); }},
         {"backpack", kScreenTown, kScreenBackpack},
         {"task", kScreenTown, kScreenTask},
-        {"sign-in", kScreenTown, kScreenDailySignIn, [] { playerInfo.values[_PlayerInfo::kValueSignedDays] = 0x8F; }},
+        {"sign-in", kScreenTown, kScreenDailySignIn,
+         [](LegibilityWindow&) { playerInfo.values[_PlayerInfo::kValueSignedDays] = 0x8F; }},
         {"login prizes", kScreenTown, kScreenDailyGift},
         {"online gifts", kScreenTown, kScreenOnlineGift},
         {"offers", kScreenTown, kScreenDailyPrivilege},
@@ -421,9 +462,9 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
              return static_cast<Node*>(overlay()->getWaitingBox());
          }},
         // The stages and the rooms.
-        {"world map", kScreenStageChoice, 0, [] { playerInfo.values[_PlayerInfo::kValueMainTask] = 4; }},
+        {"world map", kScreenStageChoice, 0, [](LegibilityWindow&) { playerInfo.values[_PlayerInfo::kValueMainTask] = 4; }},
         {"stage list", kScreenStageChoice, 0,
-         [] {
+         [](LegibilityWindow&) {
              playerInfo.values[_PlayerInfo::kValueMainTask] = 4;
              selectedTerrainId = 2;
          },
@@ -456,7 +497,7 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
              return static_cast<Node*>(arena()->getDialog());
          }},
         {"battle room", kScreenPvpRoom, 0,
-         [] {
+         [](LegibilityWindow&) {
              GameType = kGameTypePvpRoom;
              battleRoomInfo.setRoomId(1001);
              battleRoomInfo.seatLayout = 1;
@@ -467,7 +508,7 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
              return static_cast<Node*>(nullptr);
          }},
         {"player card", kScreenPvpRoom, 0,
-         [] {
+         [](LegibilityWindow&) {
              GameType = kGameTypePvpRoom;
              battleRoomInfo.setRoomId(1001);
              battleRoomInfo.seatLayout = 1;
@@ -479,7 +520,7 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
              return static_cast<Node*>(room()->getPlayerCard());
          }},
         {"map choice", kScreenPvpRoom, 0,
-         [] {
+         [](LegibilityWindow&) {
              GameType = kGameTypePvpRoom;
              battleRoomInfo.setRoomId(1001);
              battleRoomInfo.seatLayout = 1;
@@ -499,7 +540,7 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
          }},
         {"result", kScreenBattle, 0, stageBattle,
          [] {
-             HeadlessDirector::step(120);
+             HeadlessDirector::step(30);
              battleResultCode = kBattleResultWon;
              auto* input = dynamic_cast<InputLayer*>(runningScene()->getChildByTag(kTagBattleInput));
              if (!input) return static_cast<Node*>(nullptr);
@@ -507,24 +548,34 @@ const std::vector<LegibilityWindow::Window>& LegibilityWindow::windows()
              return input->getChildByTag(kTagBattleResult);
          }},
         {"map editor", kScreenMapEditor},
+        // The palettes' names over the canvas's ground once a scene (the snow) and a size are
+        // chosen.
+        {"map editor scene", kScreenMapEditor, 0, nullptr,
+         [] {
+             auto* canvas = screenByTag<CreateMapLayer>(kScreenMapEditor);
+             if (!canvas) return static_cast<Node*>(nullptr);
+             canvas->setupMap(CreateMapLayer::kToolSize, 1);
+             canvas->setupMap(CreateMapLayer::kToolScene, 5);
+             return static_cast<Node*>(nullptr);
+         }},
         {"story", kScreenStory},
     };
     return table;
 }
+
+std::set<const LegibilityWaiver*> usedWaivers; // the waivers that let a finding through
 
 // One window at one size in a fixture of its own: fresh tables, player and scene.
 class OneWindow : public LegibilityWindow {
 public:
     void TestBody() override {}
     // The findings not waived, after a line for each finding.
-    std::vector<std::string> look(const Window& w, const FrameSize& size)
+    std::vector<std::string> look(const Window& w, const FrameSize& size, LegibilityCheck& check)
     {
         std::vector<std::string> failures;
         const std::string sizeName = std::to_string(size.width) + "x" + std::to_string(size.height);
         SetUp();
         if (Node* subject = show(w, size)) {
-            LegibilityCheck check(size.width, size.height);
-            check.setWordPictures(wordPictures());
             const std::vector<LegibilityFinding> findings = check.measure(subject);
             std::printf("legibility: %s %s measured %d labels\n", w.name, sizeName.c_str(), check.labelsMeasured());
             if (std::getenv("QZ_LEGIBILITY_VERBOSE"))
@@ -542,6 +593,7 @@ public:
                     waiver = &row;
                     break;
                 }
+                if (waiver) usedWaivers.insert(waiver);
                 const std::string line = std::string("legibility: ") + w.name + " " + sizeName + " " + kind + " " +
                                          f.node + ": " + f.figure;
                 std::printf("%s%s\n", line.c_str(), waiver ? (std::string(" [waived: ") + waiver->reason + "]").c_str() : "");
@@ -557,15 +609,25 @@ public:
 
 class LegibilityTest : public ::testing::TestWithParam<FrameSize> {};
 
+
 // Every window of the table at one size, each in a fixture of its own (one program run per size
 // keeps the check cheap).
 TEST_P(LegibilityTest, EveryScreenAndWindowIsReadable)
 {
     std::vector<std::string> failures;
+    // One renderer for every window: what it keeps between frames (the clipping's layers) is
+    // made once.
+    LegibilityCheck check(GetParam().width, GetParam().height);
+    check.setWordPictures(wordPictures());
     for (const LegibilityWindow::Window& w : LegibilityWindow::windows()) {
         OneWindow window;
-        for (std::string& line : window.look(w, GetParam())) failures.push_back(std::move(line));
+        for (std::string& line : window.look(w, GetParam(), check)) failures.push_back(std::move(line));
     }
+    const std::string sizeName = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+    for (const LegibilityWaiver& row : legibilityWaivers())
+        if (!usedWaivers.count(&row) && (!row.size || sizeName == row.size))
+            std::printf("legibility: waiver no finding needs at %s: %s %s %s\n", sizeName.c_str(), row.window, row.kind,
+                        row.node);
     std::fflush(stdout);
     for (const std::string& line : failures) ADD_FAILURE() << "not waived: " << line;
 }

@@ -20,10 +20,14 @@
 #include "ProtocolMessageId.h"
 #include "TempFolder.h"
 #include "UpdateHttpService.h"
+#include "ui/WebPageFetcher.h"
+#include "ui/WebPageReader.h"
 
 namespace game = com::Qandorix::protocol::game;
 namespace login = com::Qandorix::protocol::login;
 using namespace std::chrono_literals;
+using cocos2d::experimental::ui::WebPageFetcher;
+using cocos2d::experimental::ui::WebPageReader;
 
 namespace {
 struct Reply {
@@ -299,6 +303,23 @@ TEST_F(PlayServerHttp, EveryPageTheTablesNameIsServedFromTheUpdatePort)
         EXPECT_NE(page.head.find("Content-Type: text/html; charset=utf-8"), std::string::npos) << path;
         EXPECT_NE(page.body.find("<title>"), std::string::npos) << path;
         EXPECT_EQ(get("/update" + path).status, "404") << "pages are not update files: " << path;
+    }
+}
+
+// The town's web view fetches and reads each page from the update port: a title and lines of
+// text for the window, on a machine without a browser.
+TEST_F(PlayServerHttp, TheGamesWebViewReadsEveryPageAsTitleAndText)
+{
+    start();
+    for (const char* path : {"/notice.html", "/bbs.html", "/service.html"}) {
+        const std::string url = "http://127.0.0.1:" + std::to_string(httpPort()) + path;
+        const WebPageFetcher::Result fetched = WebPageFetcher::fetch(url, WebPageFetcher::Limits());
+        ASSERT_TRUE(fetched.ok) << path << ": " << fetched.error;
+        WebPageReader::Page page;
+        std::string error;
+        ASSERT_TRUE(WebPageReader::read(fetched.body, &page, &error)) << path << ": " << error;
+        EXPECT_FALSE(page.title.empty()) << path;
+        EXPECT_GE(page.blocks.size(), 3u) << path << ": headings and paragraphs";
     }
 }
 

@@ -57,6 +57,7 @@ void EffectTest::SetUp()
     writable = folder->path();
     FileUtils::getInstance()->setWritablePath(writable);
     writableRoot = writable;
+    forgetDownloadedCopies(); // answers about another test's folder
     TablesManager::destroyInstance();
     audio = RecordingAudioBackend::install();
     scene = Scene::create();

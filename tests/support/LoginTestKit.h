@@ -77,10 +77,11 @@ protected:
 
     // Frames of the fixed step, the test clock moving with them.
     void step(int count = 1) { frames.step(count); }
-    // Frames until the condition holds (network answers arrive on other threads).
+    // Frames until the condition holds (network answers arrive on other threads). The wall-clock
+    // bound only ends a wait that fails: a loaded machine hashes passwords and answers slowly.
     bool stepUntil(const std::function<bool()>& condition, int maxFrames = 600)
     {
-        return waitUntil(condition, std::chrono::seconds(10), [&] {
+        return waitUntil(condition, std::chrono::seconds(30), [&] {
             if (maxFrames-- > 0) step();
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         });

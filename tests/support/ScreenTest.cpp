@@ -22,6 +22,7 @@ void ScreenTest::SetUp()
     FileUtils::destroyInstance(); // the sample bundle as the resource root, no search paths left over
     FileUtils::getInstance()->setWritablePath(writable);
     writableRoot = writable;
+    forgetDownloadedCopies(); // answers about another test's folder
     copyBundleFiles = 0;
     useFrameSize(1136, 640);
     SpriteFrameCache::getInstance()->removeSpriteFrames();

@@ -56,6 +56,7 @@ protected:
         fu->setResourceRoot(bundle);
         fu->setWritablePath(writable);
         writableRoot = writable;
+        forgetDownloadedCopies(); // answers about another test's folder
         TablesManager::destroyInstance();
         resetGameSwitches();
     }

@@ -736,6 +736,37 @@ def aura(s, colour):
     s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" opacity="0.25"/>' % (w / 2, h / 2, min(w, h) / 2 - 14, colour))
 
 
+def badge_notch(s):
+    """A mask that leaves out the lower right corner of an item button's pictures, where the
+    count badge sits under them (its middle 10 points in from the right, 20 up from the bottom
+    of the 96-point button)."""
+    w, h = s.w, s.h
+    mid = s.uid()
+    s.defs.append('<mask id="%s"><rect width="%d" height="%d" fill="#ffffff"/><rect x="%.1f" y="%.1f" '
+                  'width="%d" height="%d" rx="%.1f" fill="#000000"/></mask>'
+                  % (mid, w, h, w * .66, h * .6, w, h, w * .1))
+    return mid
+
+
+def item_aura(s, colour):
+    """The ring that stands round a hero while an item works on him: wider than the hero's cell,
+    bright and outlined so it reads on every ground, open in the middle so the hero shows."""
+    w, h = s.w, s.h
+    cx, cy, r = w / 2, h / 2, min(w, h) / 2 - 6
+    s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" opacity="0.18"/>' % (cx, cy, r, colour))
+    s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="none" stroke="%s" stroke-width="9"/>' % (cx, cy, r - 4, OL))
+    s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="none" stroke="%s" stroke-width="6"/>' % (cx, cy, r - 4, colour))
+    s.add('<path d="M%.1f %.1f A%.1f %.1f 0 0 1 %.1f %.1f" fill="none" stroke="#ffffff" stroke-width="2.5" '
+          'stroke-linecap="round" opacity="0.8"/>' % (cx - (r - 4) * .7, cy - (r - 4) * .7, r - 4, r - 4, cx + (r - 4) * .1, cy - (r - 4)))
+    for a in (45, 135, 225, 315):
+        x, y = cx + (r - 4) * math.cos(math.radians(a)), cy + (r - 4) * math.sin(math.radians(a))
+        icon_glyph(s, "star", x, y, 7, light(colour, .5))
+
+
+# The battle items' shots by item id: a glowing shell in the item's colour.
+ITEM_SHOTS = {104: "#ff9030", 105: "#ff70c0"}
+
+
 def beam(s, colour, frame=None):
     w, h = s.w, s.h
     j = (frame or 0) * 3
@@ -945,9 +976,90 @@ def login_bg(s):
     s.text(w / 2, h * .26, "萌 斗 英 雄", h * .05, fill="#ffffff")
 
 
+# The result screen's panels. The screen writes only figures (names, levels, gains, the bars'
+# "value/cap"), at offsets from the panel's centre fixed by its layout; the panel draws what
+# they are: the column headings over the rows, each bar's trough and name, the reward slots, the
+# two sides of a room battle. Figures over the dark face are light, those on the parchment band
+# brown, so both read.
+RESULT_HEADING = "#f0c860"
+
+
+def result_panel(s, name):
+    w, h = s.w, s.h
+    cx, cy = w / 2, h / 2
+
+    def at(x, y):  # a layout offset (y up) in picture coordinates (y down)
+        return cx + x, cy - y
+
+    panel(s, "#46548a", "#34406c", inner=False)
+    m = 14
+    s.add('<rect x="%d" y="%d" width="%d" height="%d" rx="12" fill="none" stroke="#e8c060" stroke-width="3" '
+          'stroke-dasharray="10 6" opacity="0.8"/>' % (m, m, w - 2 * m, h - 2 * m))
+    if name == "comm/lilian/experience.png":
+        # training: this battle's score in the middle, the best one below it
+        s.shaded(rrect(m + 6, h * .62, w - 2 * m - 12, h * .34 - m, 12), "#f6e3b4", "#dcc089", 3)
+        x, y = at(0, 17)
+        s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="12" fill="#1e2440" opacity="0.55"/>'
+              % (x - 150, y - 44, 300, 88))
+        s.text(x, y - 66, "本次得分", 22, fill=RESULT_HEADING)
+        x, y = at(0, -58)
+        s.text(x - 60, y, "最高纪录", 20, fill="#5a3a20", stroke="#fff4d8")
+        return
+
+    pvp = name == "comm/pvp_end/pvp_end.png"
+    band = h * .62
+    s.shaded(rrect(m + 6, band, w - 2 * m - 12, h * .34 - m, 12), "#f6e3b4", "#dcc089", 3)
+
+    def heading(x, y, word, size=17, fill=RESULT_HEADING):
+        px, py = at(x, y)
+        s.text(px, py, word, size, fill=fill)
+
+    def trough(x, y, bw, bh, word, word_x):
+        px, py = at(x, y)
+        s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="#6a4a2a" opacity="0.35" '
+              'stroke="%s" stroke-width="2"/>' % (px - bw / 2 - 2, py - bh / 2 - 2, bw + 4, bh + 4, bh / 2 + 2, OL))
+        wx, wy = at(word_x, y)
+        s.text(wx, wy + 4, word, 18, fill="#5a3a20", stroke="#fff4d8")  # the face sets words a little high
+
+    if pvp:
+        # a room battle: the winning side's rows on the left, the losing side's on the right
+        row0 = 83
+        for x0, word, colour in ((-190, "胜方", "#ffd84a"), (150, "败方", "#b8c4dc")):
+            px, py = at(x0, row0 + 62)
+            s.shaded(rrect(px - 58, py - 17, 116, 34, 14), colour, dark(colour, .25), 2.5)
+            if word == "胜方":
+                s.text(px, py, word, 20, fill="#5a3210", stroke="#fff4c8")
+            else:
+                s.text(px, py, word, 20, fill="#ffffff")
+        for name_x, level_x, deaths_x, points_x in ((-208, -136, -80, -31), (100, 174, 230, 280)):
+            for x, word in ((name_x, "玩家"), (level_x, "等级"), (deaths_x, "阵亡"), (points_x, "正义")):
+                heading(x, row0 + 28, word, 15)
+        px, _ = at(10, 0)
+        s.add('<path d="M%.1f %.1f V%.1f" stroke="#e8c060" stroke-width="2" stroke-dasharray="6 5" opacity="0.7"/>'
+              % (px, m + 20, band - 8))
+        bars_y, exp_y, honor_x, justice_x = -87, -139, 142, -170
+    else:
+        row0 = 102
+        for x, word in ((-168, "玩家"), (-70, "等级"), (90, "奖励"), (240, "荣誉")):
+            heading(x, row0 + 32, word)
+        # the reward slots of a won stage: empty after a loss
+        for n in range(4):
+            px, py = at(60 * n, row0)
+            s.add('<rect x="%.1f" y="%.1f" width="54" height="54" rx="9" fill="#1e2440" opacity="0.45" '
+                  'stroke="#e8c060" stroke-width="1.5" stroke-opacity="0.6"/>' % (px - 27, py - 27))
+        bars_y, exp_y, honor_x, justice_x = -100, -150, 145, -171
+    # the bars' troughs and names (the screen writes "value/cap" right of each bar)
+    trough(justice_x, bars_y, 180, 16, "正义", justice_x - 122)
+    trough(honor_x, bars_y, 180, 16, "荣誉", honor_x - 118)
+    trough(-19, exp_y, 360, 18, "经验", -19 - 212)
+
+
 def digit(s, d, colour):
     w, h = s.w, s.h
-    s.text(w / 2, h / 2, d, h * 0.85, fill=colour)
+    # The face sets Latin digits above the middle of its em box: moved down by a third of the
+    # size, they sit in the middle of the picture with their outline whole.
+    size = h * 0.78
+    s.text(w / 2, h / 2 + size * 0.3, d, size, fill=colour)
 
 
 # ---------------------------------------------------------------------------------------
@@ -1036,13 +1148,7 @@ def draw(row):
         if "dark" in name:
             s.add('<rect width="%d" height="%d" fill="#101820" opacity="0.55"/>' % (w, hgt))
     elif name in ("comm/pve_end/pve_end.png", "comm/pvp_end/pvp_end.png", "comm/lilian/experience.png"):
-        # the result panels: the rows over a dark face, the bars and their figures over a
-        # parchment band below, so light and dark labels both read
-        panel(s, "#46548a", "#34406c", inner=False)
-        m = 14
-        s.add('<rect x="%d" y="%d" width="%d" height="%d" rx="12" fill="none" stroke="#e8c060" stroke-width="3" '
-              'stroke-dasharray="10 6" opacity="0.8"/>' % (m, m, w - 2 * m, hgt - 2 * m))
-        s.shaded(rrect(m + 6, hgt * .62, w - 2 * m - 12, hgt * .34 - m, 12), "#f6e3b4", "#dcc089", 3)
+        result_panel(s, name)
     elif name == "herobk.png":
         s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#000000" opacity="0.28"/>' % (w / 2, hgt * .8, w * .42, hgt * .12))
         s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="#ffffff" stroke-width="2" opacity="0.5"/>'
@@ -1138,6 +1244,8 @@ def draw(row):
         projectile(s, form, FX_COLOURS[n % len(FX_COLOURS)])
     elif base.startswith("skill_proj_"):
         projectile(s, "star", FX_COLOURS[h(base, len(FX_COLOURS))])
+    elif base.startswith("item_proj_") and int(base.split("_")[2]) in ITEM_SHOTS:
+        projectile(s, "plasma", ITEM_SHOTS[int(base.split("_")[2])])
     elif base.startswith("item_proj_"):
         icon_glyph(s, "bomb", w / 2, hgt / 2, min(w, hgt) / 2 - 2)
     elif base.startswith("tower_bolt_"):
@@ -1149,6 +1257,8 @@ def draw(row):
     elif re.match(r"fx_\d+(_\d)?$", base) and shape == "circle":
         m = re.match(r"fx_(\d+)(?:_(\d))?$", base)
         burst(s, FX_COLOURS[int(m.group(1)) % len(FX_COLOURS)], int(m.group(2)) if m.group(2) else None)
+    elif re.match(r"fx_\d+$", base) and min(w, hgt) >= 100:
+        item_aura(s, FX_COLOURS[int(base[3:]) % len(FX_COLOURS)])
     elif re.match(r"fx_\d+$", base):
         aura(s, FX_COLOURS[int(base[3:]) % len(FX_COLOURS)])
     elif re.match(r"effect_(skill_chain|skill_disseat|electric_fashe|shizizhadan_bian)", base):
@@ -1220,11 +1330,18 @@ def draw(row):
         glyphs = {"item": ["potion", "bomb", "gem", "shield", "bolt"], "skill": ["bolt", "star", "heart", "shield", "sword"],
                   "weapon": ["gun", "gun", "claw", "gun"]}[kind]
         colours = {"item": "#6ab04a", "skill": "#5a7ad0", "weapon": "#c07040"}
+        notch = base.startswith("btn_item_")
+        if notch:
+            s.add('<g mask="url(#%s)">' % badge_notch(s))
         if base.startswith("btn_"):
             orb(s, colours[kind])
         else:
             button(s, colours[kind], "")
-        icon_glyph(s, glyphs[n % len(glyphs)], w / 2, hgt / 2, min(w, hgt) * .32, "#ffe070")
+        if notch:
+            icon_glyph(s, glyphs[n % len(glyphs)], w * .44, hgt * .44, min(w, hgt) * .27, "#ffe070")
+            s.add('</g>')
+        else:
+            icon_glyph(s, glyphs[n % len(glyphs)], w / 2, hgt / 2, min(w, hgt) * .32, "#ffe070")
     elif name.startswith("SandUI/sandbox_hero_vip"):
         orb(s, "#e0b030")
         s.text(w / 2, hgt / 2, text, hgt * (.45 if len(text) < 3 else .36), fill="#fff4c0")
@@ -1232,6 +1349,10 @@ def draw(row):
         icon_glyph(s, "gem", w / 2, hgt / 2, min(w, hgt) / 2 - 1)
     elif base == "item_button_quantity":
         button(s, colour, "")
+    elif base == "item_button_pop":
+        s.add('<g mask="url(#%s)">' % badge_notch(s))
+        orb(s, colour, ring=True)
+        s.add('</g>')
     # icon buttons and worded buttons
     elif text in BUTTON_ICONS and shape in ("circle", "roundrect", "rect"):
         if shape == "rect":  # tick boxes

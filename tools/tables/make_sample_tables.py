@@ -49,26 +49,29 @@ timed = {}     # id -> (endTime, [(partId, delay, anchor, z, life)])
 LASTING = 999999
 
 
-def add_effect(eid, kind="burst", sound_id=0, res=None, size=(64, 64)):
+def add_effect(eid, kind="burst", sound_id=0, res=None, size=None, life=None):
     """kind: burst (4-frame animation once), lasting (animation forever), pulse (image that
-    scales in and out forever), spark (particle system, once), glow (particle, forever)."""
+    scales in and out forever), spark (particle system, once), glow (particle, forever).
+    size: the picture's side, or its (width, height); life: how long a burst stays, in hundredths
+    of a second."""
     res = res or "fx_%d" % eid
+    width, height = size if isinstance(size, tuple) else (size or 64, size or 64)
     if kind in ("burst", "lasting"):
         typ, frames = 2, 4
-        image("data/res/gameEffect/%s.png" % res, size[0], size[1], "circle")
+        image("data/res/gameEffect/%s.png" % res, width, height, "circle")
         for i in range(frames):
-            image("data/res/gameEffect/%s_%d.png" % (res, i), size[0], size[1], "circle", "%d" % i)
+            image("data/res/gameEffect/%s_%d.png" % (res, i), width, height, "circle", "%d" % i)
     elif kind == "pulse":
         typ, frames = 5, 0
-        image("data/res/gameEffect/%s.png" % res, 56, 56, "roundrect")
+        image("data/res/gameEffect/%s.png" % res, size or 56, size or 56, "roundrect")
     else:
         typ, frames = 1, 0
         particle("data/res/effect/%s.plist" % res, 20, 500)
     lasting = kind in ("lasting", "pulse", "glow")
     effects[eid] = dict(name="fx%d" % eid, type=typ, res=res, frames=frames, sound=sound_id,
                         repeat=-1 if lasting else 1, delay=10)
-    life = LASTING if lasting else 60
-    timed[eid] = (LASTING if lasting else 80, [(eid, 0, 0, 1, life)])
+    part_life = LASTING if lasting else (life or 60)
+    timed[eid] = (LASTING if lasting else (life or 80), [(eid, 0, 0, 1, part_life)])
 
 
 FIXED_LASTING = [687, 688, 697, 716, 717, 765, 771, 772, 773, 783, 790, 791, 792, 793, 796, 797,
@@ -81,7 +84,7 @@ FIXED_BURST = [601, 605, 650, 652, 720, 774, 789, 818, 923, 938, 941, 942, 948, 
 # sparks go round the hero and not over its face.
 ROLE_AURAS = [790, 791, 792, 793, 796, 797, 799, 800, 802, 803, 808]
 for e in FIXED_LASTING:
-    add_effect(e, "pulse" if e in (953, 1130, 1105) else "lasting", size=(260, 380) if e in ROLE_AURAS else (64, 64))
+    add_effect(e, "pulse" if e in (953, 1130, 1105) else "lasting", size=(260, 380) if e in ROLE_AURAS else None)
 for e in FIXED_BURST:
     add_effect(e, "spark" if e in (923, 942) else "burst", 9332 if e in (601, 720, 774) else 0)
 
@@ -108,6 +111,8 @@ for eid, res, w, h, typ, frames, delay, lasting in ROOM_EFFECTS:
     timed[eid] = (LASTING, [(eid, 0, 0, 1, LASTING)]) if lasting else (60, [(eid, 0, 0, 1, 60)])
 
 # Effects the tables below name (1200 upward).
+HIT_SPARKS = (1202, 1204, 1206)   # the weapons' hit effects (weapon column 21)
+ITEM_AURAS = (1241, 1242, 1243, 1245, 1246, 1247, 1248)   # shown on the hero who used an item
 for e, kind, snd in [
         (1201, "glow", 0), (1202, "burst", 9331), (1203, "glow", 0), (1204, "burst", 9332),
         (1205, "glow", 0), (1206, "burst", 9331), (1211, "glow", 0), (1212, "burst", 9332),
@@ -118,14 +123,17 @@ for e, kind, snd in [
         (1242, "pulse", 0), (1243, "pulse", 0), (1244, "pulse", 0), (1245, "pulse", 0),
         (1246, "pulse", 0), (1247, "pulse", 0), (1248, "pulse", 0), (1251, "burst", 9324),
         (1252, "burst", 0), (1261, "burst", 0), (1262, "lasting", 0)]:
-    add_effect(e, kind, snd)
+    # A shot's spark goes with the end of its four frames; an item's aura stands round the hero
+    # (a cell is 76) so the player sees what the item does.
+    add_effect(e, kind, snd, life=40 if e in HIT_SPARKS else None,
+               size=112 if e in ITEM_AURAS else None)
 # A timed effect of three parts: the level-up shine plays a spark after its burst.
 timed[948] = (120, [(948, 0, 0, 1, 80), (1234, 20, 3, 2, 100), (1202, 40, 0, 3, 60)])
 
 # ---------------------------------------------------------------------------------------
 # Scenes, sizes, resource sheets, maps
 
-SCENES = {1: ("青草原", "scene_meadow", 1), 3: ("赤岩峡谷", "scene_canyon", 2),
+SCENES = {1: ("青草原", "scene_meadow", 1), 3: ("赤岩谷", "scene_canyon", 2),
           5: ("霜雪原", "scene_frost", 3)}
 for sid, (_, bg, _) in SCENES.items():
     image("data/res/background/%s.png" % bg, 1976, 1976, "rect", "")
@@ -238,14 +246,16 @@ for r in range(1, 10):
 make_map(1003, "frost_bomb.txt", 5, 13, 11, bomb, "map_frost_bomb", "雪原爆破")
 # A stage ends when a base block (type 7) of either half falls, so its maps hold none: their
 # chests are crates that break and may leave a drop, and only the monsters and the hero decide.
-pve_map(1101, "meadow_stage.txt", 1, 14, 12, "map_meadow_stage", "草原关卡", chest=2)
+# The offline maps are at least as wide as a 16:9 window (15 cells of 76), so no band of
+# nothing is left beside them.
+pve_map(1101, "meadow_stage.txt", 1, 16, 12, "map_meadow_stage", "草原关卡", chest=2)
 pve_map(1102, "canyon_stage.txt", 3, 16, 12, "map_canyon_stage", "峡谷关卡", tower=9, chest=2)
 pve_map(1103, "frost_stage.txt", 5, 16, 14, "map_frost_stage", "雪原关卡", tower=12, chest=2)
 pve_map(1201, "coop_ruins.txt", 3, 18, 14, "map_coop_ruins", "合作遗迹")
 pve_map(1301, "union_fort.txt", 1, 18, 14, "map_union_fort", "联盟要塞")
 pvp_map(1401, "union_field.txt", 1, 16, 12, "map_union_field", "联盟战场", {(8, 6): 8})
-pve_map(2001, "training_one.txt", 1, 12, 10, "map_training_one", "训练场一")
-pve_map(2002, "training_two.txt", 5, 12, 10, "map_training_two", "训练场二")
+pve_map(2001, "training_one.txt", 1, 16, 10, "map_training_one", "训练场一")
+pve_map(2002, "training_two.txt", 5, 16, 10, "map_training_two", "训练场二")
 pve_map(3001, "boss_lair.txt", 5, 20, 16, "map_boss_lair", "巨像巢穴", tower=9)
 image("data/res/map_screen/map_screen_0.png", 200, 150, "roundrect", "")
 
@@ -253,7 +263,7 @@ image("data/res/map_screen/map_screen_0.png", 200, 150, "roundrect", "")
 # Heroes and their part images
 
 
-def hero_images(res, typ, foot_frames, tank, portrait, head, boss):
+def hero_images(res, typ, foot_frames, tank, portrait, head, boss, name):
     dirs = ["left", "right", "back" if typ == 0 else "up", "down"]
     for d in dirs:
         if typ == 0:
@@ -278,7 +288,8 @@ def hero_images(res, typ, foot_frames, tank, portrait, head, boss):
             for n in range(foot_frames):
                 image("data/hero/%s_foot_%d.png" % (p, n), 60, 30, "roundrect", "")
     image("data/res/gameEffect/%s.png" % tank, 76, 76, "circle", "")
-    image("comm/tavern/tavern_hero_%s.png" % res, 160, 220, "roundrect", res.upper())
+    # The hero house's card: inside its cell frame (comm/tavern/tavern_hero_0.png), named as the table names it.
+    image("comm/tavern/tavern_hero_%s.png" % res, 104, 126, "roundrect", name)
     image("SandUI/%s.png" % portrait, 120, 160, "roundrect", res.upper())
     image("comm/hero_head/%s.png" % head, 64, 64, "circle", res[:4].upper())
     if boss:
@@ -294,7 +305,7 @@ def hero(hid, name, res, typ, life, weapon, speed, attack, ai=60, scan=5, foot=2
     portrait = "portrait_" + res
     head = "head_" + res
     boss = "boss_" + res if typ > 1 else ""
-    hero_images(res, typ, foot, tank, portrait, head, boss)
+    hero_images(res, typ, foot, tank, portrait, head, boss, name)
     HEROES.append((hid, row(1, name, 2, res, 3, typ, 4, unlock_level, 5, price, 6, life, 7, weapon,
                             8, 1, 9, speed, 11, ai, 12, scan, 15, foot, 16, 0, 20, 1, 21, attack,
                             22, 0, 25, 10 if typ else 0, 27, unlock_vip, 30, head, 31, tank,
@@ -361,7 +372,8 @@ SKILLS = []
 
 def skill(sid, name, cat, kind, desc, c=None):
     icon, btn, proj = "icon_skill_%d" % sid, "btn_skill_%d" % sid, "skill_proj_%d" % sid
-    image("data/res/icon/%s.png" % icon, 80, 80, "circle", "S%d" % sid)
+    # The windows show a skill's icon unscaled in the 64-pixel goods boxes (items' at 0.7).
+    image("data/res/icon/%s.png" % icon, 60, 60, "circle", "S%d" % sid)
     image("data/res/button/%s.png" % btn, 96, 96, "circle", "S%d" % sid)
     image("data/res/gameEffect/%s.png" % proj, 32, 32, "circle", "")
     cols = row(1, name, 2, cat, 3, kind, 23, icon, 24, btn, 39, proj, 67, desc)
@@ -576,7 +588,10 @@ for rid, ps in [(1, [(301, 1), (101, 2)]), (2, [(301, 1), (103, 2)]), (3, [(301,
     REWARDS.append((rid, pairs(1, *ps)))
 REWARDS[9][1].update({11: 0, 12: 0, 13: 0})
 # A month of sign-in days and login prizes: the calendar and the prize list show 30.
-SIGNIN = [(d, row(1, d, 2, "icon_item_%d" % (301 if d % 2 else 101), 3, 1 + d // 3)) for d in range(1, 31)]
+# Day d gives d gems (column 1); its picture (column 2) shows them.
+SIGNIN = [(d, row(1, d, 2, "sign_day_%d" % d, 3, 1 + d // 3)) for d in range(1, 31)]
+for d, c in SIGNIN:
+    image("data/res/icon/%s.png" % c[2], 72, 72, "roundrect", str(c[1]))
 LOGIN_DAYS = [(d, pairs(1, (301, d), (101 if d < 4 else 302, 1))) for d in range(1, 31)]
 ONLINE = [(t, {**row(1, minutes), **pairs(2, (301, t), (303, 1))})
           for t, minutes in [(1, 10), (2, 30), (3, 60), (4, 120)]]
@@ -603,7 +618,9 @@ HELP = [(1, row(1, "基本操作", 2, "用左下角的摇杆移动，点右下�
         (3, row(1, "技能", 2, "技能需要充能，充满后才能再次使用。")),
         (4, row(1, "爆破模式", 2, "放置炸弹炸开砖块，拾取增强道具。"))]
 PVP_EXP = [(1, {k: 100 * k for k in range(1, 9)})]
-HP = [(1, row(1, 100, 2, 5, 3, 10, 4, 300, 5, 1))]
+# hp.csv holds no row 1: the task window's go button only says "PhysicalEnough" while it has one,
+# and the sample's go button takes the player to the task's place.
+HP = [(2, row(1, 100, 2, 5, 3, 10, 4, 300, 5, 1))]
 UPGRADE = [(1, row(1, "weapon", 2, "武器升级")), (2, row(1, "skill", 2, "技能升级")),
            (3, row(1, "hero", 2, "英雄升级"))]
 LEVELS = [(lv, row(1, (lv - 1) * (lv - 1) * 50)) for lv in range(1, 51)]

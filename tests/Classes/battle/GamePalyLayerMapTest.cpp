@@ -23,6 +23,7 @@ void writeFile(const std::string& path, const std::string& text)
 TEST_F(BattleTest, TheMapsSceneChoosesTheMusicEvenWhenItsFileIsMissing)
 {
     startOffline();
+    const int columns = layer()->getMap().mapCols;
     EXPECT_EQ(layer()->getMusicId(), 9004) << "the stage's map is of scene 1";
     EXPECT_NE(audio->currentMusic().find("music_meadow"), std::string::npos);
     writeWritableCsv("map.csv", "id,scene,file\n"
@@ -34,12 +35,13 @@ TEST_F(BattleTest, TheMapsSceneChoosesTheMusicEvenWhenItsFileIsMissing)
         layer()->loadMapFile(id);
         EXPECT_EQ(layer()->getMusicId(), expected[id]) << "map " << id;
     }
-    EXPECT_EQ(layer()->getMap().mapCols, 14) << "a map file that cannot be opened changes no grid";
+    EXPECT_EQ(layer()->getMap().mapCols, columns) << "a map file that cannot be opened changes no grid";
 }
 
 TEST_F(BattleTest, AMapFileThatDoesNotFitTheGridIsRefusedWithOneLine)
 {
     startOffline();
+    const int columns = layer()->getMap().mapCols, rows = layer()->getMap().mapRows;
     writeWritableCsv("map.csv", "id,scene,file\n1,1,wide.txt,\n2,1,long.txt,\n");
     writeFile(writable + "data/map/wide.txt", "40,12,bg,\n001,\n");
     writeFile(writable + "data/map/long.txt", "2,2,bg,\n" + std::string(2 << 20, '1') + "\n");
@@ -49,8 +51,8 @@ TEST_F(BattleTest, AMapFileThatDoesNotFitTheGridIsRefusedWithOneLine)
     EXPECT_EQ(log.count("map refused"), 1) << log.text();
     layer()->loadMapFile(2);
     EXPECT_EQ(log.count("map refused"), 2) << log.text();
-    EXPECT_EQ(layer()->getMap().mapCols, 14);
-    EXPECT_EQ(layer()->getMap().mapRows, 12);
+    EXPECT_EQ(layer()->getMap().mapCols, columns);
+    EXPECT_EQ(layer()->getMap().mapRows, rows);
 }
 
 TEST_F(BattleTest, DepthsFollowTheRowsFromTheViewersSide)
@@ -131,10 +133,11 @@ TEST_F(BattleTest, TheMapIsFencedByFourEdgesThatReportTheirContacts)
 
 TEST_F(BattleTest, TheCameraKeepsANarrowMapAgainstTheLeftAndFollowsTheTankUpAndDown)
 {
+    useOpenMap(1101, 14, 12); // the stage's map of 16 columns made narrower than the window
     startOffline();
     const Size win = Director::getInstance()->getWinSize();
     const float mapW = layer()->mapWidth(), mapH = layer()->mapHeight();
-    ASSERT_LT(mapW, win.width) << "the stage's map is narrower than the window";
+    ASSERT_LT(mapW, win.width) << "the map is narrower than the window";
     TankSprite* own = layer()->getOwnTank();
     for (float x : {0.0f, mapW / 2, mapW}) {
         own->setPosition(Vec2(x, mapH - 10));

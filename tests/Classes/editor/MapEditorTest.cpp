@@ -318,7 +318,7 @@ TEST_F(MapEditorTest, ThePalettesOfferTheScenesTheSizesAndTheSceneKindsObstacles
     CreateMapCtrlLayer* p = panel();
     ASSERT_TRUE(p);
     EXPECT_EQ(rowIds(p->getScenePalette()), (std::vector<int>{1, 3, 5}));
-    EXPECT_EQ(labelOf(p->getScenePalette(), 1), "赤岩峡谷");
+    EXPECT_EQ(labelOf(p->getScenePalette(), 1), "赤岩谷");
     EXPECT_EQ(rowIds(p->getSizePalette()), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(labelOf(p->getSizePalette(), 0), "12X10");
     EXPECT_EQ(labelOf(p->getSizePalette(), 3), "26X26");

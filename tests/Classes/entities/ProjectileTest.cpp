@@ -7,6 +7,7 @@
 
 #include "BattleObjectTestKit.h"
 #include "EffectTestKit.h"
+#include "common/ResourcePath.h"
 #include "effects/EffectSprite.h"
 #include "entities/BattlePhysics.h"
 #include "entities/BlockAttackBullet.h"
@@ -107,6 +108,7 @@ TEST_F(ProjectileTest, TheOverlayPictureComesFromTheDownloadedTreeOnly)
     EXPECT_EQ(bundled->getChildrenCount(), 0u);
 
     copyBundleToWritable("data/res/gameEffect/bullet_1.png");
+    forgetDownloadedCopies(); // as the resource update does once it has written files
     BulletSprite* downloaded = keep(BulletSprite::create(kWeapon, 2));
     ASSERT_NE(downloaded, nullptr);
     ASSERT_NE(downloaded->_image, nullptr);
@@ -123,6 +125,28 @@ TEST_F(ProjectileTest, TheOverlayPictureComesFromTheDownloadedTreeOnly)
     EXPECT_EQ(probe->_image, nullptr);
     EXPECT_EQ(probe->getChildrenCount(), children);
     EXPECT_TRUE(log.contains("refused resource name"));
+}
+
+TEST_F(ProjectileTest, AnAbsentOverlayIsLookedUpOnceAndNotLoggedPerShot)
+{
+    log.clear();
+    for (int shot = 0; shot < 3; ++shot) {
+        BulletSprite* b = keep(BulletSprite::create(kWeapon, 2));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->_image, nullptr);
+    }
+    EXPECT_FALSE(log.contains("file not found")) << log.text();
+
+    // Looked up once: a copy that turns up without an update goes unseen...
+    copyBundleToWritable("data/res/gameEffect/bullet_1.png");
+    BulletSprite* before = keep(BulletSprite::create(kWeapon, 2));
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->_image, nullptr);
+    // ...until the update has written files.
+    forgetDownloadedCopies();
+    BulletSprite* after = keep(BulletSprite::create(kWeapon, 2));
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->_image, nullptr);
 }
 
 TEST_F(ProjectileTest, APickupShowsItsIconOverAGlowAndIsTaggedAsAMapItem)

@@ -216,6 +216,9 @@ protected:
 
 TEST_F(ServicePageTest, ThePageFillsTheScreenBelowItsBandAndTheCloseButtonCloses)
 {
+    // An address this view cannot fetch shows itself, whatever listens on the sample's port.
+    writeWritableCsv("define.csv", "id,key,value\n1,ClientSerivce,https://service.example/help,\n");
+    tables().LoadGameKeyValueTables();
     auto* page = openOverTown<ClientServiceLayer>(kScreenClientService);
     ASSERT_TRUE(page);
     WebView* view = page->getWebView();
@@ -230,6 +233,33 @@ TEST_F(ServicePageTest, ThePageFillsTheScreenBelowItsBandAndTheCloseButtonCloses
     tapAt(centreOf(page->getButton(0)));
     HeadlessDirector::step(30);
     EXPECT_EQ(overlay()->getFeatureWindow(kScreenClientService), nullptr);
+}
+
+// The town shows the page scaled by uiScale: on a window taller than the design's 640 points
+// the page still covers the screen below its band and its close button is on the screen.
+TEST_F(ServicePageTest, OnAnyWindowThePageCoversTheScreenBelowItsBandAndCanBeClosed)
+{
+    for (const Size frame : {Size(1136, 640), Size(1280, 900)}) {
+        useFrameSize(frame.width, frame.height);
+        auto* page = openOverTown<ClientServiceLayer>(kScreenClientService);
+        ASSERT_TRUE(page) << frame.width << "x" << frame.height;
+        WebView* view = page->getWebView();
+        const Rect shown = RectApplyAffineTransform(Rect(Vec2::ZERO, view->getContentSize()),
+                                                     view->getNodeToWorldTransform());
+        EXPECT_NEAR(shown.getMinX(), 0, 1) << frame.width;
+        EXPECT_NEAR(shown.getMaxX(), frame.width, 1) << frame.width;
+        EXPECT_NEAR(shown.getMinY(), 0, 1) << frame.width;
+        EXPECT_NEAR(shown.getMaxY(), frame.height - ClientServiceLayer::kBandHeight * uiScale, 1) << frame.width;
+        ButtonSprite* close = page->getButton(0);
+        const Rect button = RectApplyAffineTransform(Rect(Vec2::ZERO, close->getContentSize()),
+                                                      close->getNodeToWorldTransform());
+        EXPECT_TRUE(Rect(0, 0, frame.width, frame.height).containsPoint(Vec2(button.getMinX(), button.getMinY())) &&
+                    Rect(0, 0, frame.width, frame.height).containsPoint(Vec2(button.getMaxX(), button.getMaxY())))
+            << frame.width << "x" << frame.height << ": the close button lies on the screen";
+        tapAt(centreOf(close));
+        HeadlessDirector::step(30);
+        EXPECT_EQ(overlay()->getFeatureWindow(kScreenClientService), nullptr) << frame.width;
+    }
 }
 
 TEST_F(ServicePageTest, OnlyWebAddressesAreOpenedAndAMissingKeyLeavesThePageEmpty)

@@ -328,6 +328,30 @@ TEST_F(RoomScreens, TheFindDialogSendsTheRoomNumberAndPasswordTypedIntoItsFields
     EXPECT_EQ(enter.field4(), "pw");
 }
 
+// The page-down button is placed from the centre and the chat box from the bottom-left corner:
+// on a screen narrower than 16:9 the box would cover the button, which then moves right of it.
+TEST_F(RoomScreens, ThePageDownButtonStaysClearOfTheChatBoxOnEveryScreenShape)
+{
+    struct Shape {
+        float width, height;
+        bool underTheList; // still where the page-up button is, under the list's middle
+    };
+    const Shape shapes[] = {{1136, 640, true}, {1280, 900, false}, {1024, 768, false}};
+    for (const Shape& s : shapes) {
+        useFrameSize(s.width, s.height);
+        ArenaLayer* a = openArena();
+        ASSERT_TRUE(a && a->getChatBox());
+        const ButtonSprite* down = a->getButton(ArenaLayer::kPageDown);
+        const ButtonSprite* up = a->getButton(ArenaLayer::kPageUp);
+        ASSERT_TRUE(down && up);
+        const Rect button = down->getBoundingBox();
+        EXPECT_FALSE(a->getChatBox()->getBoundingBox().intersectsRect(button)) << s.width << "x" << s.height;
+        EXPECT_EQ(down->getPositionX() == up->getPositionX(), s.underTheList) << s.width << "x" << s.height;
+        EXPECT_LT(button.getMaxX(), a->getButton(ArenaLayer::kCreateRoom)->getBoundingBox().getMinX())
+            << "left of the button column";
+    }
+}
+
 TEST_F(RoomScreens, EntryDialogsTypePasswordsMaskedAndSendTheRoomNumberRangeChecked)
 {
     ArenaLayer* a = openArena();

@@ -539,6 +539,26 @@ TEST_F(ResultSnapshotTest, WonStage)
     expectSnapshot(kGameTypePveStage, "result_stage_won.png");
 }
 
+// A lost stage shows the player's standing, nothing gained and its reward slots empty: it no
+// longer looks like a win.
+TEST_F(ResultSnapshotTest, LostStage)
+{
+    playerInfo.values[_PlayerInfo::kValueVipLevel] = 3;
+    playerInfo.values[_PlayerInfo::kValueLevel] = 5;
+    playerInfo.values[_PlayerInfo::kValueExperience] = 1450;
+    playerInfo.values[_PlayerInfo::kValuePointsA] = 321;
+    playerInfo.values[_PlayerInfo::kValuePointsB] = 45;
+    battleResultCode = kBattleResultLost;
+    expectSnapshot(kGameTypePveStage, "result_stage_lost.png");
+}
+
+TEST_F(ResultSnapshotTest, Training)
+{
+    trainingScore = 1200;
+    playerInfo.values[_PlayerInfo::kValueBestTrainingScore] = 950;
+    expectSnapshot(kGameTypeTraining, "result_training.png");
+}
+
 TEST_F(ResultSnapshotTest, PvpRoom)
 {
     fillSeat(SeatFill(0, 77).named("me").vip(2).level(5).report(5, 1300, 120).pointsA(250, 40).pointsB(120).value3(6));

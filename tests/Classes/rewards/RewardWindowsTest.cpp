@@ -361,11 +361,28 @@ TEST_F(RewardWindowsTest, TheTaskWindowShowsTheMainTaskAndItsGoButtonIsGatedByTh
     while (TablesManager::getInstance()->GetDayTaskDataInfoByIndex(daily)) ++daily;
     EXPECT_EQ(task->getList()->getItemCount(), static_cast<size_t>(2 + daily));
 
-    // The sample hp.csv has row 1: the go button only says so.
+    // An hp.csv with row 1: the go button only says so.
+    writeWritableCsv("hp.csv", "id,values\n1,100,5,10,300,1,\n");
+    TablesManager::getInstance()->LoadHpDataInfo();
     task->onListCellTouched(1);
     tapAt(centreOf(task->getButton(TaskLayer::kActionGo)));
     EXPECT_EQ(shownText(), getLocalizedText("PhysicalEnough"));
     EXPECT_EQ(pendingSwitch(), -1);
+}
+
+TEST_F(RewardWindowsTest, WithTheSampleDataTheTaskWindowsGoTakesThePlayerToTheTasksPlace)
+{
+    TablesManager* tables = TablesManager::getInstance();
+    ASSERT_EQ(tables->GetHpDataInfo(1), nullptr) << "the sample hp.csv gates nothing";
+    playerInfo.values[_PlayerInfo::kValueMainTask] = 2;
+    const int stage = tables->GetTaskDataInfo(2)->stageId;
+    auto* task = openWindow<TaskLayer>(kScreenTask);
+    ASSERT_TRUE(task);
+    tapAt(centreOf(task->getButton(TaskLayer::kActionGo)));
+    EXPECT_EQ(pendingSwitch(), kScreenBattle) << "the main task's stage";
+    EXPECT_EQ(GameType, 0);
+    EXPECT_EQ(pveStageId, stage);
+    EXPECT_EQ(battleMapId, tables->GetPveDataInfo(stage)->mapId);
 }
 
 TEST_F(RewardWindowsTest, TheNoticeGoesIntoTheTownsNoticeLine)
@@ -388,6 +405,28 @@ TEST_F(RewardWindowsTest, TheShareWindowsButtonsOnlyTakePartInTheGuide)
     tapAt(centreOf(share->getButton(GameShareLayer::kActionComplete)));
     EXPECT_TRUE(sentIds().empty());
     EXPECT_TRUE(WindowLayer::findOpenWindow<GameShareLayer>());
+}
+
+// The town shows the window scaled by uiScale like every popup: on a window taller than the
+// design's 640 points its frame and buttons stay on the screen, where the task window's are.
+TEST_F(RewardWindowsTest, OnAnyWindowTheShareWindowStaysOnTheScreenAndCloses)
+{
+    for (const Size frame : {Size(1136, 640), Size(1280, 900)}) {
+        useFrameSize(frame.width, frame.height);
+        auto* share = openWindow<GameShareLayer>(kScreenGameShare);
+        ASSERT_TRUE(share) << frame.width;
+        for (int id : {0, GameShareLayer::kActionComplete, GameShareLayer::kActionGo}) {
+            ButtonSprite* button = share->getButton(id);
+            ASSERT_TRUE(button) << id;
+            const Rect r = RectApplyAffineTransform(Rect(Vec2::ZERO, button->getContentSize()),
+                                                     button->getNodeToWorldTransform());
+            EXPECT_TRUE(r.getMinX() >= 0 && r.getMinY() >= 0 && r.getMaxX() <= frame.width && r.getMaxY() <= frame.height)
+                << frame.width << "x" << frame.height << ": button " << id << " at " << r.origin.x << "," << r.origin.y;
+        }
+        tapAt(centreOf(share->getButton(0)));
+        HeadlessDirector::step(30);
+        EXPECT_FALSE(WindowLayer::findOpenWindow<GameShareLayer>()) << frame.width;
+    }
 }
 
 TEST_F(RewardWindowsTest, SignInCalendarSnapshot)

@@ -3,6 +3,8 @@
 // list and sound the tables name is in an art manifest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <fstream>
 #include <functional>
@@ -247,6 +249,16 @@ TEST_F(SampleData, HeroesWeaponsAndObstaclesNameRowsThatExist)
         expectSound(w->soundId, where);
         for (int e : {w->flightEffectId, w->hitEffectId, w->effectId27, w->effectId30, w->effectId31, w->effectId33})
             expectTimedEffect(e, where);
+        // A hit's spark is gone when its frames have played, not left standing on the map.
+        if (const _overlay_effect_data_Info* hit = t.GetOverlayEffectDataInfo(w->hitEffectId)) {
+            for (const auto& p : hit->parts) {
+                const _effect_data_Info* part = p.effectId ? t.GetEffectDataInfo(p.effectId) : nullptr;
+                if (!part || part->type != 2 || part->repeat < 0) continue; // frames played a number of times
+                const int frames = part->frameCount * part->frameDelay * std::max(1, part->repeat);
+                EXPECT_LE(p.delay + p.life, frames) << where << ": its spark's part " << p.effectId;
+                EXPECT_LE(hit->endTime, p.delay + frames) << where << ": its spark " << w->hitEffectId;
+            }
+        }
     }
     for (int i = 0; _pyItemInfo* o = t.GetPyItemInfoByIndex(i); ++i) {
         std::string where = "obstacle " + std::to_string(o->id);
@@ -372,7 +384,10 @@ TEST_F(SampleData, ShopRewardsTasksAndTheGuideNameRowsThatExist)
     for (int id = 1; _prompt_info* p = t.GetPromptInfo(id); ++id) expectTimedEffect(p->badgeEffectId, "prompt");
     for (int level = 1; level <= 50; ++level) EXPECT_NE(t.GetGameLevel(level), nullptr) << level;
     EXPECT_NE(t.GetExperienceDataInfo(1), nullptr);
-    EXPECT_NE(t.GetHpDataInfo(1), nullptr);
+    // hp.csv keeps its values but no row 1, which would turn the task window's go button into a
+    // message only.
+    EXPECT_NE(t.GetHpDataInfo(2), nullptr);
+    EXPECT_EQ(t.GetHpDataInfo(1), nullptr);
 }
 
 TEST_F(SampleData, MapFilesFitTheGridAndUseKnownTiles)
@@ -407,6 +422,10 @@ TEST_F(SampleData, MapFilesFitTheGridAndUseKnownTiles)
         }
         EXPECT_EQ(lines, rows) << path;
         if (id >= 1101 && id != 1401) { EXPECT_TRUE(spawn) << path << " has no monster spawn point"; }
+        // The camera holds a map narrower than the window against the right edge, leaving a
+        // band of nothing on the left: the offline battles' maps fill a 16:9 window (1136 points
+        // of 640 high, a cell being 76).
+        if ((id >= 1101 && id < 1200) || (id >= 2001 && id < 3000)) { EXPECT_GE(cols * 76, 1136) << path; }
     }
 }
 

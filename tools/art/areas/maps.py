@@ -136,6 +136,19 @@ def map_rows():
 MAPS = map_rows()
 
 
+# The battle room shows its map picture 5 units below the screen's top edge, where the room's
+# notice scrolls by in red: the picture's top is the dark lid of a screen under it.
+SCREEN_TOP = 0.24
+
+
+def screen_top(s):
+    w, h = s.w, s.h
+    lid = h * SCREEN_TOP
+    s.add('<rect width="%d" height="%.1f" fill="#221a28"/>' % (w, lid))
+    s.add('<path d="M0 %.1f H%d" stroke="%s" stroke-width="2.5"/>' % (lid, w, D.OL))
+    s.add('<path d="M0 %.1f H%d" stroke="#4a3a58" stroke-width="1.5"/>' % (lid - 2.5, w))
+
+
 def map_screen(s, base):
     """data/res/map_screen/<map>.png: the battle room's picture of the chosen map, the map
     itself seen from above (its blocks on its scene's ground) with its name on a ribbon."""
@@ -147,8 +160,9 @@ def map_screen(s, base):
         s.add('<rect width="%d" height="%d" fill="%s"/>' % (w, h, a))
         rows, cols = len(grid), max(len(r) for r in grid)
         top = h * .78
-        cell = min((w - 16) / cols, (top - 10) / rows)
-        x0, y0 = (w - cell * cols) / 2, (top - cell * rows) / 2 + 2
+        lid = h * SCREEN_TOP
+        cell = min((w - 16) / cols, (top - lid - 8) / rows)
+        x0, y0 = (w - cell * cols) / 2, lid + (top - lid - cell * rows) / 2
         for i in range(cols):
             for j in range(rows):
                 if (i + j) % 2:
@@ -162,6 +176,7 @@ def map_screen(s, base):
                           'stroke-width="1"/>' % (x0 + i * cell + .5, y0 + j * cell + .5, cell - 1, cell - 1, cell * .2,
                                                   look, D.OL))
         s.add('<rect x="0" y="%.1f" width="%d" height="%.1f" fill="#2a2030" opacity="0.88"/>' % (top, w, h - top))
+        screen_top(s)
     framed(s, paint)
     s.text(w / 2, h * .89, title, h * .14, fill="#fff3c4")
 
@@ -169,23 +184,31 @@ def map_screen(s, base):
 def no_map(s):
     """data/res/map_screen/map_screen_0.png: no map chosen yet."""
     w, h = s.w, s.h
-    unknown_map(s)
-    s.add('<rect x="3" y="%.1f" width="%d" height="%.1f" fill="#2a2030" opacity="0.88"/>' % (h * .78, w - 6, h * .22 - 3))
+
+    def paint():
+        s.add('<rect width="%d" height="%d" fill="#5a6070"/>' % (w, h))
+        for i in range(0, w + h, 24):
+            s.add('<path d="M%d 0 L%d %d" stroke="#6a7080" stroke-width="8"/>' % (i, i - h, h))
+        s.add('<rect x="0" y="%.1f" width="%d" height="%.1f" fill="#2a2030" opacity="0.88"/>' % (h * .78, w, h * .22))
+        screen_top(s)
+    framed(s, paint)
+    D.icon_glyph(s, "question", w / 2, h * .51, h * .2, "#e0e4ec")
     s.text(w / 2, h * .89, "未选地图", h * .14, fill="#fff3c4")
 
 
 def editor_start(s):
-    """beijing.png: the editor's canvas before a scene or size is chosen. A drafting sheet with
-    an empty grid and the first step in words."""
+    """beijing.png: the editor's canvas before a scene or size is chosen. A blueprint sheet with
+    an empty grid and the first step in words on a card. The palettes' names are written in
+    white across its lower left, so the sheet is dark."""
     w, h = s.w, s.h
-    D.panel(s, "#e8f0f4", "#c4d4e0", inner=False)
+    D.panel(s, "#1f3d63", "#173254", inner=False)
     for x in range(40, w - 20, 40):
-        s.add('<path d="M%d 24 V%d" stroke="#8aa8c0" stroke-width="1.2" opacity="0.6"/>' % (x, h - 24))
+        s.add('<path d="M%d 24 V%d" stroke="#5a8ac0" stroke-width="1.2" opacity="0.55"/>' % (x, h - 24))
     for y in range(40, h - 20, 40):
-        s.add('<path d="M24 %d H%d" stroke="#8aa8c0" stroke-width="1.2" opacity="0.6"/>' % (y, w - 24))
-    # a few blocks pencilled in
+        s.add('<path d="M24 %d H%d" stroke="#5a8ac0" stroke-width="1.2" opacity="0.55"/>' % (y, w - 24))
+    # a few blocks drawn in chalk
     for i, (cx, cy) in enumerate(((160, 120), (200, 120), (440, 280), (480, 280), (480, 240))):
-        s.add('<rect x="%d" y="%d" width="40" height="40" fill="#b8c8d8" opacity="0.6" stroke="#6a88a8" '
+        s.add('<rect x="%d" y="%d" width="40" height="40" fill="#2c5482" opacity="0.8" stroke="#a8c8e8" '
               'stroke-dasharray="4 3"/>' % (cx, cy))
     s.shaded(D.rrect(w * .16, h * .42, w * .68, h * .2, 16), "#fff6dc", "#ecd8a8", 3)
     s.text(w / 2, h * .52, "先选场景和大小", h * .085, fill=R.INK, stroke=R.INK_EDGE)
@@ -244,9 +267,29 @@ def shark(s):
               % (w / 2 + dx * w * .3 - 6, h * .86, 6, 12))
 
 
+# The editor's ground, one cell of each scene in the tones of its shade: the scene and size
+# palettes write their names in white over the canvas, so the cells are dark under them.
+EDITOR_GROUND = {"meadow": ("#4f8a34", "#457c2e", "#3a6a26"), "canyon": ("#9a5a34", "#8a4e2c", "#733f22"),
+                 "frost": ("#587a98", "#4c6c88", "#3e5a74")}
+
+
 def tile(s, kind):
-    """One cell of a scene's ground, as the battle lays it (data/res/scene, data/res/map_icon)."""
-    D.ground(s, kind)
+    """One cell of a scene's ground on the editor's canvas (data/res/scene, data/res/map_icon):
+    the ground, a darker patch, a few tufts, pebbles or drifts, and the cell's edge."""
+    a, b, c = EDITOR_GROUND[kind]
+    w, h = s.w, s.h
+    s.add('<rect width="%d" height="%d" fill="%s"/>' % (w, h, a))
+    s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s" opacity="0.7"/>' % (w * .62, h * .6, w * .26, h * .14, b))
+    for x, y in ((w * .2, h * .3), (w * .7, h * .22), (w * .36, h * .78)):
+        if kind == "meadow":
+            s.add('<path d="M%.1f %.1f l3 -8 l2 8 l3 -6 l1 6" fill="none" stroke="%s" stroke-width="2" '
+                  'stroke-linejoin="round"/>' % (x - 4, y + 4, c))
+        elif kind == "canyon":
+            s.add('<ellipse cx="%.1f" cy="%.1f" rx="4.5" ry="3" fill="%s"/>' % (x, y, c))
+        else:
+            s.add('<path d="M%.1f %.1f l4 -4 l4 4" fill="none" stroke="%s" stroke-width="1.5"/>' % (x - 4, y + 2, c))
+    s.add('<rect x="0.5" y="0.5" width="%d" height="%d" fill="none" stroke="%s" stroke-width="1" opacity="0.7"/>'
+          % (w - 1, h - 1, c))
 
 
 def draw(row, s):

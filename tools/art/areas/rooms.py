@@ -139,13 +139,13 @@ def arena_list_bg(s):
     cx, _ = at(s, 386, 0)
     _, y0 = at(s, 0, 255 + 38)
     _, y1 = at(s, 0, -259 - 38)
-    plate(s, cx - 90, y0, 180, y1 - y0, "#4a5f88", "#34456a", r=16, sw=3)
+    plate(s, cx - 80, y0, 160, y1 - y0, "#4a5f88", "#34456a", r=16, sw=3)
     s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="12" fill="none" stroke="%s" stroke-width="2" '
-          'stroke-dasharray="8 5" opacity="0.7"/>' % (cx - 82, y0 + 8, 164, y1 - y0 - 16, BRASS[0]))
+          'stroke-dasharray="8 5" opacity="0.7"/>' % (cx - 72, y0 + 8, 144, y1 - y0 - 16, BRASS[0]))
     for seam in ((129 + 66) / 2, (-64 - 129) / 2):
         _, y = at(s, 0, seam)
-        s.add('<path d="M%.1f %.1f H%.1f" stroke="%s" stroke-width="3" stroke-linecap="round"/>' % (cx - 70, y, cx + 70, D.OL))
-        s.add('<path d="M%.1f %.1f H%.1f" stroke="%s" stroke-width="1.5" stroke-linecap="round"/>' % (cx - 70, y + 2, cx + 70, BRASS[0]))
+        s.add('<path d="M%.1f %.1f H%.1f" stroke="%s" stroke-width="3" stroke-linecap="round"/>' % (cx - 62, y, cx + 62, D.OL))
+        s.add('<path d="M%.1f %.1f H%.1f" stroke="%s" stroke-width="1.5" stroke-linecap="round"/>' % (cx - 62, y + 2, cx + 62, BRASS[0]))
 
 
 def room_row(s):
@@ -160,10 +160,7 @@ def room_row(s):
           % (mx - 40, my - 20, PARCH[1]))                                 # where the state mark sits
     s.add('<path d="M116 %.1f H%.1f" stroke="%s" stroke-width="1.5" stroke-dasharray="5 4" opacity="0.5"/>'
           % (h / 2, mx - 46, INK))
-    # the players' count: a small figure before it
-    px, py = w / 2 + 25 - 14, h / 2 + 18
-    s.add('<circle cx="%.1f" cy="%.1f" r="5" fill="%s"/>' % (px, py - 5, INK))
-    s.add('<path d="M%.1f %.1f a7 6 0 0 1 14 0 Z" fill="%s"/>' % (px - 7, py + 7, INK))
+    # the players' count follows the mode's four characters with no room for a mark before it
 
 
 def state_mark(s, colour, label):

@@ -78,8 +78,9 @@ def letter_frame(s, attachments):
         s.add('<path d="M%.1f %.1f H%.1f" stroke="#c8a870" stroke-width="1" opacity="0.6"/>'
               % (px - 2, py - 12 + k * 32, px + pw - 14))
     if attachments:
+        # the gifts' counts are written in brown under their icons: a pale tray
         tx, ty = R.at(s, -96, -62)
-        area(s, tx, ty, pw + 8, 84, "#e2c48e")
+        area(s, tx, ty, pw + 8, 84, "#f4e4c0")
         R.heading(s, tx + 4, ty - 12, "附件", 18, anchor="start")
 
 

@@ -3,8 +3,7 @@
 The player panel: the portrait carries a light plate where the overlay writes the player's name
 (dark text) and no name of its own; the value frame holds the three currencies on light slots
 (dark brown numbers) each behind its icon, and a dark tab under its left end for the level
-(a white number). The floating signs (level lock, gem reward) are shown at half size, so they
-are drawn large. The badge of a feature is a small mark in its corner, so it sits beside the
+(a white number). The badge of a feature is a small mark in its corner, so it sits beside the
 button it belongs to and never over it.
 """
 import draw as D
@@ -61,12 +60,6 @@ def portrait(s, hero):
           % (plate_top, w - 16, D.OL))
 
 
-def floating_word(s, word, colour):
-    w, h = s.w, s.h
-    s.shaded(D.rrect(4, 4, w - 8, h - 8, h * 0.35), D.light(colour, 0.15), D.dark(colour, 0.2), 4)
-    s.text(w / 2, h / 2, word, h * 0.5, fill="#fff8d8")
-
-
 def badge_mark(s, frame=None):
     """A red mark with "!" in the top-right corner of the badge's box; the rest is empty."""
     w, h = s.w, s.h
@@ -114,17 +107,6 @@ def institute(s):
     s.add("".join(inner.parts))
 
 
-def digit(s, d):
-    """A digit of the floating signs (also the room number and the sale gain): placed by its
-    baseline, as the renderer sets Latin digits on it whatever the middle-line hint says, so
-    the glyph stands whole in the middle of its box."""
-    w, h = s.w, s.h
-    size = h * 0.78
-    s.add('<text x="%.1f" y="%.1f" font-family="%s" font-size="%.1f" font-weight="bold" text-anchor="middle" '
-          'fill="#fff0a0" stroke="%s" stroke-width="%.1f" stroke-linejoin="round" paint-order="stroke">%s</text>'
-          % (w / 2, h / 2 + size * 0.36, D.FONT, size, D.OL, size / 7, d))
-
-
 def chat_box(s):
     w, h = s.w, s.h
     s.add('<rect x="2" y="2" width="%d" height="%d" rx="14" fill="#1e2638" opacity="0.78" stroke="%s" stroke-width="3"/>'
@@ -140,12 +122,6 @@ def draw(row, s):
         value_frame(s)
     elif name.startswith("SandUI/portrait_") and base[len("portrait_"):] in HEROES:
         portrait(s, base[len("portrait_"):])
-    elif name == "SandUIMore/openlevel.png":
-        floating_word(s, "级开放", "#c04040")
-    elif name == "SandUIMore/get.png":
-        floating_word(s, "获得", "#40a040")
-    elif name == "SandUIMore/gem.png":
-        D.icon_glyph(s, "gem", s.w / 2, s.h / 2, min(s.w, s.h) / 2 - 3, "#60d8ff")
     elif name == "data/res/gameEffect/fx_953.png":
         badge_mark(s)
     elif name == "SandUI/shapan0.png":
@@ -154,8 +130,6 @@ def draw(row, s):
         plate(s, D.WORDS.get(row[5], row[5]))
     elif name == "Institute.png":
         institute(s)
-    elif name.startswith("comm/number/") and base.isdigit():
-        digit(s, base)
     elif name == "SandUI/sandbox_new.png":
         new_tag(s)
     elif name == "SandUI/sandbox_button_dialog_box.png":
