@@ -6,11 +6,36 @@
 #include "cocos2d.h"
 #include "net/NetGlobals.h"
 #include "platform/KvUncaughtExceptionHandler.h"
+#include "platform/WindowPlacement.h"
+#include "platform/WindowSlot.h"
 #include "renderer/SDLRenderer.h"
 #include "shell/SceneRegistry.h"
 #include "shell/StoreAccount.h"
 
 USING_NS_CC;
+
+namespace {
+// The profile tools/run.sh names (QZ_PROFILE): letters, digits, '-' and '_', as it checks; "" for none.
+std::string profileName()
+{
+    const char* name = std::getenv("QZ_PROFILE");
+    if (!name || !*name) return "";
+    const std::string text = name;
+    if (text.size() > 64 || text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
+                                std::string::npos) {
+        log("QZ_PROFILE \"%s\" is not a profile name; ignored", text.c_str());
+        return "";
+    }
+    return text;
+}
+
+std::string displayName()
+{
+    for (const char* setting : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* name = std::getenv(setting); name && *name) return name;
+    return "";
+}
+} // namespace
 
 AppController::AppController(LaunchOptions options)
     : _options(std::move(options))
@@ -34,7 +59,7 @@ bool AppController::createView(AppDelegate& app)
     Director* director = Director::getInstance();
     Size frame = GLView::getDefaultFrameSize();
     if (!_options.headless) {
-        if (GLViewImpl* window = GLViewImpl::createWithRect("Qandorix", Rect(0, 0, frame.width, frame.height))) {
+        if (auto* window = static_cast<GLViewImpl*>(openWindow())) {
             _view = window;
             director->setRenderer(window->getRenderer());
         } else {
@@ -52,6 +77,20 @@ bool AppController::createView(AppDelegate& app)
     _view->retain();
     director->setOpenGLView(_view);
     return true;
+}
+
+GLView* AppController::openWindow()
+{
+    const Size frame = GLView::getDefaultFrameSize();
+    const std::string profile = profileName();
+    // Two players on one desktop tell their windows apart by the profile in the title.
+    const std::string title = profile.empty() ? "Qandorix" : "Qandorix - " + profile;
+    Rect usable;
+    if (!GLViewImpl::usableDisplayBounds(&usable)) return GLViewImpl::createWithRect(title, Rect(Vec2::ZERO, frame));
+    _windowSlot = std::make_unique<WindowSlot>(WindowSlot::defaultFolder(), displayName());
+    const Rect placed = WindowPlacement::place(usable, frame, GLView::isDefaultFrameSizeChosen(), _windowSlot->place(),
+                                               !profile.empty());
+    return GLViewImpl::createAt(title, placed);
 }
 
 void AppController::watchFrames()

@@ -11,6 +11,7 @@ class SDLRenderer;
 } // namespace cocos2d
 
 class AppDelegate;
+class WindowSlot;
 
 struct LaunchOptions {
     bool headless = false;
@@ -30,11 +31,15 @@ public:
 
 private:
     bool createView(AppDelegate& app);
+    // The window, placed beside the other game windows of its display; null without one.
+    cocos2d::GLView* openWindow();
     void watchFrames();
 
     LaunchOptions _options;
     cocos2d::GLView* _view = nullptr;
     std::unique_ptr<cocos2d::SDLRenderer> _headlessRenderer;
+    // Held while the window is open, so the next game's window opens beside it.
+    std::unique_ptr<WindowSlot> _windowSlot;
     int _lastScreen = -1;
     long _frameCounter = 0;
 };

@@ -6,7 +6,8 @@
 #                             asks for another server), wait until it answers, start the game (a
 #                             window when a display exists), and stop the play server when the game
 #                             ends. A profile is a player of its own on this machine: its own
-#                             writable folder (settings, saved password, updates) and UDP port
+#                             writable folder (settings, saved password, updates) and UDP port,
+#                             and its window takes a half of the screen of its own
 #   tools/run.sh server [args] build and run the play server alone (--help lists its options)
 #   tools/run.sh test         install packages, build, run every test: the normal build, then the
 #                             AddressSanitizer + UndefinedBehaviorSanitizer build with the fuzz targets,
@@ -77,7 +78,8 @@ build_game() {
   cmake --build build -j "$jobs" --target qandorix qandorix_playserver art >&2
 }
 
-# `--profile NAME`: the writable folder and UDP port of that profile for the game.
+# `--profile NAME`: the writable folder and UDP port of that profile for the game, and its name
+# (the window's title and place).
 use_profile() {
   case "$1" in
     ""|*[!A-Za-z0-9_-]*)
@@ -85,6 +87,7 @@ use_profile() {
       exit 2
       ;;
   esac
+  export QZ_PROFILE="$1"
   export QZ_WRITABLE_PATH="${XDG_DATA_HOME:-${HOME:-/tmp}/.local/share}/qandorix/profiles/$1/"
   # Any free port, so two profiles on one machine never fight over the default one.
   export QZ_UDP_PORT="${QZ_UDP_PORT:-0}"

@@ -1,6 +1,7 @@
 #include "battle/BattleEventQueue.h"
 
 #include "base/Log.h"
+#include "net/WordPacking.h"
 
 bool BattleEventQueue::seenLately(int seat, int seq) const
 {
@@ -12,10 +13,17 @@ bool BattleEventQueue::seenLately(int seat, int seq) const
     return false;
 }
 
-bool BattleEventQueue::trailsClosely(int a, int b)
+bool BattleEventQueue::trailsClosely(int a, int b, int window)
 {
     const int behind = ((a - b) % kSeqSpan + kSeqSpan) % kSeqSpan;
-    return behind >= 1 && behind <= kLateMoveWindow;
+    return behind >= 1 && behind <= window;
+}
+
+int64_t BattleEventQueue::reportKey(const _Event_Data_Info& record)
+{
+    // Kind 15 sub-kinds 0 (a player's seat) and 1 (a monster's index): whole values, not changes.
+    if (record.kind != kBattleEventStateSync || (record.lowByte != 0 && record.lowByte != 1)) return -1;
+    return (int64_t(record.seat) << 40) | (int64_t(record.lowByte) << 32) | int64_t(uint32_t(record.code));
 }
 
 void BattleEventQueue::remember(int seat, int seq)
@@ -35,6 +43,15 @@ bool BattleEventQueue::push(const _Event_Data_Info& record)
                      record.seq, record.kind, _latestMotion[record.seat]);
         return false;
     }
+    const int64_t report = reportKey(record);
+    if (report >= 0) {
+        auto latest = _latestReport.find(report);
+        if (latest != _latestReport.end() && trailsClosely(latest->second, record.seq, kLateReportWindow)) {
+            cocos2d::log("battle event list: seat %d report %d on %d (sub-kind %d) dropped, its report %d came first",
+                         record.seat, record.seq, record.code, record.lowByte, latest->second);
+            return false;
+        }
+    }
     if (_records.size() >= kHardCap) {
         cocos2d::log("battle event list full: kind %d of seat %d dropped", record.kind, record.seat);
         return false;
@@ -44,6 +61,7 @@ bool BattleEventQueue::push(const _Event_Data_Info& record)
         _latestMotion[record.seat] = record.seq;
         _hasMotion[record.seat] = true;
     }
+    if (report >= 0) _latestReport[report] = record.seq;
     if (_records.size() >= kSoftCap && isMotion(record.kind)) {
         for (auto it = _records.rbegin(); it != _records.rend(); ++it) {
             if (it->seat == record.seat && isMotion(it->kind)) {

@@ -10,6 +10,10 @@
 // the datagram of the seat's next event trails it by the few events sent meanwhile). Numbers
 // are compared on their circle, so the wrap stays new; one farther behind is taken as new.
 //
+// In the same way a hit-point report (state sync of a player or a monster, which carries the
+// target's whole hit points and armour) older than the newest report its seat sent about the
+// same target is refused: applied after it, it would put back hit points already lost.
+//
 // The list is bounded: past kSoftCap records a new move or stop replaces the seat's older
 // pending one (the newer carries the seat's latest state), and past kHardCap nothing more is
 // taken. Each merge and drop is logged.
@@ -17,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <vector>
 
 // One received event as the battle keeps it.
@@ -50,6 +55,9 @@ public:
     static constexpr int kSeqSpan = 65000;
     // How far behind the seat's newest move a late move or stop is refused.
     static constexpr int kLateMoveWindow = 16;
+    // How far behind the seat's newest report on the same target a late hit-point report is
+    // refused: a report of another target, or any other event, may come between the two.
+    static constexpr int kLateReportWindow = kRecentSeqs;
 
     // Appends the record. false when it was not taken: a second copy of an event already
     // taken, a seat outside 0..7, or a full list.
@@ -66,9 +74,12 @@ public:
 
 private:
     void remember(int seat, int seq);
-    // Whether b is 1..kLateMoveWindow numbers behind a on the circle of numbers.
-    static bool trailsClosely(int a, int b);
+    // Whether b is 1..window numbers behind a on the circle of numbers.
+    static bool trailsClosely(int a, int b, int window = kLateMoveWindow);
     static bool isMotion(int kind) { return kind >= 1 && kind <= 5; }
+    // The target a hit-point report speaks of (sender, sub-kind and target in one key), or -1
+    // for any other event.
+    static int64_t reportKey(const _Event_Data_Info& record);
 
     std::deque<_Event_Data_Info> _records;
     struct Recent {
@@ -79,4 +90,5 @@ private:
     Recent _recent[kSeatCount];
     int32_t _latestMotion[kSeatCount] = {};
     bool _hasMotion[kSeatCount] = {};
+    std::map<int64_t, int32_t> _latestReport; // reportKey -> the newest number taken
 };

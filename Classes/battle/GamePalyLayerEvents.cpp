@@ -219,6 +219,9 @@ void GamePalyLayer::replayStateSync(const _Event_Data_Info& r)
 {
     TablesManager* tables = TablesManager::getInstance();
     const int sub = r.lowByte;
+    // The room owner's client set these hit points itself when it reported them; its own report,
+    // coming back after later hits, would put lost points back (a dead hero's bar refilling).
+    if ((sub == kSyncPlayer || sub == kSyncMonster) && isRoomOwnerClient() && r.seat == _ownerSeat) return;
     if (sub == kSyncMonster) {
         TankSprite* monster = findMonster(r.code);
         if (!monster) return;

@@ -44,6 +44,13 @@ Size GLView::getDefaultFrameSize()
     return size;
 }
 
+bool GLView::isDefaultFrameSizeChosen()
+{
+    Size ignored;
+    const char* setting = std::getenv("QZ_FRAME_SIZE");
+    return s_defaultFrameSizeSet || (setting && parseFrameSize(setting, &ignored));
+}
+
 void GLView::setDefaultFrameSize(const Size& size)
 {
     s_defaultFrameSize = size;

@@ -40,6 +40,8 @@ public:
     // DEFAULT_FRAME_SIZE, unless a command-line option set it.
     static Size getDefaultFrameSize();
     static void setDefaultFrameSize(const Size& size);
+    // True when the command line or a valid QZ_FRAME_SIZE chose the default frame size.
+    static bool isDefaultFrameSizeChosen();
     // "1334x750" -> 1334 x 750; false (and *size untouched) for anything else.
     static bool parseFrameSize(const std::string& text, Size* size);
 
@@ -89,7 +91,7 @@ public:
     // Fingers currently down.
     size_t getActiveTouchCount() const { return _touches.size(); }
 
-    // The window was minimised or lost the focus (true), or is back (false). The application
+    // The window was minimised or hidden (true), or is in sight again (false). The application
     // hears each change once: applicationDidEnterBackground, applicationWillEnterForeground.
     void setInBackground(bool background);
     bool isInBackground() const { return _inBackground; }

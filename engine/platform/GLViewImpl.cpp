@@ -27,7 +27,28 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& 
     return v;
 }
 
-bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, bool resizable)
+GLViewImpl* GLViewImpl::createAt(const std::string& viewName, const Rect& placed, bool resizable)
+{
+    auto* v = new GLViewImpl();
+    if (!v->initWithRect(viewName, placed, resizable, true)) {
+        delete v;
+        return nullptr;
+    }
+    v->autorelease();
+    return v;
+}
+
+bool GLViewImpl::usableDisplayBounds(Rect* bounds)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_Rect r;
+    const bool known = SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0;
+    if (known) *bounds = Rect(float(r.x), float(r.y), float(r.w), float(r.h));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return known;
+}
+
+bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, bool resizable, bool placed)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("window: no display (%s)", SDL_GetError());
@@ -35,7 +56,9 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, boo
     }
     int w = static_cast<int>(rect.size.width), h = static_cast<int>(rect.size.height);
     Uint32 flags = SDL_WINDOW_SHOWN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
-    _window = SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    const int x = placed ? static_cast<int>(rect.origin.x) : int(SDL_WINDOWPOS_CENTERED);
+    const int y = placed ? static_cast<int>(rect.origin.y) : int(SDL_WINDOWPOS_CENTERED);
+    _window = SDL_CreateWindow(viewName.c_str(), x, y, w, h, flags);
     if (!_window) {
         log("window: cannot open (%s)", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -52,7 +75,9 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, boo
     setFrameSize(static_cast<float>(w), static_cast<float>(h));
     applyViewPort();
     setMessageBoxesShown(true);
-    log("window: %dx%d, %s renderer", w, h, _renderer->isAccelerated() ? "accelerated" : "software");
+    int atX = 0, atY = 0;
+    SDL_GetWindowPosition(_window, &atX, &atY);
+    log("window: %dx%d at %d,%d, %s renderer", w, h, atX, atY, _renderer->isAccelerated() ? "accelerated" : "software");
     return true;
 }
 
@@ -97,6 +122,21 @@ void GLViewImpl::setIMEKeyboardState(bool open)
     }
 }
 
+void GLViewImpl::takeVisibility(uint8_t windowEvent)
+{
+    // The focus is left alone: another window taking it (a second game on the same desktop)
+    // leaves this one in plain sight, running.
+    switch (windowEvent) {
+    case SDL_WINDOWEVENT_MINIMIZED: _minimised = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: _minimised = false; break;
+    case SDL_WINDOWEVENT_HIDDEN: _hidden = true; break;
+    case SDL_WINDOWEVENT_SHOWN: _hidden = false; break;
+    default: return;
+    }
+    setInBackground(_minimised || _hidden);
+}
+
 void GLViewImpl::pollEvents()
 {
     SDL_Event e;
@@ -110,10 +150,8 @@ void GLViewImpl::pollEvents()
                 _renderer->updateOutputSize();
                 applyViewPort();
                 if (Application* app = Application::getInstance()) app->applicationScreenSizeChanged(w, h);
-            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                setInBackground(true);
-            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                setInBackground(false);
+            } else {
+                takeVisibility(e.window.event);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:

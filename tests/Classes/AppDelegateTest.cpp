@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -131,5 +133,85 @@ TEST_F(AppDelegateTest, BackgroundLeavesAnOnlineRoomOrBattle)
         EXPECT_EQ(audio->calls().back().what, "resumeMusic");
         HeadlessDirector::step(62);
         EXPECT_EQ(SceneRegistry::runningScreen(), c.leaves ? kScreenArenaRoomList : -1);
+    }
+}
+
+// On the desktop the window's events decide: a minimised (or hidden) window is in the
+// background, one that only lost the focus to another window is not, and keeps its seat.
+TEST_F(AppDelegateTest, OnTheDesktopMinimisingGoesToTheBackgroundAndLosingTheFocusDoesNot)
+{
+    constexpr Uint8 kMinimise = SDL_WINDOWEVENT_MINIMIZED, kRestore = SDL_WINDOWEVENT_RESTORED,
+                    kFocusLost = SDL_WINDOWEVENT_FOCUS_LOST, kFocusGained = SDL_WINDOWEVENT_FOCUS_GAINED;
+    struct Case {
+        const char* what;
+        int scene;
+        int gameType;
+        std::vector<Uint8> events;
+        bool paused;   // frames stopped and music paused at the end
+        bool leaves;   // the seat is given up and the arena room list follows
+    };
+    const Case cases[] = {
+        {"town, minimised", kScreenTown, kGameTypePveStage, {kFocusLost, kMinimise}, true, false},
+        {"town, minimised and restored", kScreenTown, kGameTypePveStage, {kFocusLost, kMinimise, kRestore, kFocusGained},
+         false, false},
+        {"town, focus lost", kScreenTown, kGameTypePveStage, {kFocusLost}, false, false},
+        {"room, focus lost and regained", kScreenPvpRoom, kGameTypePvpRoom, {kFocusLost, kFocusGained}, false, false},
+        {"room, minimised", kScreenPvpRoom, kGameTypePvpRoom, {kFocusLost, kMinimise}, true, true},
+        {"online battle, focus lost", kScreenBattle, kGameTypePvpRoom, {kFocusLost}, false, false},
+        {"online battle, minimised and restored", kScreenBattle, kGameTypePvpRoom,
+         {kFocusLost, kMinimise, kRestore, kFocusGained}, false, true},
+        {"offline battle, focus lost and regained", kScreenBattle, kGameTypePveStage, {kFocusLost, kFocusGained}, false,
+         false},
+        {"offline battle, minimised", kScreenBattle, kGameTypePveStage, {kFocusLost, kMinimise}, true, false},
+        {"offline battle, minimised and restored", kScreenBattle, kGameTypeTraining,
+         {kFocusLost, kMinimise, kRestore, kFocusGained}, false, false},
+    };
+    TransitionLoadingLayer::setRandomSource([] { return 0; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GLViewImpl* window = GLViewImpl::createWithRect("desktop", Rect(0, 0, 200, 100), 1.0f, true);
+        if (!window) GTEST_SKIP() << "no SDL window can be opened here";
+        window->retain();
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
+        HeadlessDirector::runScene(Scene::create());
+        battleRoomInfo.clear();
+        battleRoomInfo.setRoomId(77);
+        playerInfo.playerId = 9000000001LL;
+        battleRoomInfo.seats[2].playerId = playerInfo.playerId;
+        currentSceneId = c.scene;
+        GameType = c.gameType;
+        audio->clear();
+
+        for (Uint8 what : c.events) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = what;
+            e.window.windowID = SDL_GetWindowID(window->getWindow());
+            SDL_PushEvent(&e);
+        }
+        window->pollEvents();
+        EXPECT_EQ(Director::getInstance()->isAnimationStopped(), c.paused);
+        std::vector<std::string> music;
+        for (const auto& call : audio->calls())
+            if (call.what == "pauseMusic" || call.what == "resumeMusic") music.push_back(call.what);
+        // The music pauses on a minimise and resumes on a restore; the focus leaves it playing.
+        std::vector<std::string> heard;
+        for (Uint8 what : c.events) {
+            if (what == kMinimise) heard.push_back("pauseMusic");
+            if (what == kRestore) heard.push_back("resumeMusic");
+        }
+        EXPECT_EQ(music, heard);
+        std::vector<SentFrame> sent = takeSent();
+        ASSERT_EQ(sent.size(), c.leaves ? 1u : 0u);
+        if (c.leaves) {
+            EXPECT_EQ(dumpWireFields(sent[0].body), "1:2 2:77");
+        }
+
+        // Back in sight (if it was not), the frames run and the switch, if any, goes ahead.
+        app.applicationWillEnterForeground();
+        HeadlessDirector::step(62);
+        EXPECT_EQ(SceneRegistry::runningScreen(), c.leaves ? kScreenArenaRoomList : -1);
+        window->release();
     }
 }

@@ -132,15 +132,45 @@ public:
 };
 } // namespace
 
-TEST(WindowViewTest, MinimiseOrFocusLossSendsTheApplicationToTheBackgroundOnce)
+TEST(WindowViewTest, MinimisingOrHidingSendsTheApplicationToTheBackgroundAndTheFocusDoesNot)
 {
-    LifecycleApp app;
-    GLViewImpl* view = GLViewImpl::createWithRect("test", Rect(0, 0, 200, 100), 1.0f, true);
-    if (!view) GTEST_SKIP() << "no SDL window can be opened here";
-    view->retain();
-    Uint32 id = SDL_GetWindowID(view->getWindow());
-    auto send = [&](std::initializer_list<Uint8> events) {
-        for (Uint8 what : events) {
+    struct Case {
+        const char* what;
+        std::vector<Uint8> events;
+        std::vector<std::string> calls;
+        bool background; // at the end
+    };
+    const Case cases[] = {
+        // A desktop minimises by taking the focus and then minimising: one trip.
+        {"minimise and restore",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED},
+         {"background", "foreground"},
+         false},
+        {"minimise", {SDL_WINDOWEVENT_MINIMIZED}, {"background"}, true},
+        // Another window (the second player's) takes the focus and gives it back.
+        {"focus lost and regained", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, {}, false},
+        {"focus lost", {SDL_WINDOWEVENT_FOCUS_LOST}, {}, false},
+        // Unmapped (a desktop without a window manager), then mapped again.
+        {"hide and show", {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_SHOWN,
+                           SDL_WINDOWEVENT_RESTORED}, {"background", "foreground"}, false},
+        // Restored straight to its maximised size.
+        {"minimise, then maximise", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}, {"background", "foreground"},
+         false},
+        // Shown again while still minimised: not yet in sight.
+        {"hidden while minimised, then shown", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+         {"background"}, true},
+        {"restore without a minimise", {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LifecycleApp app;
+        GLViewImpl* view = GLViewImpl::createWithRect("test", Rect(0, 0, 200, 100), 1.0f, true);
+        if (!view) GTEST_SKIP() << "no SDL window can be opened here";
+        view->retain();
+        const Uint32 id = SDL_GetWindowID(view->getWindow());
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
+        for (Uint8 what : c.events) {
             SDL_Event e{};
             e.type = SDL_WINDOWEVENT;
             e.window.event = what;
@@ -148,17 +178,8 @@ TEST(WindowViewTest, MinimiseOrFocusLossSendsTheApplicationToTheBackgroundOnce)
             SDL_PushEvent(&e);
         }
         view->pollEvents();
-    };
-    SDL_PumpEvents();
-    SDL_FlushEvent(SDL_WINDOWEVENT);
-    // Minimising takes the focus and then minimises: one trip to the background.
-    send({SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED});
-    EXPECT_TRUE(view->isInBackground());
-    send({SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED});
-    // Another window taking the focus is a trip too.
-    send({SDL_WINDOWEVENT_FOCUS_LOST});
-    send({SDL_WINDOWEVENT_FOCUS_GAINED});
-    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground", "background", "foreground"}));
-    EXPECT_FALSE(view->isInBackground());
-    view->release();
+        EXPECT_EQ(app.calls, c.calls);
+        EXPECT_EQ(view->isInBackground(), c.background);
+        view->release();
+    }
 }

@@ -1,8 +1,10 @@
 // One player of the soak, as a process of its own (the client's state is one per process): it
 // registers a new role by touch, goes to the arena, creates the room (the first player) or finds
-// it by the number the soak gives it, gets ready, and in the battle plays rounds of seeded moves
-// and shots by touch on the joystick and the fire button. Between rounds it reports what it sees
-// of every seat, so the soak can compare the eight pictures.
+// it by the number the soak gives it, gets ready, and in the battle plays rounds by touch on the
+// joystick and the buttons: each round a seeded number of frames of a scripted player who lines
+// up with the nearest hero of the other side and shoots it, then the stick let go. Between
+// rounds it reports what it sees of every seat, so the soak can compare the eight pictures; at
+// the battle's end what the result screen shows, and once it is back in the room with its seat.
 //
 // Settings come from the environment (QZ_SOAK_*); the soak talks to it by lines, in on standard
 // input and out on descriptor 3:
@@ -11,8 +13,20 @@
 //        "snap K"   settle, then report             "stopped K"    its round K is over (stick let go)
 //        "quit"                                     "snap K ..."   what it sees (see snapshotLine)
 //                                                   "ended B"      battle B has ended here
+//                                                   "result B S L" its seat S and, per seat, the
+//                                                                  result screen's lost mark (8 digits)
+//                                                   "back B S"     back in the room after battle B,
+//                                                                  in seat S
+//        "focus"    take the input focus            "focus F B"    whether its window has the focus,
+//        "focus?"   say whether it still has it                    and whether the game ever went to
+//                                                                  the background (1 or 0)
+// With QZ_SOAK_WINDOW set it plays in a window of its own on the display DISPLAY names (nothing
+// is drawn in it: it is there for its focus), with the game's application object, so the
+// window's events reach the game as on a player's desktop.
 // QZ_SOAK_TRACE prints every event the client applies (seat, number, kind, place) to its log.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,13 +36,16 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
+#include "AppDelegate.h"
 #include "BattleRoadKit.h"
+#include "ScriptedPlayer.h"
 #include "ServerRoadTestKit.h"
 #include "TownTestKit.h"
 #include "battle/BattleScenes.h"
@@ -62,6 +79,8 @@ int envInt(const char* name, int fallback)
 constexpr int kOut = 3;
 // Frames of battle time an idle client waits with an empty event list before it reports.
 constexpr int kSettleFrames = 45;
+// A round plays this many frames and up to as many again (the seed says how many).
+constexpr int kRoundFrames = 150;
 
 class SoakClient : public ServerRoadTest {
 protected:
@@ -78,7 +97,36 @@ protected:
         useServerForStartup();
         ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
         lastFrame = std::chrono::steady_clock::now();
+        // Its waits for the servers count frames; on a machine shared with seven other clients
+        // each frame leaves the servers a moment.
+        framePause = std::chrono::microseconds(1000);
         GamePalyLayer::setReplayWatcher([this](const _Event_Data_Info& r) { onReplay(r); });
+        if (std::getenv("QZ_SOAK_WINDOW")) openWindow();
+    }
+    // The director's view becomes a real window (its renderer stays the headless one: only the
+    // window's events matter), and the game's application object hears them.
+    void openWindow()
+    {
+        const Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();
+        window = GLViewImpl::createWithRect("Soak " + std::to_string(index), Rect(Vec2::ZERO, frame), 1.0f, false);
+        ASSERT_TRUE(window) << "no window on " << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "no display");
+        window->retain();
+        Director::getInstance()->setOpenGLView(window);
+        app = std::make_unique<AppDelegate>();
+    }
+    // Takes the input focus from whichever window has it, as a player clicking there does.
+    void takeFocus()
+    {
+        if (!window) return;
+        SDL_RaiseWindow(window->getWindow());
+        SDL_SetWindowInputFocus(window->getWindow());
+        framesUntil([&] { return hasFocus(); }, 120);
+        reportFocus();
+    }
+    bool hasFocus() const { return window && (SDL_GetWindowFlags(window->getWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+    void reportFocus()
+    {
+        say(std::string("focus ") + (hasFocus() ? "1" : "0") + (everInBackground ? " 1" : " 0"));
     }
     void TearDown() override
     {
@@ -88,6 +136,8 @@ protected:
         putBackBattleSources();
         stopServer();
         ServerRoadTest::TearDown();
+        app.reset();
+        if (window) window->release();
     }
     int servicePort(ServiceKind kind) const override
     {
@@ -124,6 +174,10 @@ protected:
         battleClockMicros() += 1000000 / 60;
         appliedNow = false;
         ++frameCount;
+        if (window) {
+            window->pollEvents();
+            everInBackground = everInBackground || window->isInBackground();
+        }
         step();
         GamePalyLayer* layer = GamePalyLayer::running();
         if (appliedNow) quietFrames = 0;
@@ -208,45 +262,28 @@ protected:
         tapAt(centreOf(r->getButton(CreateRoomLayer::kStart)));
     }
 
-    // The seeded round: a direction held for a number of frames with the fire button pressed
-    // now and then, then the stick let go (the stop event).
+    // The seeded round: the scripted player fights the other side for a number of frames, then
+    // lets the stick go (the stop event).
     void playRound(int k)
     {
         std::mt19937 random(uint32_t(seed * 1000003 + k));
-        const int frames = 20 + int(random() % 70);
-        const int direction = int(random() % 4);
-        const int fireEvery = random() % 3 == 0 ? 0 : 20 + int(random() % 40);
+        const int frames = kRoundFrames + int(random() % kRoundFrames);
         InputLayer* hud = screenByTag<InputLayer>(kTagBattleInput);
         GamePalyLayer* layer = GamePalyLayer::running();
         TankSprite* own = layer ? layer->findPlayerTankBySeat(ownSeat()) : nullptr;
-        if (!hud || !hud->getJoystick() || !own || own->getHp() <= 0) {
+        if (!hud || !hud->getJoystick() || !own || own->getHp() <= 0 || !player) {
             say("stopped " + std::to_string(k));
             return;
         }
-        const Size size = hud->getJoystick()->getContentSize();
-        const Vec2 stick = hud->getJoystick()->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-        const float reach = hud->getJoystick()->getBoundingBox().size.width * 0.35f;
-        const Vec2 towards[4] = {{reach, 0}, {-reach, 0}, {0, reach}, {0, -reach}};
-        auto finger = [](void (*what)(intptr_t, float, float), intptr_t id, const Vec2& scenePoint) {
-            const Vec2 p = Director::getInstance()->convertToUI(scenePoint);
-            what(id, p.x, p.y);
-        };
-        constexpr intptr_t kStickFinger = 7, kFireFinger = 8;
-        finger(HeadlessDirector::touchBegan, kStickFinger, stick);
-        finger(HeadlessDirector::touchMoved, kStickFinger, stick + towards[direction]);
         for (int f = 0; f < frames && !runningBattleResult(); ++f) {
-            if (fireEvery && f % fireEvery == fireEvery / 2 && hud->getAttackButton()) {
-                const Vec2 at = centreOf(hud->getAttackButton());
-                finger(HeadlessDirector::touchBegan, kFireFinger, at);
-                finger(HeadlessDirector::touchEnded, kFireFinger, at);
-            }
+            player->act();
             frame();
         }
-        if (screenByTag<InputLayer>(kTagBattleInput) == hud)
-            finger(HeadlessDirector::touchEnded, kStickFinger, stick + towards[direction]);
+        player->letGo();
         if (trace)
             std::printf("round %d let go at %.1f,%.1f (frame %d, next seq %d)\n", k, own->getPositionX() / uiScale,
                         own->getPositionY() / uiScale, frameCount, ctrlEventSeq);
+        std::printf("round %d: %s\n", k, player->describe().c_str());
         frame();
         say("stopped " + std::to_string(k));
     }
@@ -280,12 +317,18 @@ protected:
         say(line);
     }
 
+    // This battle's player at the controls, knowing its seat.
+    std::unique_ptr<ScriptedPlayer> player;
+    GLViewImpl* window = nullptr;
+    std::unique_ptr<AppDelegate> app;
+    bool everInBackground = false;
     int index = 0, clients = 8;
     int64_t seed = 1;
     std::string input;
     std::chrono::steady_clock::time_point lastFrame;
     int roomFrames = 0, lastRoomTap = -1000;
     int battleNumber = 0;
+    bool resultSaid = false, backSaid = false;
     int applied = 0, duplicates = 0, quietFrames = 0;
     bool appliedNow = false;
     bool trace = std::getenv("QZ_SOAK_TRACE") != nullptr;
@@ -340,9 +383,20 @@ TEST_F(SoakClient, PlaysRoundsInTheRoomUntilTheSoakIsOver)
 
     int resultFrames = 0;
     bool running = false;
+    resultSaid = backSaid = false;
     for (;;) {
         const std::string line = nextLine();
         if (line == "quit") break;
+        if (line == "focus") {
+            takeFocus();
+            continue;
+        }
+        if (line == "focus?") {
+            // The other window's focus reaches this one's events in a frame or two.
+            framesUntil([&] { return !hasFocus(); }, 120);
+            reportFocus();
+            continue;
+        }
         GamePalyLayer* layer = GamePalyLayer::running();
         const bool inBattle = layer && layer->isMatchRunning() && !runningBattleResult() &&
             screenByTag<InputLayer>(kTagBattleInput) && screenByTag<InputLayer>(kTagBattleInput)->getAttackButton();
@@ -350,7 +404,13 @@ TEST_F(SoakClient, PlaysRoundsInTheRoomUntilTheSoakIsOver)
             running = true;
             ++battleNumber;
             for (StopWord& w : lastStop) w = StopWord();
-            for (int s = 0; s < 8; ++s) wasAlive[s] = layer->findPlayerTankBySeat(s) != nullptr;
+            for (int s = 0; s < 8; ++s) {
+                wasAlive[s] = layer->findPlayerTankBySeat(s) != nullptr;
+                deaths[s] = 0;
+            }
+            player = std::make_unique<ScriptedPlayer>(uint32_t(seed * 31 + battleNumber));
+            player->setOwnSeat(ownSeat());
+            resultSaid = backSaid = false;
             say("battle " + std::to_string(battleNumber));
         }
         if (line.rfind("go ", 0) == 0) {
@@ -366,8 +426,16 @@ TEST_F(SoakClient, PlaysRoundsInTheRoomUntilTheSoakIsOver)
         if (runningBattleResult()) {
             if (running) {
                 running = false;
+                player.reset();
                 say("ended " + std::to_string(battleNumber));
                 resultFrames = 0;
+            }
+            if (!resultSaid) {
+                // What the result screen shows: each seat's row on the winners' or the losers' side.
+                std::string marks;
+                for (const auto& seat : battleRoomInfo.seats) marks += seat.lostFlag != 0 ? '1' : '0';
+                say("result " + std::to_string(battleNumber) + " " + std::to_string(ownSeat()) + " " + marks);
+                resultSaid = true;
             }
             // A moment on the result screen, then back to the room.
             BattleResultLayer* result = runningBattleResult();
@@ -375,6 +443,11 @@ TEST_F(SoakClient, PlaysRoundsInTheRoomUntilTheSoakIsOver)
             if (resultFrames > 600) resultFrames = 0;
         } else if (SceneRegistry::runningScreen() == kScreenPvpRoom) {
             running = false;
+            player.reset();
+            if (battleNumber > 0 && !backSaid && room() && ownSeat() >= 0) {
+                say("back " + std::to_string(battleNumber) + " " + std::to_string(ownSeat()));
+                backSaid = true;
+            }
             actInRoom();
         }
         frame();

@@ -83,7 +83,7 @@ protected:
     {
         return waitUntil(condition, std::chrono::seconds(30), [&] {
             if (maxFrames-- > 0) step();
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            std::this_thread::sleep_for(framePause);
         });
     }
     // Through the loading transition to the screen's scene.
@@ -187,6 +187,9 @@ protected:
     }
 
     FrameClock frames{kStartMicros};
+    // The pause after each frame of stepUntil. A client that shares a busy machine with others
+    // (the soak's) makes it longer, so its frame-counted waits for the servers leave them time.
+    std::chrono::microseconds framePause{50};
     int keptAccountPort = 0;
     int keptUdpPort = 0;
     std::unique_ptr<SocketPair> gamePairFresh;

@@ -30,6 +30,15 @@ constexpr float kStuckTravel = 2.0f;
 constexpr int kNudgeFrames = 2;
 // Items are kept for trouble: the hero's HP bar under this.
 constexpr float kItemHp = 70.0f;
+// How near a room battle's player lets the hero it fights come, in cells, and how far its
+// shots carry (the weapon's reach, as the player learns it).
+constexpr float kStandOffCells = 2.0f;
+constexpr float kReachCells = 5.5f;
+constexpr float kCloseShotCells = 3.0f;
+// Frames a room battle's player keeps off a line its shots did not get through, and keeps the
+// stick as it is before changing it.
+constexpr int kOffLineFrames = 150;
+constexpr int kSteadyFrames = 10;
 
 // Where a node is drawn on the screen (scene points).
 Vec2 onScreen(const Node* node)
@@ -125,25 +134,40 @@ void ScriptedPlayer::look()
         }
 
     // The ring under each tank shows its side; the camera keeps the player's own hero nearest
-    // the screen's middle.
+    // the screen's middle, unless the player knows it by its seat.
     const Size win = Director::getInstance()->getWinSize();
     const Vec2 middle(win.width / 2, win.height / 2);
     float heroDistance = std::numeric_limits<float>::max();
+    const TankSprite* hero = nullptr;
+    std::vector<const TankSprite*> tanks;
     for (Node* child : field->getChildren()) {
         auto* tank = dynamic_cast<TankSprite*>(child);
-        if (!tank || !drawn(tank)) continue;
+        if (!tank) continue;
+        // A hero in a hiding block is not drawn; its own player still knows where it went in.
+        const bool seen = drawn(tank);
+        if (seen) tanks.push_back(tank);
+        if (tank->getTeam() == TankSprite::kTeamMonsters) continue;
+        const float distance = onScreen(tank).distance(middle);
+        const bool mine = _ownSeat >= 0 ? tank->getSeatIndex() == _ownSeat && !hero
+                                        : seen && distance < heroDistance;
+        if (!mine) continue;
+        hero = tank;
+        heroDistance = distance;
+    }
+    _heroTeam = hero ? hero->getTeam() : -1;
+    if (hero) {
+        _view.hero = onScreen(hero);
+        _view.heroSeen = true;
+        _view.heroHp = hero->getHpBar() ? hero->getHpBar()->getPercentage() : -1;
+        if (cell == std::numeric_limits<float>::max()) cell = hero->getBoundingBox().size.width;
+    }
+    for (const TankSprite* tank : tanks) {
+        if (!isFoe(tank)) continue;
         const Vec2 at = onScreen(tank);
-        if (tank->getTeam() == TankSprite::kTeamMonsters) {
-            // Only what the screen shows.
-            if (at.x < 0 || at.y < 0 || at.x > win.width || at.y > win.height) continue;
-            _view.monsters.push_back(at);
-        } else if (at.distance(middle) < heroDistance) {
-            heroDistance = at.distance(middle);
-            _view.hero = at;
-            _view.heroSeen = true;
-            _view.heroHp = tank->getHpBar() ? tank->getHpBar()->getPercentage() : -1;
-            if (cell == std::numeric_limits<float>::max()) cell = tank->getBoundingBox().size.width;
-        }
+        // Only what the screen shows.
+        if (at.x < 0 || at.y < 0 || at.x > win.width || at.y > win.height) continue;
+        _view.monsters.push_back(at);
+        _view.monsterHp.push_back(tank->getHpBar() ? tank->getHpBar()->getPercentage() : -1);
     }
     _view.cell = cell == std::numeric_limits<float>::max() ? 76.0f : cell;
     _mapOrigin = field->convertToWorldSpace(Vec2::ZERO);
@@ -158,10 +182,15 @@ float ScriptedPlayer::monsterHpSeen() const
     float sum = 0;
     for (Node* child : field->getChildren()) {
         auto* tank = dynamic_cast<TankSprite*>(child);
-        if (tank && drawn(tank) && tank->getTeam() == TankSprite::kTeamMonsters && tank->getHpBar())
-            sum += tank->getHpBar()->getPercentage();
+        if (tank && drawn(tank) && isFoe(tank) && tank->getHpBar()) sum += tank->getHpBar()->getPercentage();
     }
     return sum;
+}
+
+bool ScriptedPlayer::isFoe(const TankSprite* tank) const
+{
+    if (tank->getTeam() == TankSprite::kTeamMonsters) return true;
+    return _ownSeat >= 0 && _heroTeam >= 0 && tank->getTeam() != _heroTeam;
 }
 
 Vec2 ScriptedPlayer::nearestMonster() const
@@ -175,6 +204,7 @@ Vec2 ScriptedPlayer::nearestMonster() const
 void ScriptedPlayer::act()
 {
     ++_frames;
+    ++_steadyFrames;
     look();
     if (!_view.hud || !_view.heroSeen || _view.resultShown) {
         letGo();
@@ -196,11 +226,27 @@ void ScriptedPlayer::act()
             steer(_fieldMiddle, false);
         return;
     }
-    const Vec2 target = nearestMonster();
+    const Vec2 target = _ownSeat >= 0 ? roomTarget() : nearestMonster();
     if (_style == Style::Careless)
         approach(target);
+    else if (_ownSeat >= 0)
+        fightInRoom(target);
     else
         fight(target);
+}
+
+Vec2 ScriptedPlayer::roomTarget() const
+{
+    // The weakest foe already in line within the weapon's reach, so shots start at once.
+    const float line = _view.cell * 0.3f;
+    int best = -1;
+    for (size_t i = 0; i < _view.monsters.size(); ++i) {
+        const Vec2 d = _view.monsters[i] - _view.hero;
+        const bool inLine = std::fabs(d.x) < line || std::fabs(d.y) < line;
+        if (!inLine || d.length() > _view.cell * kReachCells) continue;
+        if (best < 0 || _view.monsterHp[i] < _view.monsterHp[size_t(best)]) best = int(i);
+    }
+    return best >= 0 ? _view.monsters[size_t(best)] : nearestMonster();
 }
 
 void ScriptedPlayer::approach(const Vec2& target)
@@ -269,6 +315,73 @@ void ScriptedPlayer::fight(const Vec2& target)
     _cooldown = kPressGap;
 }
 
+void ScriptedPlayer::fightInRoom(const Vec2& target)
+{
+    const Vec2 d = target - _view.hero;
+    const float line = _view.cell * 0.3f;
+    // Heroes standing on each other do not hit each other (a shot leaves past the muzzle).
+    if (d.length() < _view.cell * kStandOffCells) {
+        _presses = 0;
+        steer(_view.hero - d, false);
+        return;
+    }
+    if (_offLineFrames > 0) --_offLineFrames;
+    const bool rowBlocked = _offLineFrames > 0 && !_blockedAlongColumn;
+    const bool columnBlocked = _offLineFrames > 0 && _blockedAlongColumn;
+    Dir aim = kNone;
+    if (std::fabs(d.y) < line && !rowBlocked) aim = d.x < 0 ? kLeft : kRight;
+    else if (std::fabs(d.x) < line && !columnBlocked) aim = d.y < 0 ? kDown : kUp;
+    if (aim == kNone) {
+        _presses = 0;
+        // Around what stopped the shots: into the foe's other line (its row when the column was
+        // blocked), walking the long way with side steps around what is in the way.
+        if (columnBlocked) steer(Vec2(_view.hero.x, target.y), false);
+        else if (rowBlocked) steer(Vec2(target.x, _view.hero.y), false);
+        else steer(target, true);
+        return;
+    }
+    if (_facing != aim || _nudgeFrames > 0) {
+        if (_facing != aim) _nudgeFrames = kNudgeFrames;
+        push(aim);
+        if (--_nudgeFrames <= 0) release();
+        return;
+    }
+    // Along the line it walks in to a close shot, shooting once in reach: the nearer, the less
+    // time the foe has to step out of the line.
+    if (d.length() > _view.cell * kCloseShotCells) push(aim);
+    else release();
+    if (_cooldown > 0 || d.length() > _view.cell * kReachCells) return;
+    const float hp = monsterHpSeen();
+    if (_targetHp >= 0 && hp < _targetHp) _presses = 0;
+    _targetHp = hp;
+    if (_presses >= kUselessPresses) {
+        // Something between takes the shots: this line is given up for a while.
+        _presses = 0;
+        _offLineFrames = kOffLineFrames;
+        _blockedAlongColumn = aim == kUp || aim == kDown;
+        return;
+    }
+    shootInRoom();
+}
+
+void ScriptedPlayer::shootInRoom()
+{
+    // A button's dark cover turns as it charges; full, it is ready.
+    auto charged = [](ProgressTimer* cover) { return !cover || cover->getPercentage() >= 100.0f; };
+    PlayButtonSprite* skill = _hud->getSkillButton();
+    if (skill && drawn(skill) && skill->getIcon() && drawn(skill->getIcon()) && charged(_hud->getSkillMask())) {
+        press(skill);
+        ++_skillPresses;
+    } else if (charged(_hud->getAttackMask())) {
+        press(_hud->getAttackButton());
+        ++_firePresses;
+    } else {
+        return;
+    }
+    ++_presses;
+    _cooldown = kPressGap;
+}
+
 void ScriptedPlayer::pressUsableItem()
 {
     // An item button is worth a tap when its count shows one left.
@@ -326,35 +439,48 @@ bool ScriptedPlayer::stuck() const
 void ScriptedPlayer::push(Dir d)
 {
     if (!_hud || d == kNone) return;
+    // A room battle's player holds the stick steady a moment at least: each change is a control
+    // event every client gets, and a thumb flicking every frame floods them.
+    if (_ownSeat >= 0 && d != _held && _steadyFrames < kSteadyFrames) return;
     JoyStickCtrl* stick = _hud->getJoystick();
     const Vec2 centre = centreOnScreen(stick);
     // The stick's rim on the screen: its drawn size, less a little.
     const float reach = stick->getBoundingBox().size.width * 0.35f;
-    if (_held != kNone && centre.distance(_stickCentre) > 0.5f) release();
+    if (_held != kNone && centre.distance(_stickCentre) > 0.5f) releaseNow();
     if (_held == kNone || !stick->isActive()) {
-        if (_held != kNone) release();
+        if (_held != kNone) releaseNow();
         _stickCentre = centre;
         _stickReach = reach;
         touch(HeadlessDirector::touchBegan, kStickFinger, centre);
         ++_stickGestures;
         _travel.clear();
     }
-    if (_held != d) touch(HeadlessDirector::touchMoved, kStickFinger, _stickCentre + unit(d) * _stickReach);
+    if (_held != d) {
+        touch(HeadlessDirector::touchMoved, kStickFinger, _stickCentre + unit(d) * _stickReach);
+        _steadyFrames = 0;
+    }
     _held = d;
     _facing = d;
 }
 
 void ScriptedPlayer::release()
 {
+    if (_ownSeat >= 0 && _steadyFrames < kSteadyFrames) return;
+    releaseNow();
+}
+
+void ScriptedPlayer::releaseNow()
+{
     if (_held == kNone) return;
     touch(HeadlessDirector::touchEnded, kStickFinger, _stickCentre + unit(_held) * _stickReach);
     _held = kNone;
+    _steadyFrames = 0;
 }
 
 void ScriptedPlayer::letGo()
 {
     if (_held == kNone) return;
-    if (Director::getInstance()->getRunningScene()) release();
+    if (Director::getInstance()->getRunningScene()) releaseNow();
     _held = kNone;
 }
 

@@ -30,11 +30,21 @@ public:
         bool resultShown = false;  // the result screen covers the battle
         cocos2d::Vec2 hero;        // on the screen (scene points, origin bottom-left)
         float heroHp = -1;         // its HP bar, percent; -1 without a bar
-        std::vector<cocos2d::Vec2> monsters;
+        std::vector<cocos2d::Vec2> monsters; // its foes: the monsters, and in a room battle the other side
+        std::vector<float> monsterHp;        // their HP bars, percent; -1 without a bar
         float cell = 0;            // one map cell on the screen
     };
 
     explicit ScriptedPlayer(uint32_t seed, Style style = Style::Fight);
+    // A room battle, fought to its end: the player knows its hero by the seat it took in the
+    // room (the camera need not keep it in the middle), and its foes are the heroes of the other
+    // side (the ring under each tank shows it) as well as any monster. It shoots the weakest foe
+    // already in its line and reach, else lines up with the nearest; it keeps a few steps from
+    // it, walks round what takes its shots, presses a button when its charge shows full (the
+    // skill first) and keeps its items.
+    // Without a seat (-1, the start) its hero is the tank nearest the screen's middle and its
+    // foes the monsters.
+    void setOwnSeat(int seat) { _ownSeat = seat; }
     ~ScriptedPlayer();
     ScriptedPlayer(const ScriptedPlayer&) = delete;
     ScriptedPlayer& operator=(const ScriptedPlayer&) = delete;
@@ -61,10 +71,17 @@ private:
 
     void look();
     void fight(const cocos2d::Vec2& target);
+    // A room battle's fight: as fight, a few steps off the foe, and around what takes the shots.
+    void fightInRoom(const cocos2d::Vec2& target);
+    // Its buttons, once the hero stands in line facing the target.
+    void shootInRoom();
+    cocos2d::Vec2 roomTarget() const;
     void approach(const cocos2d::Vec2& target);
     // Holds the stick toward d (a new gesture when the finger is off it or pushes elsewhere).
     void push(Dir d);
     void release();
+    // Lifts the finger at once (release may wait for the stick to have been steady a moment).
+    void releaseNow();
     void press(cocos2d::Node* button);
     void pressUsableItem();
     // Moves toward target along the axis that lines the hero up with it, with a side step
@@ -75,11 +92,17 @@ private:
     static cocos2d::Vec2 unit(Dir d);
     static Dir towards(float dx, float dy);
     static Dir sideOf(Dir d, bool first);
+    bool isFoe(const TankSprite* tank) const;
     cocos2d::Vec2 nearestMonster() const;
     float monsterHpSeen() const;
 
     std::mt19937 _random;
     Style _style;
+    int _ownSeat = -1;
+    int _heroTeam = -1;
+    int _offLineFrames = 0;           // frames the line below stays given up
+    int _steadyFrames = 0;            // frames since the stick last changed
+    bool _blockedAlongColumn = false; // the shots up or down did not get through (else left or right)
     View _view;
     InputLayer* _hud = nullptr;      // looked up each frame; never kept across frames
     cocos2d::Vec2 _mapOrigin;        // the map's corner on the screen: the hero's travel reads from it

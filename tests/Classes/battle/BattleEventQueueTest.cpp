@@ -82,6 +82,38 @@ TEST(BattleEventQueue, RefusesAMoveOlderThanTheSeatsNewestMoveOrStop)
     EXPECT_FALSE(wrapping.push(event(2, 0, 64999))) << "the move before the wrap, late";
 }
 
+TEST(BattleEventQueue, RefusesAHitPointReportOlderThanTheNewestOnTheSameTarget)
+{
+    // The room owner's client reports a tank's whole hit points after each hit; the report of
+    // the first hit, late by TCP behind the datagram of the second, would put the lost points back.
+    struct Step {
+        int sub, target, seq;
+        bool taken;
+        const char* what;
+    };
+    const Step steps[] = {
+        {0, 5, 120, true, "seat 5's hit points after the second hit (its datagram came first)"},
+        {0, 5, 118, false, "after the first hit, late"},
+        {0, 6, 119, true, "another seat's report of an older number"},
+        {1, 5, 117, true, "monster 5's report: another target"},
+        {1, 5, 116, false, "monster 5's older report, late"},
+        {2, 5, 115, true, "another sub-kind is an event, not a whole value"},
+        {0, 5, 121, true, "the next report"},
+        {0, 5, 121 - BattleEventQueue::kLateReportWindow - 1, true, "a number farther behind is a new report"},
+    };
+    BattleEventQueue queue;
+    for (const Step& s : steps) {
+        _Event_Data_Info e = event(15, 0, s.seq);
+        e.lowByte = s.sub;
+        e.code = s.target;
+        EXPECT_EQ(queue.push(e), s.taken) << s.what;
+    }
+    // A report's number behind another seat's newest report on the target is no older.
+    _Event_Data_Info fromSeat3 = event(15, 3, 1);
+    fromSeat3.code = 5;
+    EXPECT_TRUE(queue.push(fromSeat3));
+}
+
 TEST(BattleEventQueue, AppliesInArrivalOrder)
 {
     BattleEventQueue queue;

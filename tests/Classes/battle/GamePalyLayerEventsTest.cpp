@@ -118,34 +118,51 @@ TEST_F(BattleTest, AnEventTakenByUdpIsNotAppliedAgainWhenItsTcpCopyComes)
 
 TEST_F(BattleTest, StateSyncsSetHitPointsAndArmourAndAZeroEndsTheTank)
 {
-    startRoom(kGameTypePvpRoom, 1, {{0, kOwnId}, {4, 6004, 2, 4, 8}, {5, 6005, 3, 6, 8}}, 0, 0);
+    // The room owner sits in seat 5 and reports.
+    startRoom(kGameTypePvpRoom, 1, {{0, kOwnId}, {4, 6004, 2, 4, 8}, {5, 6005, 3, 6, 8}}, 0, 5);
     TankSprite* other = layer()->findPlayerTankBySeat(4);
     other->retain(); // looked at after the battle let it go
-    relay(kBattleEventStateSync, 0, 0, 0, 4, nextSeq++, 0, {int32_t((7u << 16) | 250u)});
+    relay(kBattleEventStateSync, 5, 0, 0, 4, nextSeq++, 0, {int32_t((7u << 16) | 250u)});
     replayAll();
     EXPECT_EQ(other->getHp(), 250);
     EXPECT_EQ(other->getArmour(), std::min(7, other->_maxArmour));
-    relay(kBattleEventStateSync, 0, 0, 0, 4, nextSeq++, 0, {0});
+    relay(kBattleEventStateSync, 5, 0, 0, 4, nextSeq++, 0, {0});
     replayAll();
     EXPECT_TRUE(other->_removed);
     other->release();
     EXPECT_EQ(layer()->findPlayerTankBySeat(4), nullptr);
     EXPECT_EQ(battleRoomInfo.team0Dead, 1);
-    relay(kBattleEventStateSync, 0, 0, 0, 9, nextSeq++, 0, {0});
+    relay(kBattleEventStateSync, 5, 0, 0, 9, nextSeq++, 0, {0});
     replayAll();
     EXPECT_EQ(battleRoomInfo.team0Dead, 1) << "a target seat above 7 changes nothing";
 }
 
+TEST_F(BattleTest, TheOwnersOwnReportsComingBackPutNoHitPointsBack)
+{
+    // The owner's client set the hit points as it reported them; the report of an earlier hit
+    // coming back after the last one must not refill the bar of a hero it has just brought to 0.
+    startDuel(kGameTypeCoopPve);
+    TankSprite* other = layer()->findPlayerTankBySeat(4);
+    TankSprite* monster = BattleHarness::placeMonster(layer(), 0, 3, 3);
+    other->setHp(0);
+    monster->setHp(0);
+    relay(kBattleEventStateSync, 0, 0, 0, 4, nextSeq++, 0, {60});
+    relay(kBattleEventStateSync, 0, 0, 0, 0, nextSeq++, 1, {40});
+    replayAll();
+    EXPECT_EQ(other->getHp(), 0);
+    EXPECT_EQ(monster->getHp(), 0);
+}
+
 TEST_F(BattleTest, AMonsterStateSyncAndAMonsterDeath)
 {
-    startDuel(kGameTypeCoopPve);
+    startDuel(kGameTypeCoopPve, 1, false); // the owner sits in seat 4 and reports
     BattleHarness::setLevelMonsterCount(layer(), 3);
     TankSprite* first = BattleHarness::placeMonster(layer(), 0, 3, 3);
     BattleHarness::placeMonster(layer(), 2, 5, 5);
-    relay(kBattleEventStateSync, 0, 0, 0, 0, nextSeq++, 1, {40});
+    relay(kBattleEventStateSync, 4, 0, 0, 0, nextSeq++, 1, {40});
     replayAll();
     EXPECT_EQ(first->getHp(), 40);
-    relay(kBattleEventDestroyed, 0, 0, 0, 1, nextSeq++, 0, {2});
+    relay(kBattleEventDestroyed, 4, 0, 0, 1, nextSeq++, 0, {2});
     replayAll();
     ASSERT_EQ(layer()->getComputerTanks().size(), 1u);
     EXPECT_EQ(layer()->getComputerTanks().front(), first);
