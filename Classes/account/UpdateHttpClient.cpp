@@ -167,7 +167,7 @@ int UpdateHttpClient::CreateSocket(const char* host, int port)
             char text[INET_ADDRSTRLEN] = {0};
             const auto* in = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
             inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
-            cocos2d::log("StratGameLayer::CreateSocket...........:%s", host);
+            cocos2d::logDebug("StratGameLayer::CreateSocket...........:%s", host);
             m_serverIp = text;
         } else {
             m_serverIp = host;

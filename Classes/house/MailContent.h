@@ -24,6 +24,8 @@ public:
     static std::vector<Icon> giftIcons(const _PlayerMailInfo& mail);
     // Listed: any positive state.
     static bool isShown(const _PlayerMailInfo& mail) { return mail.state > kEmpty; }
+    // A listed mail whose gift was taken (kept by the server after its receive).
+    static bool isTaken(const _PlayerMailInfo& mail) { return mail.state > kNotReceived; }
     // Only a mail not yet received, of a known kind, can be received.
     static bool canReceive(const _PlayerMailInfo& mail);
 };

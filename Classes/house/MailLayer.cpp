@@ -15,6 +15,7 @@ USING_NS_CC;
 namespace {
 const Color4B kMailTextColour(142, 73, 53, 255);
 const char* const kCellImage = "comm/helper/helper_box1.png";
+const Color3B kTakenTint(222, 222, 222);
 
 Label* mailLabel(const std::string& text, float size, const Size& box = Size::ZERO)
 {
@@ -95,6 +96,12 @@ void MailLayer::refreshMailList()
         kind->setAnchorPoint(Vec2(0, 0.5f));
         kind->setPosition(Vec2(70, size.height / 2));
         cell->addChild(kind, 5);
+        // A received mail stays listed; its box and frame drawn greyed (its word keeps its
+        // colour, so it stays readable), so its receive shows in the list.
+        if (MailContent::isTaken(mail)) {
+            cell->setColor(kTakenTint);
+            if (Node* frame = cell->getChildByTag(CellListCtronller::kSelectionButtonTag)) frame->setColor(kTakenTint);
+        }
         auto* item = new _CellInfo();
         item->itemId = slot;
         cell->retain();

@@ -68,9 +68,11 @@ void NetowrkSelectLayer::buildServerList()
         rowTemplate->setPosition(Vec2(-2048, -2048));
         addChild(rowTemplate, 0);
     }
-    m_rowList = CellListCtronller::create(Size(600 * uiScale, 300 * uiScale));
+    // The list is scaled by uiScale as a whole: its view, cells and rows are in design units,
+    // or a window of another height would scale them twice and lay the rows over each other.
+    m_rowList = CellListCtronller::create(Size(600, 300));
     if (!m_rowList) return;
-    m_rowList->setupTable(kListCountHint, CellListCtronller::kDirectionVertical, 600 * uiScale, 300 * uiScale, 1);
+    m_rowList->setupTable(kListCountHint, CellListCtronller::kDirectionVertical, 600, 300, 1);
     if (rowTemplate) m_rowList->setCellHeight(rowTemplate->getContentSize().height);
     m_rowList->owner = this;
     m_rowList->setAnchorPoint(Vec2::ZERO);
@@ -104,7 +106,6 @@ void NetowrkSelectLayer::buildServerList()
         number->setColor(kNumberColour);
         cell->addChild(number, kCellZ);
         cell->addChild(rowLabel(row->serverName, 25, Size(442, 130), Vec2(0, 1), Vec2(170, size.height / 2)), kCellZ);
-        cell->setScale(uiScale);
 
         auto* item = new _CellInfo();
         item->node = cell;

@@ -401,7 +401,7 @@ void SocketManager::writePending(int index)
         unwatch(slot.socket, _writeSet);
     } else if (w < 0) {
         netRunning.store(0);
-        cocos2d::log("关闭socket,  netWrite 处理");
+        cocos2d::logDebug("关闭socket,  netWrite 处理");
         if (markDead(index) && slot.role == ConnectionRole::Game)
             pushGameConnectionLost(slot.connection);
     } else if (w == 0) {
@@ -481,7 +481,7 @@ int SocketManager::Poll()
                     if (r < 0) {
                         netRunning.store(0);
                         if (markDead(i) && slot.role == ConnectionRole::Game) {
-                            cocos2d::log("关闭socket netRead");
+                            cocos2d::logDebug("关闭socket netRead");
                             pushGameConnectionLost(slot.connection);
                         }
                         continue;

@@ -40,6 +40,12 @@ const ResultTexts kResultTexts[] = {
     {ID_ProtocolGetBillBoardGiftPacketAck_5007, {"", "HasAlreadyReceived", "Absent", "", "", "", "", ""}},
 };
 
+// The town overlay's badges of the four reward buttons.
+constexpr int kBadgeSignIn = 1;
+constexpr int kBadgeWeeklyGift = 2;
+constexpr int kBadgeSpecialOffers = 3;
+constexpr int kBadgeOnlineGift = 4;
+
 WindowLayer* townOverlay()
 {
     return findOnScreen<WindowLayer>(kTagTownOverlay);
@@ -83,6 +89,7 @@ void onSignInAck(const game::ProtocolSignInAck_2101& ack)
     }
     if (showRefusal(ID_ProtocolSignInAck_2101, ack.field1()) || !town) return;
     if (auto* window = WindowLayer::findOpenWindow<DailySignInLayer>()) window->markSignedDay(ack.field2());
+    town->removeBadge(kBadgeSignIn);
     town->showGemReward(ack.field5());
 }
 
@@ -90,8 +97,10 @@ void onGetWeekGiftAck(const game::ProtocolGetWeekGiftAck_2103& ack)
 {
     hideWaitingOnAllScreens();
     if (showRefusal(ID_ProtocolGetWeekGiftAck_2103, ack.field1())) return;
-    if (townOverlay())
+    if (WindowLayer* town = townOverlay()) {
         if (auto* window = WindowLayer::findOpenWindow<DailyGiftLayer>()) window->onWeekGiftAck(ack.field2());
+        town->removeBadge(kBadgeWeeklyGift);
+    }
     showMessageOnScreen(getLocalizedText("ReceiveSuccess"));
 }
 
@@ -99,8 +108,10 @@ void onGetActiveGiftAck(const game::ProtocolGetActiveGiftAck_2105& ack)
 {
     hideWaitingOnAllScreens();
     if (showRefusal(ID_ProtocolGetActiveGiftAck_2105, ack.field1())) return;
-    if (townOverlay())
+    if (WindowLayer* town = townOverlay()) {
         if (auto* window = WindowLayer::findOpenWindow<OnlineGiftLayer>()) window->onActiveGiftAck();
+        town->removeBadge(kBadgeOnlineGift);
+    }
     showMessageOnScreen(getLocalizedText("SuccessfulOperation"));
 }
 
@@ -120,7 +131,9 @@ void onExchangeProductAck(const game::ProtocolExchangeProductAck_2107& ack)
 void onBuyEveryDaySpacilProductAck(const game::ProtocolBuyEveryDaySpacilProductAck_2111& ack)
 {
     hideWaitingOnAllScreens();
-    if (showRefusal(ID_ProtocolBuyEveryDaySpacilProductAck_2111, ack.field1()) || !townOverlay()) return;
+    WindowLayer* town = townOverlay();
+    if (showRefusal(ID_ProtocolBuyEveryDaySpacilProductAck_2111, ack.field1()) || !town) return;
+    town->removeBadge(kBadgeSpecialOffers);
     if (auto* window = WindowLayer::findOpenWindow<DailyPrivilegeLayer>()) window->showBuySuccess();
 }
 

@@ -21,6 +21,7 @@ bool NumberSprite::initWithFolder(const std::string& folder)
 void NumberSprite::setNumber(const std::string& text)
 {
     removeAllChildrenWithCleanup(true);
+    _number = text;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const int digit = c >= '0' && c <= '9' ? c - '0' : 0;

@@ -16,6 +16,8 @@ public:
     void setNumber(const std::string& text);
 
     const std::string& getFolder() const { return _folder; }
+    // The text last given to setNumber.
+    const std::string& getNumber() const { return _number; }
     float getCellWidth() const { return _cellWidth; }
     float getCellHeight() const { return _cellHeight; }
 
@@ -24,6 +26,7 @@ private:
     bool initWithFolder(const std::string& folder);
 
     std::string _folder;
+    std::string _number;
     float _cellWidth = 0;
     float _cellHeight = 0;
 };

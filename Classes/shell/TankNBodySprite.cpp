@@ -234,6 +234,8 @@ void TankNBodySprite::setDecorations(int leftEffectId, int rightEffectId, int up
     const int ids[kDecorationCount] = {leftEffectId, rightEffectId, upEffectId, downEffectId};
     const Vec2 position(_width / 2, float(_decorationHeight + 30));
     for (int i = 0; i < kDecorationCount; ++i) {
+        // 0: the item has no decoration; no effect is looked up (nor reported missing).
+        if (ids[i] == 0) continue;
         EffectSprite* decoration = EffectSprite::create(1, ids[i], 0, 1);
         if (!decoration) continue;
         if (!decoration->getTimelineRow()) {

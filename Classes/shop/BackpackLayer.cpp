@@ -494,7 +494,7 @@ void BackpackLayer::showItemGrid(int tab)
     }
     if (tab != kTabHeroes) return;
     for (int32_t hero : playerInfo.heroData) {
-        log("BACKPACKLAYER_BUTTON_TYPE_HERO:%d", hero);
+        logDebug("BACKPACKLAYER_BUTTON_TYPE_HERO:%d", hero);
         if (hero == 0) continue;
         const _heroInfo* row = tables->GetHeroInfo(hero);
         if (!row) break;

@@ -73,7 +73,11 @@ bool MineLayer::init()
     _currentTab = kTabAttack;
     _displayedTab = kTabAttack;
     scheduleUpdate();
-    if (isBitSet(newContentFlags, kNewSkillsBit)) setBit(newContentFlags, kNewSkillsBit, 0);
+    // The new skills are seen: the town's Mine plate loses its badge at once.
+    if (isBitSet(newContentFlags, kNewSkillsBit)) {
+        if (auto* town = findOnScreen<WindowLayer>(kScreenTown)) town->removeBuildingBadge(kNewContentSkillShop);
+        setBit(newContentFlags, kNewSkillsBit, 0);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "shop/ShopHandlers.h"
 
 #include "Game.pb.h"
+#include "common/ScreenId.h"
 #include "shell/LocalizedText.h"
 #include "shell/ScreenFanOut.h"
 #include "shop/BackpackLayer.h"
@@ -56,6 +57,8 @@ void onBuyProductAck(const game::ProtocolBuyProductAck_2001& ack)
         break;
     default: break;
     }
+    // The town's panel shows the currencies the purchase changed, whatever the goods' window.
+    if (WindowLayer* town = findOnScreen<WindowLayer>(kTagTownOverlay)) town->refreshPlayerPanel();
 }
 
 void onGameCodeAck(const game::ProtocolPlayerGameCodeAck_7003& ack)
@@ -72,6 +75,7 @@ void refreshOpenBackpack()
 void onBackpackSaleAck(const game::ProtocolPlayerSaleItemAckPacket_1051& ack)
 {
     if (ack.field1() != 0) return;
+    if (WindowLayer* town = findOnScreen<WindowLayer>(kTagTownOverlay)) town->refreshPlayerPanel();
     if (BackpackLayer* backpack = WindowLayer::findOpenWindow<BackpackLayer>()) {
         backpack->refreshAll();
         backpack->showSaleGain(ack.field2());

@@ -108,8 +108,11 @@ bool ShopLayer::init()
     pressTab(first);
     shopOpensOnProps = 0;
     scheduleUpdate();
-    // The town's badge follows the flag when the town is drawn again.
-    if (isBitSet(newContentFlags, kNewGoodsBit)) setBit(newContentFlags, kNewGoodsBit, 0);
+    // The new goods are seen: the town's Shop plate loses its badge at once.
+    if (isBitSet(newContentFlags, kNewGoodsBit)) {
+        if (auto* town = findOnScreen<WindowLayer>(kScreenTown)) town->removeBuildingBadge(kNewContentShop);
+        setBit(newContentFlags, kNewGoodsBit, 0);
+    }
     return true;
 }
 

@@ -23,7 +23,9 @@ bool AddNewFriendLayer::init()
         _nameField->setPlaceholderFontColor(Color3B::WHITE);
         _nameField->setPlaceHolder("");
         _nameField->setMaxLength(kNameMaxCharacters);
-        _nameField->setPosition(centre + Vec2(41, 32));
+        // Placed and sized with the picture, which the window's scale enlarges.
+        _nameField->setScale(u);
+        _nameField->setPosition(centre + Vec2(41, 32) * u);
         addChild(_nameField, 5);
     }
     const struct {
@@ -36,7 +38,7 @@ bool AddNewFriendLayer::init()
         if (ButtonSprite* button = _pad.add(ButtonSprite::create(b.image, b.image, b.image))) {
             button->setActionId(b.id);
             button->setBaseScale(u);
-            button->setPosition(centre + b.offset);
+            button->setPosition(centre + b.offset * u);
             addChild(button, 10);
         }
     }

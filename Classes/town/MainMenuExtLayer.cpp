@@ -180,7 +180,11 @@ void MainMenuExtLayer::showFloatingSign(int number, bool levelLock)
     digits->setPosition(start);
     digits->setScale(uiScale * kSignScale);
     addChild(digits, levelLock ? kLevelSignZ : kGemSignZ);
+    _floatingSign = digits;
     digits->runAction(Sequence::create(MoveTo::create(kSignRiseSeconds, start + Vec2(0, kSignRise * uiScale)),
+                                       CallFuncN::create([this](Node* sign) {
+                                           if (sign == _floatingSign) _floatingSign = nullptr;
+                                       }),
                                        RemoveSelf::create(), nullptr));
     digits->runAction(FadeTo::create(kSignFadeSeconds, 0));
 }

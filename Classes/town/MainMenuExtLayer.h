@@ -20,6 +20,7 @@
 
 class MenuButtonLayer;
 class MenuButtonSprite;
+class NumberSprite;
 
 // Asks the shop window to open on its props tab; the overlay sets it back to 0 when it opens.
 extern int shopOpensOnProps;
@@ -101,7 +102,7 @@ public:
     void update(float dt) override;
     void refreshBadges();
     int hasBadge(int badgeId) const;
-    int removeBadge(int badgeId);
+    int removeBadge(int badgeId) override;
     void showChallengeInvitation();
     void onChallengeAnswer(cocos2d::Ref* item);
     DialogLayer* getInvitationDialog() const { return _invitationDialog; }
@@ -123,6 +124,8 @@ public:
     cocos2d::Label* getValueLabel37() const { return _valueLabel37; }
     cocos2d::Label* getNoticeLabel() const { return _noticeLabel; }
     DialogLayer* getServicePanel() const { return _servicePanel; }
+    // The floating sign (level lock or gem reward) shown last, while it rises; null once gone.
+    NumberSprite* getFloatingSign() const { return _floatingSign; }
 
 protected:
     // The side buttons, the help and the online players grow under a finger; the props shop
@@ -158,6 +161,7 @@ private:
     cocos2d::Label* _valueLabel37 = nullptr;
     cocos2d::Label* _noticeLabel = nullptr;
     DialogLayer* _servicePanel = nullptr;
+    NumberSprite* _floatingSign = nullptr; // a child while it rises
     int _frameCounter = 0;
     std::vector<cocos2d::Node*> _badgeList; // each holds its creator's reference until removed
     unsigned char _invitationOpen = 0;

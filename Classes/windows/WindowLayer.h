@@ -135,6 +135,9 @@ public:
     // What the feature windows and their reply handlers ask of the town overlay, found by its
     // tag from floors that cannot include it; the overlay implements them, other hosts ignore them.
     virtual void openFeature(int tag) {}
+    // Takes the overlay's badge of a feature away (1 sign-in, 2 weekly gift, 3 special offers,
+    // 4 online gift), once the server has answered its claim.
+    virtual int removeBadge(int badgeId) { return 0; }
     virtual void showGemReward(int amount) {}
     virtual void refreshPlayerPanel() {}
     virtual void showNotice() {}

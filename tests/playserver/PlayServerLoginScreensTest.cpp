@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "../Classes/login/StartupTestKit.h"
+#include "ServerRoadTestKit.h"
 #include "BattleRoadKit.h"
 #include "PlayServerTestKit.h"
 #include "TownTestKit.h"
@@ -45,11 +46,11 @@
 USING_NS_CC;
 
 namespace {
-class PlayServerLoginScreens : public StartupTest {
+class PlayServerLoginScreens : public ServerRoadTest {
 protected:
     void SetUp() override
     {
-        StartupTest::SetUp();
+        ServerRoadTest::SetUp();
         registerTownAndLobbyScreens();
         registerBattleScenes();
         server = std::make_unique<RunningPlayServer>(testServerSettings(data.path()));
@@ -67,14 +68,8 @@ protected:
         resetNetwork();
         server.reset();
         FeatureWindowRegistry::getInstance().clear();
-        StartupTest::TearDown();
+        ServerRoadTest::TearDown();
     }
-    // The game servers of the sample list answer elsewhere: this server's game port instead.
-    void useThisGameServer()
-    {
-        useServerList("1,1,Local,127.0.0.1," + std::to_string(server->port(ServiceKind::Game)) + ",,0,\n");
-    }
-
     // From the first screen to the town of a new role of this name: the update, one-key
     // registration, the server panel and the role screen.
     void registerANewPlayer(const std::string& name)
@@ -120,65 +115,6 @@ protected:
         EXPECT_FALSE(log.contains(tables().GetGameSaveValue("UserPass")));
     }
 
-    // A new player's guide shows its dialog, then a pointer on the control of its step: the
-    // test touches what a player sees, the dialog and then the pointer.
-    void touchGuidePointer(int stepId, const Vec2& control)
-    {
-        auto guide = [] {
-            Scene* scene = Director::getInstance()->getRunningScene();
-            return scene ? dynamic_cast<GuideLayer*>(scene->getChildByTag(kTagGuideLayer)) : nullptr;
-        };
-        ASSERT_TRUE(stepUntil([&] { return guide() && (guide()->getMarker() || guide()->isDialogShown()); }, 120))
-            << "step " << stepId;
-        if (guide()->isDialogShown()) {
-            tapAt(Vec2(20, 20));
-            ASSERT_TRUE(stepUntil([&] { return guide()->getMarker() != nullptr; }, 120)) << "step " << stepId;
-        }
-        EXPECT_EQ(guideStepId, stepId);
-        const Vec2 pointer = centreOf(guide()->getMarker());
-        EXPECT_LT(pointer.distance(control), 8.0f) << "step " << stepId << " points at its control";
-        tapAt(pointer);
-    }
-
-    // From the town of a new role, as its guide leads: the Rocket to the map, the first terrain
-    // to its stages, and the first stage's fight button to its battle.
-    void enterTheFirstStage()
-    {
-        EXPECT_EQ(guideStepId, kGuideFirstStepId);
-        auto* town = screenByTag<MainMenuLayer>(kScreenTown);
-        ASSERT_TRUE(town);
-        touchGuidePointer(1, centreOf(town->getBuilding(kScreenStageChoice)));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; })) << log.text();
-        auto* map = screenByTag<FightChoiceLayer>(kScreenStageChoice);
-        ASSERT_TRUE(map);
-        touchGuidePointer(2, centreOf(map->getButton(1)));
-        step(20);
-        auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
-        ASSERT_TRUE(list);
-        touchGuidePointer(3, centreOf(list->getList()->getItem(0)->node));
-        MenuItem* fight = stageRowButton(list, 0, 1);
-        ASSERT_TRUE(fight);
-        touchGuidePointer(4, centreOf(fight));
-        EXPECT_EQ(guideStepId, 5) << "the guide's last step shows nothing";
-        EXPECT_EQ(pveStageId, 1);
-        EXPECT_EQ(GameType, kGameTypePveStage);
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();
-    }
-
-    // The result screen's return button to the map, and the map's back button to the town.
-    void backToTheTown()
-    {
-        BattleResultLayer* result = runningBattleResult();
-        ASSERT_TRUE(result && !result->getButtons().empty());
-        tapAt(centreOf(result->getButtons().at(0)));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; }, 300))
-            << log.text();
-        tapAt(centreOf(screenByTag<FightChoiceLayer>(kScreenStageChoice)->getButton(FightChoiceLayer::kBackAction)));
-        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 300)) << log.text();
-    }
-
-    TempFolder data;
-    std::unique_ptr<RunningPlayServer> server;
 };
 } // namespace
 

@@ -1,15 +1,26 @@
 // The set-up every road against the play server shares: a server on a temporary folder, the
-// client's update and download list pointed at it, and a new role made by touch into the town.
+// client's update and download list pointed at it, a new role made by touch into the town, and
+// the new player's guide followed by touch into the first stage and back.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "../Classes/login/StartupTestKit.h"
+#include "BattleRoadKit.h"
 #include "PlayServerTestKit.h"
 #include "TempFolder.h"
+#include "TownTestKit.h"
+#include "entities/QZSprite.h"
+#include "lobby/FightChoiceLayer.h"
+#include "lobby/PveSelectLayer.h"
 #include "login/CreateRoleLayer.h"
 #include "login/LoginDialogLayer.h"
+#include "net/GameGlobals.h"
+#include "result/BattleResultLayer.h"
+#include "shell/CellListCtronller.h"
+#include "shell/GuideGlobals.h"
+#include "shell/GuideLayer.h"
 #include "windows/FeatureWindowRegistry.h"
 
 class ServerRoadTest : public StartupTest {
@@ -63,6 +74,63 @@ protected:
         tapAt(centreOf(role->getButton(CreateRoleLayer::kActionEnter)));
         ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, townFrames))
             << log.text();
+    }
+
+    // A new player's guide shows its dialog, then a pointer on the control of its step: the
+    // test touches what a player sees, the dialog and then the pointer.
+    void touchGuidePointer(int stepId, const cocos2d::Vec2& control)
+    {
+        auto guide = [] {
+            cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+            return scene ? dynamic_cast<GuideLayer*>(scene->getChildByTag(kTagGuideLayer)) : nullptr;
+        };
+        ASSERT_TRUE(stepUntil([&] { return guide() && (guide()->getMarker() || guide()->isDialogShown()); }, 120))
+            << "step " << stepId;
+        if (guide()->isDialogShown()) {
+            tapAt(cocos2d::Vec2(20, 20));
+            ASSERT_TRUE(stepUntil([&] { return guide()->getMarker() != nullptr; }, 120)) << "step " << stepId;
+        }
+        EXPECT_EQ(guideStepId, stepId);
+        const cocos2d::Vec2 pointer = centreOf(guide()->getMarker());
+        EXPECT_LT(pointer.distance(control), 8.0f) << "step " << stepId << " points at its control";
+        tapAt(pointer);
+    }
+
+    // From the town of a new role, as its guide leads: the Rocket to the map, the first terrain
+    // to its stages, and the first stage's fight button to its battle.
+    void enterTheFirstStage()
+    {
+        EXPECT_EQ(guideStepId, kGuideFirstStepId);
+        auto* town = screenByTag<MainMenuLayer>(kScreenTown);
+        ASSERT_TRUE(town);
+        touchGuidePointer(1, centreOf(town->getBuilding(kScreenStageChoice)));
+        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; })) << log.text();
+        auto* map = screenByTag<FightChoiceLayer>(kScreenStageChoice);
+        ASSERT_TRUE(map);
+        touchGuidePointer(2, centreOf(map->getButton(1)));
+        step(20);
+        auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
+        ASSERT_TRUE(list);
+        touchGuidePointer(3, centreOf(list->getList()->getItem(0)->node));
+        cocos2d::MenuItem* fight = stageRowButton(list, 0, 1);
+        ASSERT_TRUE(fight);
+        touchGuidePointer(4, centreOf(fight));
+        EXPECT_EQ(guideStepId, 5) << "the guide's last step shows nothing";
+        EXPECT_EQ(pveStageId, 1);
+        EXPECT_EQ(GameType, kGameTypePveStage);
+        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenBattle; }, 10)) << log.text();
+    }
+
+    // The result screen's return button to the map, and the map's back button to the town.
+    void backToTheTown()
+    {
+        BattleResultLayer* result = runningBattleResult();
+        ASSERT_TRUE(result && !result->getButtons().empty());
+        tapAt(centreOf(result->getButtons().at(0)));
+        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenStageChoice; }, 300))
+            << log.text();
+        tapAt(centreOf(screenByTag<FightChoiceLayer>(kScreenStageChoice)->getButton(FightChoiceLayer::kBackAction)));
+        ASSERT_TRUE(stepUntil([] { return SceneRegistry::runningScreen() == kScreenTown; }, 300)) << log.text();
     }
 
     TempFolder data;

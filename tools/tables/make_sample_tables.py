@@ -52,13 +52,15 @@ LASTING = 999999
 def add_effect(eid, kind="burst", sound_id=0, res=None, size=None, life=None):
     """kind: burst (4-frame animation once), lasting (animation forever), pulse (image that
     scales in and out forever), spark (particle system, once), glow (particle, forever).
-    size: the picture's side; life: how long a burst stays, in hundredths of a second."""
+    size: the picture's side, or its (width, height); life: how long a burst stays, in hundredths
+    of a second."""
     res = res or "fx_%d" % eid
+    width, height = size if isinstance(size, tuple) else (size or 64, size or 64)
     if kind in ("burst", "lasting"):
         typ, frames = 2, 4
-        image("data/res/gameEffect/%s.png" % res, size or 64, size or 64, "circle")
+        image("data/res/gameEffect/%s.png" % res, width, height, "circle")
         for i in range(frames):
-            image("data/res/gameEffect/%s_%d.png" % (res, i), size or 64, size or 64, "circle", "%d" % i)
+            image("data/res/gameEffect/%s_%d.png" % (res, i), width, height, "circle", "%d" % i)
     elif kind == "pulse":
         typ, frames = 5, 0
         image("data/res/gameEffect/%s.png" % res, size or 56, size or 56, "roundrect")
@@ -78,8 +80,11 @@ FIXED_LASTING = [687, 688, 697, 716, 717, 765, 771, 772, 773, 783, 790, 791, 792
                  1130]
 FIXED_BURST = [601, 605, 650, 652, 720, 774, 789, 818, 923, 938, 941, 942, 948, 1096, 1097, 1098,
                1099, 1100, 1101, 1103, 1127]
+# The role screen's heroes stand in these: as large as the hero's figure (centred on it), so their
+# sparks go round the hero and not over its face.
+ROLE_AURAS = [790, 791, 792, 793, 796, 797, 799, 800, 802, 803, 808]
 for e in FIXED_LASTING:
-    add_effect(e, "pulse" if e in (953, 1130, 1105) else "lasting")
+    add_effect(e, "pulse" if e in (953, 1130, 1105) else "lasting", size=(260, 380) if e in ROLE_AURAS else None)
 for e in FIXED_BURST:
     add_effect(e, "spark" if e in (923, 942) else "burst", 9332 if e in (601, 720, 774) else 0)
 
@@ -619,7 +624,18 @@ HP = [(2, row(1, 100, 2, 5, 3, 10, 4, 300, 5, 1))]
 UPGRADE = [(1, row(1, "weapon", 2, "武器升级")), (2, row(1, "skill", 2, "技能升级")),
            (3, row(1, "hero", 2, "英雄升级"))]
 LEVELS = [(lv, row(1, (lv - 1) * (lv - 1) * 50)) for lv in range(1, 51)]
-PROMPTS = [(slot, row(1, 953, 2, 36, 3, -12, 4, 0)) for slot in range(1, 17)]
+
+
+def prompt_place(slot):
+    """Where a badge's box is centred (x from the left, y from the top): its mark, in the box's
+    corner, then sits beside the top-right edge of its side button (1 sign-in, 2 weekly gift,
+    3 offers, 4 to 9 online gifts); the others have no button of their own."""
+    if slot <= 3:
+        return 76, -156 - 76 * (slot - 1)
+    return (76, -384) if slot <= 9 else (36, -12)
+
+
+PROMPTS = [(slot, row(1, 953, 2, prompt_place(slot)[0], 3, prompt_place(slot)[1], 4, 0)) for slot in range(1, 17)]
 
 # ---------------------------------------------------------------------------------------
 # Guide, tips, talk, chat words

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "Game.pb.h"
+#include "base/IMEDispatcher.h"
 #include "HeadlessRenderer.h"
 #include "ProtocolMessageId.h"
 #include "SnapshotCompare.h"
@@ -301,6 +302,30 @@ TEST_F(RoomScreens, TheFilterHidesRowsButATouchedRowStillJoinsItsRoom)
     other.set_field2(1);
     deliver(ID_ProtocolGetRoomListAck_1024, other);
     EXPECT_EQ(a->getRooms().size(), 4u);
+}
+
+// A player taps each field and types on the keyboard: what goes out is what was typed.
+TEST_F(RoomScreens, TheFindDialogSendsTheRoomNumberAndPasswordTypedIntoItsFields)
+{
+    ArenaLayer* a = openArena();
+    frames(40);
+    deliver(ID_ProtocolGetRoomListAck_1024, samplePage()); // the list's answer takes its box down
+    tapAt(centreOf(a->getButton(ArenaLayer::kFindRoom)));
+    auto* find = dynamic_cast<FindEnryRoomDialog*>(a->getDialog());
+    ASSERT_TRUE(find);
+    takeSent();
+    tapAt(centreOf(find->getNumberField()));
+    ASSERT_TRUE(find->getNumberField()->isEditing()) << "a tap on the number field starts typing there";
+    IMEDispatcher::getInstance()->dispatchInsertText("1001");
+    tapAt(centreOf(find->getPasswordField()));
+    ASSERT_TRUE(find->getPasswordField()->isEditing());
+    IMEDispatcher::getInstance()->dispatchInsertText("pw");
+    tapAt(centreOf(find->getButton(RoomEntryDialog::kYes)));
+    const auto sentFrames = takeSent();
+    ASSERT_TRUE(sent(sentFrames, ID_ProtocolUserEnterRoom_1010));
+    const auto enter = bodyOf<game::ProtocolUserEnterRoom_1010>(sentFrames, ID_ProtocolUserEnterRoom_1010);
+    EXPECT_EQ(enter.field2(), 1001);
+    EXPECT_EQ(enter.field4(), "pw");
 }
 
 // The page-down button is placed from the centre and the chat box from the bottom-left corner:

@@ -240,12 +240,14 @@ TEST_F(TankNBodyTest, OnlyTheDecorationOfTheFacedDirectionShows)
     f->setDirection(7); // no such direction: the decorations stay as they are
     EXPECT_EQ(shown(), "0010");
 
-    // Dressed again: the old ones go, an id without an effect leaves its slot empty.
+    // Dressed again: the old ones go, an id without an effect leaves its slot empty; 0 is no
+    // decoration at all, not a missing effect to report.
     EffectSprite* oldDown = f->getDecoration(TankNBodySprite::kDecorationDown);
     oldDown->retain();
     f->setDecorations(0, 0, 0, 951);
     EXPECT_EQ(oldDown->getParent(), nullptr);
     oldDown->release();
+    EXPECT_FALSE(log.contains("effect_time.csv row 0")) << log.text();
     EXPECT_EQ(f->getDecoration(TankNBodySprite::kDecorationLeft), nullptr);
     EXPECT_NE(f->getDecoration(TankNBodySprite::kDecorationDown), nullptr);
     // The figure goes with its decorations while the scene runs on (the leak checker watches).

@@ -20,6 +20,8 @@
 #include "shop/ShopHandlers.h"
 #include "shop/ShopLayer.h"
 #include "shop/ShopScenes.h"
+#include "entities/QZSprite.h"
+#include "result/BattleResultGlobals.h"
 #include "tables/GameSwitches.h"
 #include "tables/TablesManager.h"
 
@@ -192,6 +194,54 @@ TEST_F(ShopTest, ASuccessfulBuyShowsItsPopupInTheWindowOfItsCategory)
     EXPECT_EQ(mine->getSuccessPopup(), nullptr) << "gone after its rise";
     tapAt(centreOf(mine->getButton(MineLayer::kTabAid)));
     EXPECT_EQ(cellIds(mine->getList()), (std::vector<int>{22, 24}));
+}
+
+// The new goods are seen when their window opens over the town: its plate's badge goes at once.
+TEST_F(ShopTest, OpeningTheShopOrTheSkillShopTakesTheBadgeOffItsPlate)
+{
+    struct PlateCase {
+        int feature;
+        unsigned bit;
+        int otherFeature;
+    };
+    const PlateCase kPlates[] = {{kScreenShop, kNewContentShop, kScreenSkillShop},
+                                 {kScreenSkillShop, kNewContentSkillShop, kScreenShop}};
+    for (const PlateCase& c : kPlates) {
+        SCOPED_TRACE(c.feature);
+        newContentFlags = 1u << kNewContentShop | 1u << kNewContentSkillShop;
+        MainMenuLayer* t = openTown();
+        ASSERT_NE(t->getPlate(c.feature)->getChildByTag(MainMenuLayer::kBadgeTag), nullptr);
+        tapAt(centreOf(t->getBuilding(c.feature)));
+        HeadlessDirector::step(20);
+        ASSERT_NE(overlay()->getFeatureWindow(c.feature), nullptr);
+        EXPECT_EQ(t->getPlate(c.feature)->getChildByTag(MainMenuLayer::kBadgeTag), nullptr);
+        EXPECT_EQ(newContentFlags >> c.bit & 1u, 0u);
+        EXPECT_NE(t->getPlate(c.otherFeature)->getChildByTag(MainMenuLayer::kBadgeTag), nullptr)
+            << "the other building's news is still new";
+    }
+    newContentFlags = 0;
+}
+
+// A buy or a sale answered while the town is up shows the currencies on its panel again.
+TEST_F(ShopTest, ABuyOrASaleRefreshesTheTownsPanel)
+{
+    openTown();
+    playerInfo.values[5] = 1234;
+    game::ProtocolBuyProductAck_2001 bought;
+    bought.set_field1(0);
+    bought.set_field2(1);
+    deliver(ID_ProtocolBuyProductAck_2001, bought);
+    EXPECT_EQ(overlay()->getValueLabel5()->getString(), "1234");
+    playerInfo.values[5] = 1300;
+    game::ProtocolPlayerSaleItemAckPacket_1051 sold;
+    sold.set_field1(0);
+    sold.set_field2(66);
+    deliver(ID_ProtocolPlayerSaleItemAckPacket_1051, sold);
+    EXPECT_EQ(overlay()->getValueLabel5()->getString(), "1300");
+    playerInfo.values[5] = 1;
+    sold.set_field1(3);
+    deliver(ID_ProtocolPlayerSaleItemAckPacket_1051, sold);
+    EXPECT_EQ(overlay()->getValueLabel5()->getString(), "1300") << "a refused sale changes nothing";
 }
 
 TEST_F(ShopTest, TheBarsAreIntegerQuotientsAndAZeroDivisorShowsNoBar)

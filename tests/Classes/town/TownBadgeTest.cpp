@@ -96,6 +96,87 @@ TEST_F(TownBadgeTest, ThePassEvery120FramesAddsTheBadgesTheValuesAskFor)
         << "no pass removes a badge; 1 is back";
 }
 
+// Each reward button's badge goes with the server's yes to its claim, and stays on a refusal.
+TEST_F(TownBadgeTest, EachClaimTheServerGrantsTakesItsButtonsBadgeAway)
+{
+    struct ClaimCase {
+        const char* what;
+        int badge;
+        std::function<void(int result)> answer;
+    };
+    const ClaimCase kClaims[] = {
+        {"sign-in", 1,
+         [](int result) {
+             game::ProtocolSignInAck_2101 m;
+             m.set_field1(result);
+             m.set_field2(3);
+             m.set_field3(0);
+             m.set_field4(0);
+             m.set_field5(5);
+             deliver(ID_ProtocolSignInAck_2101, m);
+         }},
+        {"weekly gift", 2,
+         [](int result) {
+             game::ProtocolGetWeekGiftAck_2103 m;
+             m.set_field1(result);
+             m.set_field2(1);
+             deliver(ID_ProtocolGetWeekGiftAck_2103, m);
+         }},
+        {"special offer", 3,
+         [](int result) {
+             game::ProtocolBuyEveryDaySpacilProductAck_2111 m;
+             m.set_field1(result);
+             m.set_field2(1);
+             deliver(ID_ProtocolBuyEveryDaySpacilProductAck_2111, m);
+         }},
+        {"online gift", 4,
+         [](int result) {
+             game::ProtocolGetActiveGiftAck_2105 m;
+             m.set_field1(result);
+             deliver(ID_ProtocolGetActiveGiftAck_2105, m);
+         }},
+    };
+    for (const ClaimCase& c : kClaims) {
+        SCOPED_TRACE(c.what);
+        openTown();
+        setBits(_PlayerInfo::kValueNewsBits, {1, 2, 3, 4});
+        setBits(_PlayerInfo::kValueQuietBadgeBits, {});
+        HeadlessDirector::step(MainMenuExtLayer::kBadgeFrames);
+        ASSERT_EQ(badgeTags(), (std::vector<int>{1, 2, 3, 4}));
+        c.answer(2);
+        EXPECT_EQ(overlay()->hasBadge(c.badge), 1) << "a refusal leaves it";
+        overlay()->closeMessageDialog();
+        HeadlessDirector::step(20);
+        c.answer(0);
+        std::vector<int> others{1, 2, 3, 4};
+        others.erase(std::find(others.begin(), others.end(), c.badge));
+        EXPECT_EQ(badgeTags(), others);
+    }
+}
+
+// A badge stands beside the top-right edge of its button, where the button leaves it in sight.
+TEST_F(TownBadgeTest, EachRewardButtonsBadgeStandsBesideItsButton)
+{
+    openTown();
+    setBits(_PlayerInfo::kValueNewsBits, {1, 2, 3, 4});
+    setBits(_PlayerInfo::kValueQuietBadgeBits, {});
+    HeadlessDirector::step(MainMenuExtLayer::kBadgeFrames);
+    const int kButtons[] = {MainMenuExtLayer::kActionSignIn, MainMenuExtLayer::kActionWeeklyGift,
+                            MainMenuExtLayer::kActionSpecialOffers, MainMenuExtLayer::kActionOnlineGift};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        cocos2d::Node* badge = nullptr;
+        for (cocos2d::Node* b : overlay()->getBadges())
+            if (b->getTag() == i + 1) badge = b;
+        ASSERT_NE(badge, nullptr);
+        const cocos2d::Rect button = overlay()->getButton(kButtons[i])->getBoundingBox();
+        const cocos2d::Vec2 at = badge->getPosition();
+        EXPECT_GT(at.x, button.getMidX()) << "right of the button's middle";
+        EXPECT_GT(at.y, button.getMidY()) << "above it";
+        EXPECT_LT(at.y, button.getMaxY()) << "and not up at the next button";
+    }
+}
+
 TEST_F(TownBadgeTest, AnInvitationShowsOnceAndAcceptingSendsTheEcho)
 {
     openTown();
