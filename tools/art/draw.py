@@ -784,6 +784,15 @@ def beam(s, colour, frame=None):
     s.add('<polyline points="%s" fill="none" stroke="#ffffff" stroke-width="%.1f" stroke-linejoin="round"/>' % (pts, h * .18))
 
 
+def ray(s, colour):
+    # A straight ray with rounded ends: a soft glow, a coloured band with a dark rim, a white core.
+    w, h = s.w, s.h
+    s.add('<rect x="0.5" y="0.5" width="%.1f" height="%.1f" rx="%.1f" fill="%s" opacity="0.35"/>' % (w - 1, h - 1, (h - 1) / 2, colour))
+    s.shaded(rrect(2, h * .22, w - 4, h * .56, h * .28), light(colour, .25), colour, 1.5)
+    s.add('<rect x="6" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (h * .38, w - 12, h * .24, h * .12, light(colour, .6)))
+    s.add('<rect x="10" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="#ffffff"/>' % (h * .44, w - 20, h * .12, h * .06))
+
+
 def ground_item(s, colour):
     w, h = s.w, s.h
     s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#000000" opacity="0.25"/>' % (w / 2, h * .85, w * .35, h * .1))
@@ -1263,6 +1272,9 @@ def draw(row):
         block(inner, BLOCKS.get(oid, "stone"))
         s.defs += inner.defs
         s.add('<g transform="scale(%.3f)">%s</g>' % (w / 76.0, "".join(inner.parts)))
+    elif base.startswith("bullet_") and w > 2 * hgt:
+        # a beam weapon's bullet: the ray itself, as long as the beam reaches
+        ray(s, FX_COLOURS[int(base.split("_")[1]) % len(FX_COLOURS)])
     elif base.startswith("bullet_"):
         # one form per weapon: round shot, plasma, crystal bolt, claw spikes, iron shell
         n = int(base.split("_")[1])

@@ -341,7 +341,12 @@ def weapon(wid, name, kind, damage, reach, flight, cooldown, snd, fly_fx, hit_fx
     icon, btn, bullet = "icon_weapon_%d" % wid, "btn_weapon_%d" % wid, "bullet_%d" % wid
     image("data/res/icon/%s.png" % icon, 80, 80, "roundrect", "W%d" % wid)
     image("data/res/button/%s.png" % btn, 96, 96, "circle", "W%d" % wid)
-    image("data/res/gameEffect/%s.png" % bullet, 24, 24, "circle", "")
+    # A beam's bullet stands in front of the tank as long as its picture: the picture spans
+    # the beam's reach, so the beam hits what its drawing covers.
+    if kind == 1:
+        image("data/res/gameEffect/%s.png" % bullet, reach * 76, 28, "rect", "")
+    else:
+        image("data/res/gameEffect/%s.png" % bullet, 24, 24, "circle", "")
     WEAPONS.append((wid, row(1, name, 2, "", 3, kind, 5, beam_delay, 6, beam_life, 8, damage,
                              10, flight, 11, reach, 14, icon, 15, btn, 16, bullet, 18, fly_fx,
                              21, hit_fx, 23, snd, 24, 0, 26, cooldown, 28, 0, 29, 0, 32, pos,

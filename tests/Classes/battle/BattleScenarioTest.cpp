@@ -188,6 +188,7 @@ constexpr int32_t kCommandDamage = -2;  // "seat amount": the owner's client hit
 constexpr int32_t kCommandFinish = -3;  // answer with the tanks' state and end
 constexpr int32_t kCommandUseItem = -4; // "kind item": the player presses that item button
 constexpr int32_t kCommandTurn = -5;    // "facing": the player turns the own tank (map's facing)
+constexpr int32_t kCommandFire = -6;    // "weapon": the player presses fire
 
 // One client in its own process: steps a frame for each batch of frames it is handed and hands
 // back the frames its battle sent in it.
@@ -240,6 +241,7 @@ private:
                     if (TankSprite* t = layer->findPlayerTankBySeat(a)) t->applyDamage(b);
                 if (f.id == kCommandUseItem) pressItemButton(layer, a, b);
                 if (f.id == kCommandTurn) turnOwnTank(layer, a);
+                if (f.id == kCommandFire) pressFire(layer, a);
                 if (f.id > 0) harness.deliver(f.id, f.body);
             }
             harness.step(1);
@@ -260,6 +262,17 @@ private:
             kind, layer->getOwnSeat(), toDesignUnits(own->getPositionX(), uiScale),
             toDesignUnits(own->getPositionY(), uiScale), itemId,
             InputLayer::directionForTeam(own->getDirection(), layer->getOwnTeam()), own->_speed, words);
+    }
+
+    // What the fire button sends online: the weapon and the facing in the map's terms.
+    static void pressFire(GamePalyLayer* layer, int weaponId)
+    {
+        TankSprite* own = layer->getOwnTank();
+        if (!own) return;
+        MessageCommand::getInstance()->SendUserCtrlEventCommand(
+            kBattleEventFire, layer->getOwnSeat(), toDesignUnits(own->getPositionX(), uiScale),
+            toDesignUnits(own->getPositionY(), uiScale), weaponId,
+            InputLayer::directionForTeam(own->getDirection(), layer->getOwnTeam()), own->_speed, {});
     }
 
     // What the stick does for a turn: the own tank faces it on this client's screen and the move
@@ -442,4 +455,40 @@ TEST_F(BattleTest, TwoClientsOfAnItemBattleEndWithTheSameTanks)
     const std::string row = std::to_string(15 * s / 2) + ".0,";
     EXPECT_NE(tanks1.find("p0:" + std::to_string(11 * s / 2) + ".0," + row + hp0 + ",0,0"), std::string::npos) << tanks1;
     EXPECT_NE(tanks1.find("p4:" + std::to_string(19 * s / 2) + ".0," + row + hp4 + ",0,0"), std::string::npos) << tanks1;
+}
+
+TEST_F(BattleTest, TwoClientsShootingEachOtherBothTakeTheHits)
+{
+    // The owner's seat fires its bullets, the other seat its beam, each at the other across open
+    // cells of one row: both shots come back relayed, and the owner's client reports both hits.
+    ForkedClient owner(twoSeatRoom(harness.get(), 5001), harness.get());
+    ForkedClient other(twoSeatRoom(harness.get(), 5004), harness.get());
+    ASSERT_TRUE(owner.ok() && other.ok());
+    ForkedClient* clients[] = {&owner, &other};
+
+    const int s = int(76 * uiScale);
+    const int weapon0 = tables().GetHeroInfo(1)->weaponId, weapon4 = tables().GetHeroInfo(2)->weaponId;
+    const std::vector<Command> commands = {
+        {200, 0, kCommandStopAt, "", 0, 11 * s / 2, 15 * s / 2},
+        {200, 1, kCommandStopAt, "", 4, 17 * s / 2, 15 * s / 2},
+        {210, 0, kCommandTurn, std::to_string(kBattleEventMoveRight), 0, 0, 0},
+        {210, 1, kCommandTurn, std::to_string(kBattleEventMoveLeft), 0, 0, 0},
+        {212, 0, kCommandStopAt, "", 0, 11 * s / 2, 15 * s / 2},
+        {212, 1, kCommandStopAt, "", 4, 17 * s / 2, 15 * s / 2},
+        {240, 0, kCommandFire, std::to_string(weapon0), 0, 0, 0},
+        {300, 1, kCommandFire, std::to_string(weapon4), 0, 0, 0},
+    };
+    std::string state[2];
+    playTwoClients(clients, commands, 420, state);
+    if (HasFatalFailure()) return;
+    const std::string tanks0 = state[0].substr(state[0].find(" p0:"));
+    const std::string tanks1 = state[1].substr(state[1].find(" p0:"));
+    EXPECT_EQ(tanks0, tanks1) << "owner: " << state[0] << "\nother: " << state[1];
+    // Three cells apart: within the bullet's flight and within the beam's picture, which is as
+    // long as the beam reaches.
+    const std::string row = std::to_string(15 * s / 2) + ".0,";
+    const std::string hp0 = std::to_string(tables().GetHeroInfo(1)->life - tables().GetWeaponDataInfo(weapon4)->damage);
+    const std::string hp4 = std::to_string(tables().GetHeroInfo(2)->life - tables().GetWeaponDataInfo(weapon0)->damage);
+    EXPECT_NE(tanks1.find("p0:" + std::to_string(11 * s / 2) + ".0," + row + hp0 + ",0,0"), std::string::npos) << tanks1;
+    EXPECT_NE(tanks1.find("p4:" + std::to_string(17 * s / 2) + ".0," + row + hp4 + ",0,0"), std::string::npos) << tanks1;
 }
