@@ -1272,6 +1272,11 @@ def draw(row):
         block(inner, BLOCKS.get(oid, "stone"))
         s.defs += inner.defs
         s.add('<g transform="scale(%.3f)">%s</g>' % (w / 76.0, "".join(inner.parts)))
+    elif base.startswith("tank_") and w > 2 * hgt:
+        # a figure's ground disc: the figure stands on it, so it reads as the spot it holds
+        s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#000000" opacity="0.22"/>' % (w / 2, hgt / 2 + 1, w / 2 - 1, hgt / 2 - 1))
+        s.shaded(ellipse(w / 2, hgt / 2, w / 2 - 3, hgt / 2 - 2.5), light(colour, .3), colour, 2)
+        s.add('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="%s" stroke-width="1.5" opacity="0.7"/>' % (w / 2, hgt / 2, w / 2 - 9, hgt / 2 - 5, light(colour, .55)))
     elif base.startswith("bullet_") and w > 2 * hgt:
         # a beam weapon's bullet: the ray itself, as long as the beam reaches
         ray(s, FX_COLOURS[int(base.split("_")[1]) % len(FX_COLOURS)])

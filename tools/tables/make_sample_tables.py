@@ -226,24 +226,28 @@ def pve_map(mid, fname, scene, cols, rows, picture, title, tower=4, chest=7):
     scatter(cells, cols, rows, chest, 17, 5)
     for c in (3, cols // 2, cols - 4):
         cells[(c, rows - 2)] = 5
-    cells[(cols - 2, 1)] = 6
+    # The exit stands in the open right of the middle, where no control of the battle screen
+    # covers it.
+    cells[(cols - 5, rows // 2)] = 6
     cells[(2, rows // 2)] = tower
     cells[(1, 1)] = 0
     make_map(mid, fname, scene, cols, rows, cells, picture, title)
 
 
-pvp_map(1001, "meadow_duel.txt", 1, 12, 10, "map_meadow_duel", "草原对决", {(5, 5): 10})
+# The room maps are as wide as a 16:9 window too (15 cells of 76).
+pvp_map(1001, "meadow_duel.txt", 1, 15, 10, "map_meadow_duel", "草原对决", {(5, 5): 10})
 # The canyon's monsters (pvp.csv row 2) come out at its two spawn points, top and bottom middle.
 pvp_map(1002, "canyon_brawl.txt", 3, 16, 12, "map_canyon_brawl", "峡谷乱斗", {(7, 6): 4, (7, 1): 5, (8, 10): 5})
-bomb = border_cells(13, 11, 1)
+BOMB_COLS = 15
+bomb = border_cells(BOMB_COLS, 11, 1)
 for r in range(2, 9, 2):
-    for c in range(2, 11, 2):
+    for c in range(2, BOMB_COLS - 2, 2):
         bomb[(c, r)] = 1
 for r in range(1, 10):
-    for c in range(1, 12):
-        if (c, r) not in bomb and (c + r) % 3 == 0 and not (c < 3 and r < 3) and not (c > 9 and r > 7):
+    for c in range(1, BOMB_COLS - 1):
+        if (c, r) not in bomb and (c + r) % 3 == 0 and not (c < 3 and r < 3) and not (c > BOMB_COLS - 4 and r > 7):
             bomb[(c, r)] = 11
-make_map(1003, "frost_bomb.txt", 5, 13, 11, bomb, "map_frost_bomb", "雪原爆破")
+make_map(1003, "frost_bomb.txt", 5, BOMB_COLS, 11, bomb, "map_frost_bomb", "雪原爆破")
 # A stage ends when a base block (type 7) of either half falls, so its maps hold none: their
 # chests are crates that break and may leave a drop, and only the monsters and the hero decide.
 # The offline maps are at least as wide as a 16:9 window (15 cells of 76), so no band of
@@ -287,7 +291,9 @@ def hero_images(res, typ, foot_frames, tank, portrait, head, boss, name):
                     image("data/hero/%s_eye_%d.png" % (p, n), 60, 48, "roundrect", "")
             for n in range(foot_frames):
                 image("data/hero/%s_foot_%d.png" % (p, n), 60, 30, "roundrect", "")
-    image("data/res/gameEffect/%s.png" % tank, 76, 76, "circle", "")
+    # The figure's ground disc: the parts stand on it from its bottom edge, and the hit-point
+    # bar floats a little over the head, so the disc is as low as a shadow.
+    image("data/res/gameEffect/%s.png" % tank, 76, 18, "circle", "")
     # The hero house's card: inside its cell frame (comm/tavern/tavern_hero_0.png), named as the table names it.
     image("comm/tavern/tavern_hero_%s.png" % res, 104, 126, "roundrect", name)
     image("SandUI/%s.png" % portrait, 120, 160, "roundrect", res.upper())
@@ -307,7 +313,7 @@ def hero(hid, name, res, typ, life, weapon, speed, attack, ai=60, scan=5, foot=2
     boss = "boss_" + res if typ > 1 else ""
     hero_images(res, typ, foot, tank, portrait, head, boss, name)
     HEROES.append((hid, row(1, name, 2, res, 3, typ, 4, unlock_level, 5, price, 6, life, 7, weapon,
-                            8, 1, 9, speed, 11, ai, 12, scan, 15, foot, 16, 0, 20, 1, 21, attack,
+                            8, 1, 9, speed, 11, ai, 12, scan, 15, foot, 16, 0, 20, 0, 21, attack,
                             22, 0, 25, 10 if typ else 0, 27, unlock_vip, 30, head, 31, tank,
                             32, portrait, 33, boss, 37, mark, 38, deco, 39, desc)))
 

@@ -95,7 +95,8 @@ TEST_F(BattleTest, SpawnExitAndBasePointsAreCollectedWithTheirHalf)
     EXPECT_EQ(spawns[0].col, 3);
     EXPECT_EQ(spawns[0].row, 12);
     ASSERT_EQ(layer()->getExitPoints().size(), 1u);
-    EXPECT_EQ(layer()->getExitPoints()[0].col, 16);
+    EXPECT_EQ(layer()->getExitPoints()[0].col, 13);
+    EXPECT_EQ(layer()->getExitPoints()[0].row, 7);
     ASSERT_FALSE(layer()->getKind7Points().empty());
     for (const auto& point : layer()->getKind7Points()) {
         const BlockSprite* base = layer()->findBlock(point.col, point.row);
