@@ -78,7 +78,7 @@ FIXED_LASTING = [687, 688, 697, 716, 717, 765, 771, 772, 773, 783, 790, 791, 792
                  799, 800, 802, 803, 808, 858, 860, 861, 862, 863, 864, 865,
                  951, 953, 966, 985, 1084, 1102, 1105, 1107, 1108, 1125,
                  1130]
-FIXED_BURST = [601, 605, 650, 652, 720, 774, 789, 818, 923, 938, 941, 942, 948, 1096, 1097, 1098,
+FIXED_BURST = [601, 605, 650, 652, 720, 774, 789, 818, 923, 941, 942, 948, 1096, 1097, 1098,
                1099, 1100, 1101, 1103, 1127]
 # The role screen's heroes stand in these: as large as the hero's figure (centred on it), so their
 # sparks go round the hero and not over its face.
@@ -87,6 +87,8 @@ for e in FIXED_LASTING:
     add_effect(e, "pulse" if e in (953, 1130, 1105) else "lasting", size=(260, 380) if e in ROLE_AURAS else None)
 for e in FIXED_BURST:
     add_effect(e, "spark" if e in (923, 942) else "burst", 9332 if e in (601, 720, 774) else 0)
+# The training's exit marker: it stays on the exit cell until the hero walks there.
+add_effect(938, "lasting", size=96)
 
 # The battle room's own: the flash over a figure that sits down (869), the rings under the
 # figures of the right and the left side (870, 871), the tables' glow (873) and sparks (872),

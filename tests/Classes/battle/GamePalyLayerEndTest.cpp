@@ -4,6 +4,8 @@
 #include "net/PlayerInfo.h"
 #include "battle/BattleLevelRow.h"
 #include "common/ScreenId.h"
+#include "common/ScreenScale.h"
+#include "effects/EffectSprite.h"
 #include "result/BattleResultGlobals.h"
 #include "result/BattleRewardSource.h"
 #include "tables/BattleRoomInfo.h"
@@ -127,6 +129,33 @@ TEST_F(BattleTest, ATrainingDeathShowsTheLossWithoutAReport)
     EXPECT_EQ(battleResultCode, 0) << "the training keeps the code";
     EXPECT_EQ(hud()->count("scheduleBattleResult"), 1);
     EXPECT_EQ(sentCount(kReport), 0);
+}
+
+TEST_F(BattleTest, ATrainingClearedShowsItsExitUntilTheHeroGetsThere)
+{
+    startOffline(kGameTypeTraining);
+    const int count = battleRoomInfo.levelMonsterCount;
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) BattleHarness::placeMonster(layer(), i, 3 + i, 5);
+    for (int i = 0; i < count; ++i) layer()->destroyMonster(i);
+    ASSERT_FALSE(layer()->getExitPoints().empty());
+    const float s = 76 * uiScale;
+    const auto& exit = layer()->getExitPoints().front();
+    const Vec2 at((exit.col + 0.5f) * s, (exit.row + 0.5f) * s);
+    auto markers = [&] {
+        int n = 0;
+        for (Node* child : layer()->getChildren()) {
+            auto* effect = dynamic_cast<EffectSprite*>(child);
+            if (effect && effect->getEffectId() == 938 && effect->getPosition() == at) ++n;
+        }
+        return n;
+    };
+    harness->step(1);
+    EXPECT_EQ(markers(), 1);
+    EXPECT_FALSE(layer()->hasBattleEnded()) << "the training goes on to its exit";
+    // A player looking for the way on still finds it after a while.
+    harness->step(600);
+    EXPECT_EQ(markers(), 1);
 }
 
 TEST_F(BattleTest, TheRoomOwnerReportsOnceEvenWhenBothEndsComeInOneFrame)
