@@ -286,9 +286,14 @@ def icon_glyph(s, kind, cx, cy, r, colour="#ffffff"):
         s.add('<path d="M%.1f %.1f V%.1f H%.1f" fill="none" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>'
               % (cx, cy - r * .5, cy, cx + r * .4, OL, sw))
     elif kind == "sword":
-        s.add(poly([(cx + r * .7, cy - r * .8), (cx + r * .8, cy - r * .7), (cx - r * .3, cy + r * .4),
-                    (cx - r * .4, cy + r * .3)]).replace("/>", ' fill="#e0e8f0" stroke="%s" stroke-width="%.1f"/>'
-                                                         % (OL, sw)))
+        # a blade wide enough that its light face shows inside the outline
+        bw = r * .14
+        s.add(poly([(cx - r * .35 - bw, cy + r * .35 - bw), (cx + r * .55 - bw, cy - r * .55 - bw),
+                    (cx + r * .82, cy - r * .82), (cx + r * .55 + bw, cy - r * .55 + bw),
+                    (cx - r * .35 + bw, cy + r * .35 + bw)]).replace(
+                        "/>", ' fill="#e8eef6" stroke="%s" stroke-width="%.1f" stroke-linejoin="round"/>' % (OL, sw * .6)))
+        s.add('<path d="M%.1f %.1f L%.1f %.1f" stroke="#ffffff" stroke-width="%.1f" stroke-linecap="round"/>'
+              % (cx - r * .25, cy + r * .25, cx + r * .5, cy - r * .5, max(1.0, bw * .45)))
         s.add('<path d="M%.1f %.1f L%.1f %.1f M%.1f %.1f L%.1f %.1f" stroke="%s" stroke-width="%.1f" '
               'stroke-linecap="round"/>' % (cx - r * .6, cy + r * .1, cx - r * .1, cy + r * .6, cx - r * .35,
                                            cy + r * .35, cx - r * .75, cy + r * .75, "#8a5530", sw * 1.5))
