@@ -134,7 +134,7 @@ TEST_F(TankAppearanceTest, PartsRestCentredOnTheTankOrOnItsBase)
             Sprite* p = t->getPart(part);
             ASSERT_NE(p, nullptr);
             const Size size = p->getContentSize();
-            const float y = type == 0 ? (76 - size.height) / 2 : 0;
+            const float y = type == 0 ? (t->getSpriteHeight() - size.height) / 2 : 0;
             EXPECT_EQ(p->getAnchorPoint(), Vec2(0, 0));
             EXPECT_EQ(p->getPosition(), Vec2((76 - size.width) / 2, y)) << type << " part " << part;
         }
@@ -180,7 +180,7 @@ TEST_F(TankAppearanceTest, OnlyTheFacingsDecorationShowsAndNoneWhileInvisible)
         EffectSprite* d = t->getDecoration(f);
         ASSERT_NE(d, nullptr);
         EXPECT_FALSE(d->isVisible());
-        EXPECT_EQ(d->getPosition(), Vec2(38, 76 + t->getDecorationOffset()));
+        EXPECT_EQ(d->getPosition(), Vec2(38, t->getSpriteHeight() + t->getDecorationOffset()));
         EXPECT_EQ(d->getLocalZOrder(), f == TankSprite::kFacingUp ? 10 : -1);
     }
     t->setDirection(TankSprite::kFacingUp);
@@ -356,12 +356,12 @@ TEST_F(TankAppearanceTest, LayoutBobAndRecoilPlaceBarsAndPartsAndBringThemBack)
     const Vec2 bodyRest = body->getPosition();
     const Vec2 headRest = head->getPosition();
     t->layoutParts();
-    EXPECT_EQ(t->getHpBar()->getPosition(), Vec2(38, 76 + 40));
-    EXPECT_EQ(t->getOverheadSprite()->getPosition(), Vec2(38, 76 + 85));
+    EXPECT_EQ(t->getHpBar()->getPosition(), Vec2(38, t->getSpriteHeight() + 40));
+    EXPECT_EQ(t->getOverheadSprite()->getPosition(), Vec2(38, t->getSpriteHeight() + 85));
 
     t->playBobAnimation(0.2f);
-    EXPECT_EQ(t->getHpBar()->getPosition(), Vec2(38, 76 + 60));
-    EXPECT_EQ(t->getArmourBar()->getPosition(), Vec2(38, 76 + 60));
+    EXPECT_EQ(t->getHpBar()->getPosition(), Vec2(38, t->getSpriteHeight() + 60));
+    EXPECT_EQ(t->getArmourBar()->getPosition(), Vec2(38, t->getSpriteHeight() + 60));
     HeadlessDirector::step(13); // an action's first frame only starts its clock
     EXPECT_EQ(body->getPosition(), bodyRest - Vec2(0, 4)); // sunk, holding
     EXPECT_EQ(head->getPosition(), headRest - Vec2(0, 4));
@@ -379,7 +379,7 @@ TEST_F(TankAppearanceTest, LayoutBobAndRecoilPlaceBarsAndPartsAndBringThemBack)
     t->playBobAnimation(0.1f);
     HeadlessDirector::step(30);
     EXPECT_EQ(body->getPosition(), bodyRest);
-    EXPECT_EQ(t->getBodyCenter(), t->getPosition() + bodyRest + Vec2(30, 24) - Vec2(38, 38));
+    EXPECT_EQ(t->getBodyCenter(), t->getPosition() + bodyRest + Vec2(30, 24) - Vec2(38, t->getSpriteHeight() / 2));
 }
 
 TEST_F(TankAppearanceTest, TheTeamMarkIsReplacedByKind)
@@ -401,7 +401,7 @@ TEST_F(TankAppearanceTest, TheTeamMarkIsReplacedByKind)
         ASSERT_NE(mark, nullptr);
         EXPECT_EQ(mark->getEffectId(), c.effect);
         EXPECT_EQ(mark->getLocalZOrder(), -2);
-        EXPECT_EQ(mark->getPosition(), Vec2(38, 38 - 17));
+        EXPECT_EQ(mark->getPosition(), Vec2(38, t->getSpriteHeight() / 2 - 17));
     }
     t->setTeamMark(0);
     t->hideTeamMark();

@@ -485,11 +485,11 @@ TEST_F(TankEffectsTest, LiftRaisesTheTankAndItsEndRefillsOnlyTheLocalPlayer)
         battleFrame(t);
         EXPECT_EQ(t->getLift(), 70);
         EXPECT_EQ(t->getLocalZOrder(), 100);
-        EXPECT_EQ(t->getChildByTag(TankSprite::kTeamMarkTag)->getPosition(), Vec2(38, 70 + 38 - 17));
-        EXPECT_EQ(t->getDecoration(TankSprite::kFacingUp)->getPosition(), Vec2(38, 76 + 70));
+        EXPECT_EQ(t->getChildByTag(TankSprite::kTeamMarkTag)->getPosition(), Vec2(38, 70 + t->getSpriteHeight() / 2 - 17));
+        EXPECT_EQ(t->getDecoration(TankSprite::kFacingUp)->getPosition(), Vec2(38, t->getSpriteHeight() + 70));
         battleFrame(t, 59);
         EXPECT_EQ(t->getLift(), 0);
-        EXPECT_EQ(t->getChildByTag(TankSprite::kTeamMarkTag)->getPosition(), Vec2(38, 38 - 17));
+        EXPECT_EQ(t->getChildByTag(TankSprite::kTeamMarkTag)->getPosition(), Vec2(38, t->getSpriteHeight() / 2 - 17));
         const bool local = owner == kLocalPlayerId;
         EXPECT_EQ(fakes.input->attackIconRefreshes, local ? 1 : 0);
         EXPECT_EQ(fakes.battle->refilled, local ? std::vector<int64_t>{kLocalPlayerId} : std::vector<int64_t>{});
@@ -549,7 +549,7 @@ TEST_F(TankEffectsTest, TheChargeBeamCarriesTheTankAlongItsHead)
     t->updateEffects();
     EXPECT_EQ(beam->getPercent(), 90);
     EXPECT_EQ(raised(t->_status), "dashing chargeBeam");
-    EXPECT_EQ(t->getPosition(), Vec2(200, 300) + beam->getRotatedHeadOffset() - Vec2(0, 76 + 25));
+    EXPECT_EQ(t->getPosition(), Vec2(200, 300) + beam->getRotatedHeadOffset() - Vec2(0, t->getSpriteHeight() + 25));
     t->clearStatusFlags();
     battleFrame(t, 60);
     EXPECT_EQ(t->_status.chargeBeam, 0);

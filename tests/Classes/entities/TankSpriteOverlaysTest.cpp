@@ -89,7 +89,7 @@ TEST_F(TankTest, ItemEffectsAndTheLiftedStateEffectWithItsGroundEffect)
     auto placed = effectsTagged(t, 77);
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_EQ(placed[0].position, Vec2(38, 25));
-    EXPECT_EQ(placed[1].position, Vec2(38, 38)); // half the tank's height
+    EXPECT_EQ(placed[1].position, Vec2(38, t->getSpriteHeight() / 2)); // half the tank's height
     EXPECT_EQ(placed[1].z, 200);
 
     TankSprite* lifted = addTank(kHeroLumo);
@@ -103,7 +103,7 @@ TEST_F(TankTest, ItemEffectsAndTheLiftedStateEffectWithItsGroundEffect)
     EXPECT_EQ(placed[0].position, Vec2(38, 0));
     EXPECT_EQ(placed[0].z, 100);
     EXPECT_EQ(placed[1].effectId, 605);
-    EXPECT_EQ(placed[1].position, Vec2(38, 76 + 30));
+    EXPECT_EQ(placed[1].position, Vec2(38, lifted->getSpriteHeight() + 30));
     EXPECT_EQ(placed[1].z, -1);
 }
 
@@ -124,7 +124,7 @@ TEST_F(TankTest, ATaggedEffectIsAddedOnceAndACentreEffectTakesItsFacing)
         if (!e || e->getEffectId() != 650) continue;
         found = true;
         EXPECT_EQ(e->getFacing(), TankSprite::kFacingRight);
-        EXPECT_EQ(e->getPosition(), Vec2(38, 38));
+        EXPECT_EQ(e->getPosition(), Vec2(38, t->getSpriteHeight() / 2));
         EXPECT_EQ(e->getLocalZOrder(), 60);
     }
     EXPECT_TRUE(found);
@@ -138,7 +138,7 @@ TEST_F(TankTest, ASecondChatBubbleReplacesTheFirstAndKeepsItsOwnFiveSeconds)
     t->showChatBubble(1);
     Sprite* first = hold(t->getOverheadSprite());
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->getPosition(), Vec2(38, 76 + 85));
+    EXPECT_EQ(first->getPosition(), Vec2(38, t->getSpriteHeight() + 85));
     auto* text = dynamic_cast<Label*>(first->getChildren().at(0));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), "加油！");

@@ -65,7 +65,7 @@ TEST_F(TankCreationTest, CopiesTheHeroRowAndTheMaximaOfHeroAttrRowOne)
     EXPECT_EQ(t->getHp(), 500); // until the battle sets it
     EXPECT_EQ(t->getArmour(), 0);
     EXPECT_EQ(t->getSpriteWidth(), 76);
-    EXPECT_EQ(t->getSpriteHeight(), 76);
+    EXPECT_EQ(t->getSpriteHeight(), 18); // the ground disc the figure stands on
     EXPECT_FLOAT_EQ(t->getScale(), uiScale * 0.5f);
     EXPECT_EQ(t->getDirection(), 0);
     EXPECT_EQ(t->_readiness, 20);
