@@ -114,9 +114,12 @@ for eid, res, w, h, typ, frames, delay, lasting in ROOM_EFFECTS:
 
 # Effects the tables below name (1200 upward).
 HIT_SPARKS = (1202, 1204, 1206)   # the weapons' hit effects (weapon column 21)
+# The beams' charge (weapon column 18 of a beam) stands on the layer by itself: it flashes once
+# where the beam comes and goes, or every shot would leave a spark behind.
+HIT_SPARKS += (1203,)
 ITEM_AURAS = (1241, 1242, 1243, 1245, 1246, 1247, 1248)   # shown on the hero who used an item
 for e, kind, snd in [
-        (1201, "glow", 0), (1202, "burst", 9331), (1203, "glow", 0), (1204, "burst", 9332),
+        (1201, "glow", 0), (1202, "burst", 9331), (1203, "burst", 0), (1204, "burst", 9332),
         (1205, "glow", 0), (1206, "burst", 9331), (1211, "glow", 0), (1212, "burst", 9332),
         (1213, "burst", 0), (1221, "burst", 0), (1222, "lasting", 0), (1223, "burst", 9332),
         (1224, "lasting", 0), (1225, "burst", 0), (1226, "lasting", 0), (1227, "burst", 9332),

@@ -255,6 +255,17 @@ TEST_F(FireTest, ABeamLivingUnderOneSecondGoesTheFrameAfterItAppears)
     EXPECT_TRUE(bulletNodes(layer()).empty());
 }
 
+TEST_F(FireTest, ABeamLeavesNothingBehindOnceItsBulletIsGone)
+{
+    TankSprite* tank = startOnTeam(1);
+    const size_t before = childrenOf<EffectSprite>(layer()).size();
+    layer()->fireWeapon(tank, kBeam, 2, 2, point(), false);
+    EXPECT_EQ(childrenOf<EffectSprite>(layer()).size(), before + 1) << "the beam's effect shows";
+    harness->step(3 * 60);
+    EXPECT_TRUE(bulletNodes(layer()).empty());
+    EXPECT_EQ(childrenOf<EffectSprite>(layer()).size(), before) << "no spark stays where the beam stood";
+}
+
 TEST_F(FireTest, TheTransformedThrowStartsAtTheGivenPointOrWhereTheTankStands)
 {
     TankSprite* tank = startOnTeam(1);
