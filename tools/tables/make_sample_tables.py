@@ -710,6 +710,13 @@ LANGUAGE = [
     ("UsernameShort", "用户名太短"), ("VIPLevelIsNotEnough", "VIP等级不足"),
     ("Wrong", "出错了"), ("newVersionUPdate", "有新版本，请更新"),
     ("MapObstacleTooLarge", "这个障碍物放不进地图格子"),
+    ("RoomNotFound", "没有这个房间"), ("RoomNoneToJoin", "现在没有可以加入的房间"),
+    ("RoomWrongPassword", "房间密码不对"), ("RoomFull", "房间已满"),
+    ("RoomOwnerOnly", "只有房主可以这样做"), ("RoomNotSeated", "你已不在这个房间里"),
+    ("RoomNeedsOpponent", "对面还没有玩家，等对手进来再开始"),
+    ("RoomPlayersNotReady", "还有玩家没有准备"),
+    ("RoomPasswordHint", "输入房间密码"), ("RoomNewPasswordHint", "房间密码（可不填）"),
+    ("FriendNameHint", "对方的角色名"),
     ("Absent", "不在榜上"),
 ]
 

@@ -202,6 +202,17 @@ TEST_F(FriendWindowTest, TheChallengeButtonNeedsTheSwitchAndTheAddDialogSendsANa
     ASSERT_TRUE(ProtocolCodec::Parse(adds[0].body, &add));
     EXPECT_EQ(add.field1(), "Bob");
     EXPECT_NE(window->getAddFriendDialog(), nullptr) << "the dialog stays open";
+    EXPECT_STRNE(dialog->getNameField()->getPlaceHolder(), "") << "the empty field says what to type";
+    // A refusal keeps the name to mend; the friend added empties the field for the next one.
+    for (int result : {7, 0}) {
+        game::ProtocolAddNewFriendRequestAck_1113 answer;
+        answer.set_field1(result);
+        deliver(ID_ProtocolAddNewFriendRequestAck_1113, answer);
+        EXPECT_STREQ(dialog->getNameField()->getText(), result == 0 ? "" : "Bob") << result;
+        overlay()->closeMessageDialog();
+        HeadlessDirector::step(30);
+    }
+    EXPECT_NE(window->getAddFriendDialog(), nullptr);
     tapAt(centreOf(dialog->getButton(AddNewFriendLayer::kActionNo)));
     HeadlessDirector::step(1);
     EXPECT_EQ(window->getAddFriendDialog(), nullptr);
