@@ -215,13 +215,26 @@ void CreateMapLayer::scrollMap(const Vec2& delta)
 
 void CreateMapLayer::keepMessageBoxInView()
 {
-    if (Node* box = getMessageBox()) box->setPosition(-getPosition() / getScale());
+    if (Node* box = getMessageBox())
+        if (box->getParent() == this) box->setPosition(-getPosition() / getScale());
 }
 
 void CreateMapLayer::showMessageDialog()
 {
     WindowLayer::showMessageDialog();
-    keepMessageBoxInView();
+    // The panel lies over the canvas: a box of the canvas would be drawn under the palettes'
+    // words, so it goes to the scene, over both, where the screen's origin is its own.
+    Node* box = getMessageBox();
+    Node* scene = getParent();
+    if (!box || !scene || box->getParent() != this) {
+        keepMessageBoxInView();
+        return;
+    }
+    box->retain();
+    box->removeFromParentAndCleanup(false);
+    box->setPosition(Vec2::ZERO);
+    scene->addChild(box, kMessageOverPanelZ);
+    box->release();
 }
 
 float CreateMapLayer::previewScale() const

@@ -24,6 +24,7 @@ public:
     static constexpr int kObstacleTagBase = 10000;
     static constexpr int kCanvasZ = 3;
     static constexpr int kPreviewZ = 10;
+    static constexpr int kMessageOverPanelZ = 20;
 
     // The editor: the event layer (the registry adds it), the canvas and the panel.
     static cocos2d::Scene* createScene();

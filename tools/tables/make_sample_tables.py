@@ -514,7 +514,8 @@ for pid, mode, name, mid, picture, spec in [
         (1, 0, "草原对决", 1001, "pvp_map_1001", []),
         (2, 0, "峡谷乱斗", 1002, "pvp_map_1002", [(101, 300, 2)]),
         (3, 1, "雪原爆破", 1003, "pvp_map_1003", [])]:
-    c = row(1, mode, 2, name, 3, mid, 5, 2, 157, 90, 158, 2 if mode == 1 else 1, 161, picture, 162, "")
+    # The meadow's map may be edited: its row in the room's map list has the edit button.
+    c = row(1, mode, 2, name, 3, mid, 5, 2, 157, 90, 158, 2 if mode == 1 else 1, 161, picture, 162, 1 if pid == 1 else "")
     blocks(c, 6, [(h, hp, n) for h, hp, n in spec])
     PVP.append((pid, c))
     image("comm/pvp/%s.png" % picture, 200, 120, "roundrect", "PVP %d" % pid)

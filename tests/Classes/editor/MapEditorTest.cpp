@@ -17,6 +17,7 @@
 #include "common/ScreenScale.h"
 #include "editor/CreateMapCtrlLayer.h"
 #include "editor/CreateMapLayer.h"
+#include "shell/MessageDialogLayer.h"
 #include "editor/EditorScenes.h"
 #include "editor/MapEditorGrid.h"
 #include "editor/MapItemLayer.h"
@@ -412,6 +413,10 @@ TEST_F(MapEditorTest, TheUploadsAnswerShowsOnTheEditor)
         gameDispatchTable().dispatch(record);
         ASSERT_TRUE(editor->getMessageBox()) << a.key;
         EXPECT_EQ(editor->getMessageText(), getLocalizedText(a.key));
+        // Over the panel and its palettes, not under them.
+        ASSERT_TRUE(panel());
+        EXPECT_EQ(editor->getMessageBox()->getParent(), runningScene());
+        EXPECT_GT(editor->getMessageBox()->getLocalZOrder(), panel()->getLocalZOrder());
         editor->closeMessageDialog();
         HeadlessDirector::step(20);
     }
