@@ -195,6 +195,7 @@ void CreateRoomLayer::buildScreen()
         number->setAnchorPoint(Vec2(0, 0.5f));
         number->setPosition(fromCentre(-4 * u, 266 * u));
         addChild(number, 3);
+        _roomNumber = number;
     }
     if (GameType != kGameTypePvpRoom) return;
     if (Sprite* title = Sprite::create("comm/pvp/pvp_pvp.png")) {
@@ -217,6 +218,17 @@ void CreateRoomLayer::buildScreen()
         _modeIndicator->setPosition(Vec2(w - 310 * u, cy + 266 * u));
         addChild(_modeIndicator, 1);
         refreshModeButton();
+        // On a wide screen the indicator, placed from the right edge, comes nearer the centre:
+        // the digits shrink to end before it.
+        if (_roomNumber) {
+            const float room = _modeIndicator->getBoundingBox().getMinX() - 8 * u - _roomNumber->getPositionX();
+            const float width = _roomNumber->getBoundingBox().size.width;
+            const auto* digits = dynamic_cast<NumberSprite*>(_roomNumber);
+            const float drawn = digits ? digits->getCellWidth() * float(digits->getNumber().size()) *
+                                             _roomNumber->getScale()
+                                       : width;
+            if (drawn > room && room > 0) _roomNumber->setScale(_roomNumber->getScale() * room / drawn);
+        }
     }
 }
 
