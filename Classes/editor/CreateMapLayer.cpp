@@ -248,9 +248,17 @@ void CreateMapLayer::togglePreview()
     if (getScale() != 1.0f) {
         setScale(1.0f);
         setLocalZOrder(kCanvasZ);
+        setPosition(_editPosition);
     } else {
-        setScale(previewScale());
+        const float scale = previewScale();
+        setScale(scale);
         setLocalZOrder(kPreviewZ);
+        // The canvas scales about the window's centre, but the map was scrolled: without this
+        // the fitted map kept the scroll and its edge rows left the window.
+        _editPosition = getPosition();
+        const float c = cellSize();
+        setPosition(Vec2(-scale * (float(_mapWidth) * c / 2 - _winSize.width / 2),
+                         -scale * (float(_mapHeight) * c / 2 - _winSize.height / 2)));
     }
     keepMessageBoxInView();
 }

@@ -84,6 +84,7 @@ private:
     int _sizeId = 0;
     bool _sizeChosen = false;
     int _mapWidth = kDefaultWidth;
+    cocos2d::Vec2 _editPosition; // the scroll the preview leaves and gives back
     int _mapHeight = kDefaultHeight;
     int _toolKind = -1; // none chosen yet
     int _toolId = 0;

@@ -439,12 +439,21 @@ TEST_F(MapEditorTest, PreviewFitsTheMapIntoTheWindowAboveThePanel)
         EXPECT_NEAR(editor->previewScale(), f.expected, 1e-5f) << f.sizeId;
     }
     editor->setupMap(CreateMapLayer::kToolSize, 2);
+    editor->scrollMap(Vec2(-150, -120)); // a scrolled map is fitted whole all the same
+    const Vec2 scrolled = editor->getPosition();
     tapAt(centreOf(panel()->getButton(CreateMapCtrlLayer::kActionPreview)));
     EXPECT_NEAR(editor->getScale(), 640.0f / (12 * 76), 1e-5f);
     EXPECT_EQ(editor->getLocalZOrder(), CreateMapLayer::kPreviewZ);
+    const Size win = Director::getInstance()->getWinSize();
+    const Vec2 low = editor->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 high = editor->convertToWorldSpace(Vec2(16 * c(), 12 * c()));
+    EXPECT_NEAR(low.y, 0, 0.5f);
+    EXPECT_NEAR(high.y, win.height, 0.5f);
+    EXPECT_NEAR(low.x + high.x, win.width, 0.5f) << "centred";
     tapAt(centreOf(panel()->getButton(CreateMapCtrlLayer::kActionPreview)));
     EXPECT_EQ(editor->getScale(), 1.0f);
     EXPECT_EQ(editor->getLocalZOrder(), CreateMapLayer::kCanvasZ);
+    EXPECT_EQ(editor->getPosition(), scrolled) << "the scroll comes back";
 }
 
 TEST_F(MapEditorTest, CloseReturnsToTheTownAndForgetsTheEditedMap)
