@@ -717,7 +717,8 @@ LANGUAGE = [
     ("RoomNeedsOpponent", "对面还没有玩家，等对手进来再开始"),
     ("RoomPlayersNotReady", "还有玩家没有准备"),
     ("RoomPasswordHint", "输入房间密码"), ("RoomNewPasswordHint", "房间密码（可不填）"),
-    ("FriendNameHint", "对方的角色名"),
+    ("FriendNameHint", "对方的角色名"), ("FriendPickFirst", "先在左边选一位好友"),
+    ("FriendGiftPickItem", "先选一件要送的物品"),
     ("Absent", "不在榜上"),
 ]
 
