@@ -335,6 +335,19 @@ TEST_F(MapEditorTest, ThePalettesOfferTheScenesTheSizesAndTheSceneKindsObstacles
     EXPECT_EQ(rowIds(p->getObstaclePalette()), frost) << "refilled for the new scene kind";
     p->getSizePalette()->chooseItem(0);
     EXPECT_EQ(canvas()->getMapWidth(), 12);
+    // The chosen scene and size are marked in their palettes, and only they.
+    auto wordsColour = [](MapItemLayer* palette, size_t i) {
+        for (Node* child : palette->getItem(i)->node->getChildren())
+            if (auto* words = dynamic_cast<Label*>(child)) return words->getColor();
+        return Color3B::BLACK;
+    };
+    EXPECT_EQ(wordsColour(p->getScenePalette(), 2), MapItemLayer::kChosenColour);
+    EXPECT_EQ(wordsColour(p->getScenePalette(), 1), Color3B::WHITE);
+    EXPECT_EQ(wordsColour(p->getSizePalette(), 0), MapItemLayer::kChosenColour);
+    p->getSizePalette()->chooseItem(3);
+    EXPECT_EQ(wordsColour(p->getSizePalette(), 0), Color3B::WHITE);
+    EXPECT_EQ(wordsColour(p->getSizePalette(), 3), MapItemLayer::kChosenColour);
+    p->getSizePalette()->chooseItem(0);
     p->getObstaclePalette()->chooseItem(9); // obstacle 9
     EXPECT_EQ(canvas()->getToolKind(), CreateMapLayer::kToolObstacle);
     EXPECT_EQ(canvas()->getToolId(), 9);
