@@ -192,6 +192,26 @@ void RoomService::onCreateRoom(ServerConnection& c, const game::ProtocolUserCrea
     ack.set_field5(0);
     ack.set_field8(room.mode);
     _server.sendFrame(c, ID_ProtocolUserCreateRoomAck_1015, ack, id);
+    // The create answer carries no map: without this the owner would see none while the list
+    // and every guest show the room's first map.
+    sendRoomMap(c, room);
+}
+
+void RoomService::sendRoomMap(ServerConnection& c, const Room& room)
+{
+    game::ProtocolPlayerPvpSelectMapAck_2530 ack;
+    ack.set_field1(0);
+    ack.set_field2(room.pvpId);
+    _server.sendFrame(c, ID_ProtocolPlayerPvpSelectMapAck_2530, ack, room.id);
+}
+
+int RoomService::firstMapOfMode(int mode) const
+{
+    StaticDataMap pvp;
+    CStaticDataLoader::LoadStaticData(pvp, _bundleFolder + "/data/csv/pvp.csv");
+    for (const auto& [id, columns] : pvp)
+        if (!columns.empty() && std::atoi(columns[0].c_str()) == mode) return id;
+    return 0;
 }
 
 void RoomService::sendEnterAck(ServerConnection& c, int code, const Room* room)
@@ -426,6 +446,13 @@ void RoomService::onSwitchMode(ServerConnection& c, const game::ProtocolPlayerSw
     ack.set_field1(0);
     ack.set_field3(room->mode);
     sendToRoom(*room, ID_ProtocolPlayerSwitchRoomGameModeAck_1069, ack);
+    // A map belongs to one mode: the room moves to the new mode's first map, and every seat,
+    // which dropped its map with the switch, is told.
+    room->pvpId = firstMapOfMode(room->mode);
+    game::ProtocolPlayerPvpSelectMapAck_2530 map;
+    map.set_field1(0);
+    map.set_field2(room->pvpId);
+    sendToRoom(*room, ID_ProtocolPlayerPvpSelectMapAck_2530, map);
 }
 
 void RoomService::onSelectMap(ServerConnection& c, const game::ProtocolPlayerPvpSelectMap_2529& request)

@@ -182,6 +182,10 @@ private:
     void startBattle(Room& room, int playKind, int value);
     void endBattle(Room& room, int losingHalf);
     void sendEnterAck(ServerConnection& c, int code, const Room* room);
+    // The room's map as the choice's answer (2530), so every seat shows the same one.
+    void sendRoomMap(ServerConnection& c, const Room& room);
+    // The first pvp.csv entry of a game mode, 0 when the mode has none.
+    int firstMapOfMode(int mode) const;
     bool fullyReady(const Room& room) const;
     bool bothHalvesSeated(const Room& room) const;
     void tryMatch(Room& room);

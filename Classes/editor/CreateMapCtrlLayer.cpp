@@ -19,6 +19,7 @@ constexpr int kButtonZ = 2;
 constexpr int kPaletteZ = 1;
 constexpr int kItemTag = 1;
 constexpr int kClickSound = 9200;
+constexpr float kPlateLabelY = 45;
 
 // A palette picture, retained for its item; null when it cannot be loaded.
 Sprite* itemPicture(const std::string& path, float scale)
@@ -38,7 +39,8 @@ Sprite* labelledPlate(const std::string& text, float fontSize)
     if (!plate) return nullptr;
     Label* label = Label::createWithSystemFont(text, "", fontSize);
     label->setAnchorPoint(Vec2(0, 0.5f));
-    label->setPosition(Vec2(0, 25));
+    // Above the plate's ellipse, which at 25 ran through the words.
+    label->setPosition(Vec2(0, kPlateLabelY));
     plate->addChild(label, 1);
     return plate;
 }

@@ -215,13 +215,26 @@ void CreateMapLayer::scrollMap(const Vec2& delta)
 
 void CreateMapLayer::keepMessageBoxInView()
 {
-    if (Node* box = getMessageBox()) box->setPosition(-getPosition() / getScale());
+    if (Node* box = getMessageBox())
+        if (box->getParent() == this) box->setPosition(-getPosition() / getScale());
 }
 
 void CreateMapLayer::showMessageDialog()
 {
     WindowLayer::showMessageDialog();
-    keepMessageBoxInView();
+    // The panel lies over the canvas: a box of the canvas would be drawn under the palettes'
+    // words, so it goes to the scene, over both, where the screen's origin is its own.
+    Node* box = getMessageBox();
+    Node* scene = getParent();
+    if (!box || !scene || box->getParent() != this) {
+        keepMessageBoxInView();
+        return;
+    }
+    box->retain();
+    box->removeFromParentAndCleanup(false);
+    box->setPosition(Vec2::ZERO);
+    scene->addChild(box, kMessageOverPanelZ);
+    box->release();
 }
 
 float CreateMapLayer::previewScale() const
@@ -235,9 +248,17 @@ void CreateMapLayer::togglePreview()
     if (getScale() != 1.0f) {
         setScale(1.0f);
         setLocalZOrder(kCanvasZ);
+        setPosition(_editPosition);
     } else {
-        setScale(previewScale());
+        const float scale = previewScale();
+        setScale(scale);
         setLocalZOrder(kPreviewZ);
+        // The canvas scales about the window's centre, but the map was scrolled: without this
+        // the fitted map kept the scroll and its edge rows left the window.
+        _editPosition = getPosition();
+        const float c = cellSize();
+        setPosition(Vec2(-scale * (float(_mapWidth) * c / 2 - _winSize.width / 2),
+                         -scale * (float(_mapHeight) * c / 2 - _winSize.height / 2)));
     }
     keepMessageBoxInView();
 }

@@ -24,6 +24,7 @@ public:
     static constexpr int kObstacleTagBase = 10000;
     static constexpr int kCanvasZ = 3;
     static constexpr int kPreviewZ = 10;
+    static constexpr int kMessageOverPanelZ = 20;
 
     // The editor: the event layer (the registry adds it), the canvas and the panel.
     static cocos2d::Scene* createScene();
@@ -83,6 +84,7 @@ private:
     int _sizeId = 0;
     bool _sizeChosen = false;
     int _mapWidth = kDefaultWidth;
+    cocos2d::Vec2 _editPosition; // the scroll the preview leaves and gives back
     int _mapHeight = kDefaultHeight;
     int _toolKind = -1; // none chosen yet
     int _toolId = 0;

@@ -100,4 +100,18 @@ void MapItemLayer::chooseItem(ssize_t index)
     if (!canvas || !findOnScreen<CreateMapCtrlLayer>(kTagMapEditorPanel)) return;
     if (index < 0 || size_t(index) >= _items.size()) return;
     canvas->setupMap(_paletteKind, _items[size_t(index)]->rowId);
+    markChosen(index);
+}
+
+void MapItemLayer::markChosen(ssize_t index)
+{
+    // The scene and the size are choices that stay: their words show which one holds.
+    if (_paletteKind == CreateMapLayer::kToolObstacle) return;
+    for (size_t i = 0; i < _items.size(); ++i) {
+        Node* node = _items[i]->node;
+        if (!node) continue;
+        for (Node* child : node->getChildren())
+            if (auto* words = dynamic_cast<Label*>(child))
+                words->setColor(ssize_t(i) == index ? kChosenColour : Color3B::WHITE);
+    }
 }

@@ -29,6 +29,7 @@ public:
     void clearItems();
 
     int getPaletteKind() const { return _paletteKind; }
+    static constexpr cocos2d::Color3B kChosenColour{255, 214, 90};
     size_t getItemCount() const { return _items.size(); }
     const _CellDataInfo* getItem(size_t index) const { return index < _items.size() ? _items[index].get() : nullptr; }
     cocos2d::extension::TableView* getTableView() const { return _tableView; }
@@ -44,6 +45,7 @@ public:
     void scrollViewDidZoom(cocos2d::extension::ScrollView* view) override {}
 
 private:
+    void markChosen(ssize_t index);
     explicit MapItemLayer(int paletteKind) : _paletteKind(paletteKind) {}
 
     int _paletteKind;

@@ -311,6 +311,7 @@ protected:
     TankSprite();
 
 private:
+    void keepBubbleOnScreen(cocos2d::Sprite* bubble);
     bool initWithHero(const _heroInfo& hero);
     // The damage rule behind applyDamage and applyHitDamage, once their own gate has passed.
     void takeDamage(int damage, int attacker, bool namesAttacker);

@@ -131,6 +131,22 @@ void TankSprite::setSkeletonImage(const std::string& file)
 
 // ---- chat bubble --------------------------------------------------------------------------
 
+void TankSprite::keepBubbleOnScreen(Sprite* bubble)
+{
+    // Over a hero in the top row the bubble would leave the screen (and lie under the HUD's
+    // portrait): it goes under the hero instead, and is pushed in from a side edge.
+    const Size win = Director::getInstance()->getWinSize();
+    const Size size = bubble->getContentSize();
+    const Vec2 low = bubble->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 high = bubble->convertToWorldSpace(Vec2(size.width, size.height));
+    Vec2 at = bubble->getPosition();
+    const float scale = high.x > low.x ? (high.x - low.x) / size.width : 1;
+    if (high.y > win.height) at.y = _lift - size.height / 2;
+    if (low.x < 0) at.x -= low.x / scale;
+    else if (high.x > win.width) at.x -= (high.x - win.width) / scale;
+    bubble->setPosition(at);
+}
+
 void TankSprite::showChatBubble(int talkId)
 {
     const _game_talk* talk = TablesManager::getInstance()->GetGameTalk(talkId);
@@ -144,6 +160,7 @@ void TankSprite::showChatBubble(int talkId)
     if (!bubble) return;
     bubble->setPosition(_spriteWidth / 2, _spriteHeight + 85 + _lift);
     addChild(bubble, kBubbleZ);
+    keepBubbleOnScreen(bubble);
     Label* text = Label::createWithSystemFont(talk->text, "", 17, Size(120, 55), TextHAlignment::LEFT,
                                               TextVAlignment::TOP);
     text->setAnchorPoint(Vec2(0, 0.5f));

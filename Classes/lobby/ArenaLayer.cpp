@@ -77,6 +77,9 @@ void ArenaLayer::buildScreen()
 {
     const float u = uiScale;
     if (Sprite* bk = Sprite::create("comm/pvp_room/pvp_room.png")) {
+        // Scaled with the list and the buttons it frames, which are all placed in u: at its
+        // own size it framed them only at the design size.
+        bk->setScale(u);
         bk->setPosition(fromCentre(0, 0));
         addChild(bk, 0);
     }

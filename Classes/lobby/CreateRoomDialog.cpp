@@ -9,7 +9,7 @@ bool CreateRoomDialog::init()
 {
     if (!initDialog("comm/pvp_room/pvp_room_create.png")) return false;
     setButtonsAdvanceGuide(true);
-    _password = addField(200, 30, 34, true, 30);
+    _password = addField(200, 30, 34, true, 30, "RoomNewPasswordHint");
     if (_password) _password->setInputMode(ui::EditBox::InputMode::EMAIL_ADDRESS);
     return true;
 }

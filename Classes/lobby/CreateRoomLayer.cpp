@@ -16,6 +16,7 @@
 #include "net/PlayerInfo.h"
 #include "result/BattleResultGlobals.h"
 #include "shell/EventLayer.h"
+#include "shell/LocalizedText.h"
 #include "shell/NumberSprite.h"
 #include "shell/TankNBodySprite.h"
 #include "shell/TransitionLoadingLayer.h"
@@ -35,6 +36,7 @@ constexpr float kTableDrop = 85;
 // The feet of a figure stand this far up its picture.
 constexpr float kFeetHeight = 0.27f;
 constexpr int kTableGlowEffect = 873;
+constexpr float kRoomNumberScale = 0.5f;
 constexpr int kTableSparkEffect = 872;
 // The room's corner and side decorations, in design units from the centre.
 struct RoomDecoration {
@@ -179,17 +181,21 @@ void CreateRoomLayer::buildScreen()
             e->releaseCreatorReference();
         }
     }
+    // The room number is what a player reads out to a friend: the sign and the digits are drawn
+    // at half size (at 0.3 the digits were a few pixels high), the digits starting after the sign.
     if (Sprite* mark = Sprite::create("comm/pvp/pvp_roomid.png")) {
-        mark->setScale(0.3f * u);
+        mark->setScale(kRoomNumberScale * u);
         mark->setAnchorPoint(Vec2(1, 0.5f));
         mark->setPosition(fromCentre(-10 * u, 266 * u));
         addChild(mark, 3);
     }
     if (NumberSprite* number = NumberSprite::create("comm/number")) {
         number->setNumber(std::to_string(battleRoomInfo.roomId));
-        number->setScale(0.3f * u);
-        number->setPosition(fromCentre(-10 * u, 266 * u));
+        number->setScale(kRoomNumberScale * u);
+        number->setAnchorPoint(Vec2(0, 0.5f));
+        number->setPosition(fromCentre(-4 * u, 266 * u));
         addChild(number, 3);
+        _roomNumber = number;
     }
     if (GameType != kGameTypePvpRoom) return;
     if (Sprite* title = Sprite::create("comm/pvp/pvp_pvp.png")) {
@@ -212,6 +218,17 @@ void CreateRoomLayer::buildScreen()
         _modeIndicator->setPosition(Vec2(w - 310 * u, cy + 266 * u));
         addChild(_modeIndicator, 1);
         refreshModeButton();
+        // On a wide screen the indicator, placed from the right edge, comes nearer the centre:
+        // the digits shrink to end before it.
+        if (_roomNumber) {
+            const float room = _modeIndicator->getBoundingBox().getMinX() - 8 * u - _roomNumber->getPositionX();
+            const float width = _roomNumber->getBoundingBox().size.width;
+            const auto* digits = dynamic_cast<NumberSprite*>(_roomNumber);
+            const float drawn = digits ? digits->getCellWidth() * float(digits->getNumber().size()) *
+                                             _roomNumber->getScale()
+                                       : width;
+            if (drawn > room && room > 0) _roomNumber->setScale(_roomNumber->getScale() * room / drawn);
+        }
     }
 }
 
@@ -602,8 +619,12 @@ void CreateRoomLayer::startOrReady()
         showMatching();
         sender->SendMatchRoomRequest(battleRoomInfo.roomId, battleRoomInfo.seatLayout);
         return;
-    case RoomRules::Start::kNothing:
+    case RoomRules::Start::kNothing: {
+        // The start waits for an opponent or for the others' ready: the owner is told which.
+        const std::string key = RoomRules::noStartKey(battleRoomInfo, GameType);
+        if (!key.empty()) showMessage(getLocalizedText(key));
         return;
+    }
     }
 }
 

@@ -105,6 +105,7 @@ private:
     bool _leaving = false;
     cocos2d::Sprite* _mapPicture = nullptr;
     ButtonSprite* _modeIndicator = nullptr;
+    cocos2d::Node* _roomNumber = nullptr;
     EffectSprite* _matching = nullptr;
     EffectSprite* _readyEffect = nullptr;
     cocos2d::Label* _notice = nullptr;

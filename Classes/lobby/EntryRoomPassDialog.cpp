@@ -5,7 +5,7 @@
 bool EntryRoomPassDialog::init()
 {
     if (!initDialog("comm/pvp_room/pvp_room_create.png")) return false;
-    _password = addField(180, 22, 34, true, 30);
+    _password = addField(180, 22, 34, true, 30, "RoomPasswordHint");
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "lobby/RoomEntryDialog.h"
 
 #include "common/ScreenId.h"
+#include "shell/LocalizedText.h"
 #include "shell/ScreenLookup.h"
 #include "shell/TextField.h"
 
@@ -25,18 +26,28 @@ bool RoomEntryDialog::initDialog(const char* frame)
     return true;
 }
 
-ui::EditBox* RoomEntryDialog::addField(float width, float dx, float dy, bool masked, int fontSize)
+void RoomEntryDialog::onRefused()
+{
+    for (ui::EditBox* box : _maskedFields) box->setText("");
+}
+
+ui::EditBox* RoomEntryDialog::addField(float width, float dx, float dy, bool masked, int fontSize, const char* hintKey)
 {
     ui::EditBox* box = ui::EditBox::create(Size(width, 30), TextField::backgroundFor(Color3B::WHITE));
     if (!box) return nullptr;
     box->setPosition(fromCentre(dx, dy));
-    box->setPlaceHolder("");
+    // The frame's pencil does not say what the field wants: the hint does, small enough to fit.
+    box->setPlaceHolder(*hintKey ? getLocalizedText(hintKey).c_str() : "");
+    box->setPlaceholderFontSize(kHintFontSize);
     box->setMaxLength(kMaxChars);
     if (fontSize > 0) box->setFontSize(fontSize);
     box->setFontColor(Color3B::WHITE);
     box->setPlaceholderFontColor(Color3B::WHITE);
     // Room passwords are typed masked, as the login's are.
-    if (masked) box->setInputFlag(ui::EditBox::InputFlag::PASSWORD);
+    if (masked) {
+        box->setInputFlag(ui::EditBox::InputFlag::PASSWORD);
+        _maskedFields.push_back(box);
+    }
     addChild(box, 10);
     return box;
 }

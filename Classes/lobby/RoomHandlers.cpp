@@ -8,6 +8,7 @@
 #include "common/ScreenId.h"
 #include "lobby/ArenaLayer.h"
 #include "lobby/CreateRoomLayer.h"
+#include "lobby/RoomEntryDialog.h"
 #include "lobby/RoomRules.h"
 #include "net/GameGlobals.h"
 #include "net/MessageCommand.h"
@@ -31,18 +32,18 @@ ArenaLayer* arena()
     return findOnScreen<ArenaLayer>(kScreenArenaRoomList);
 }
 
-std::string failureText(int code)
-{
-    return getLocalizedText("OperationFailed") + "(ID:" + std::to_string(code) + ")";
-}
-
-// A refusal the Parts leave unseen: shown on the screen that asked, whose waiting box goes.
-void showRefusalOnLobby(int code)
+// A refusal the Parts leave unseen: shown, in words, on the screen that asked, whose waiting
+// box goes.
+void showRefusalOnLobby(int code, RoomRules::Asked asked = RoomRules::Asked::kRoomCommand)
 {
     hideWaitingOnAllScreens();
-    const std::string text = failureText(code);
-    if (CreateRoomLayer* r = room()) r->showMessage(text);
-    else if (ArenaLayer* a = arena()) a->showMessage(text);
+    const std::string text = getLocalizedText(RoomRules::refusalKey(code, asked).c_str());
+    if (CreateRoomLayer* r = room()) {
+        r->showMessage(text);
+    } else if (ArenaLayer* a = arena()) {
+        a->showMessage(text);
+        if (RoomEntryDialog* dialog = a->getDialog()) dialog->onRefused();
+    }
 }
 
 void enterRoomScene()
@@ -52,10 +53,10 @@ void enterRoomScene()
 
 // 5018 and 5020 carry the same fields.
 template <class Ack>
-void onChosenRoomAck(const Ack& ack)
+void onChosenRoomAck(const Ack& ack, RoomRules::Asked asked)
 {
     if (ack.field1() != 0) {
-        showRefusalOnLobby(ack.field1());
+        showRefusalOnLobby(ack.field1(), asked);
         return;
     }
     battleRoomInfo.clear();
@@ -74,7 +75,7 @@ void onUserEnterRoomAck(const roommsg::ProtocolUserEnterRoomAck_1011& ack)
 {
     hideWaitingOnAllScreens();
     if (ack.field1() != 0) {
-        showRefusalOnLobby(ack.field1());
+        showRefusalOnLobby(ack.field1(), RoomRules::Asked::kJoin);
         return;
     }
     battleRoomInfo.setRoomId(ack.field4());
@@ -322,10 +323,10 @@ void onPlayerChallengeFight(const roommsg::ProtocolPlayerChallengeFightPacket_50
 
 void onPlayerQuickEnterRoomAck(const roommsg::ProtocolPlayerQuickEnterRoomAck_5018& ack)
 {
-    onChosenRoomAck(ack);
+    onChosenRoomAck(ack, RoomRules::Asked::kQuickJoin);
 }
 
 void onPlayerFindEnterRoomAck(const roommsg::ProtocolPlayerFindEnterRoomAck_5020& ack)
 {
-    onChosenRoomAck(ack);
+    onChosenRoomAck(ack, RoomRules::Asked::kJoin);
 }

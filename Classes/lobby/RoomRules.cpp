@@ -80,6 +80,36 @@ RoomRules::Start RoomRules::startAction(const _BattleRoomInfo& room, int gameTyp
     }
 }
 
+std::string RoomRules::noStartKey(const _BattleRoomInfo& room, int gameType)
+{
+    int kind = 0;
+    if (startAction(room, gameType, &kind) != Start::kNothing) return "";
+    if (gameType < kGameTypePvpRoom || gameType > kGameTypeUnionPve) return "";
+    if (!othersReady(room)) return "RoomPlayersNotReady";
+    return "RoomNeedsOpponent";
+}
+
+std::string RoomRules::refusalKey(int code, Asked asked)
+{
+    // The play server's refusal codes of the room requests.
+    switch (code) {
+    case 1:
+        return asked == Asked::kQuickJoin ? "RoomNoneToJoin" : "RoomNotFound";
+    case 2:
+        return "RoomWrongPassword";
+    case 3:
+        return "RoomFull";
+    case 4:
+        return "TheGameCanNotJoin";
+    case 5:
+        return "RoomOwnerOnly";
+    case 7:
+        return "RoomNotSeated";
+    default:
+        return "OperationFailed";
+    }
+}
+
 void RoomRules::clearSeats(_BattleRoomInfo& room)
 {
     for (_RoomSeatInfo& seat : room.seats) {

@@ -53,6 +53,15 @@ public:
     // What the owner's start does for the game type and the room; *playKind is the play kind
     // of the start request.
     static Start startAction(const _BattleRoomInfo& room, int gameType, int* playKind);
+    // The language key that tells the owner why the start did nothing ("" when it does
+    // something, or in a room that is no room of the game types).
+    static std::string noStartKey(const _BattleRoomInfo& room, int gameType);
+
+    // What a room request asked, for the wording of its refusal.
+    enum class Asked { kJoin, kQuickJoin, kRoomCommand };
+    // The language key of the play server's refusal code of a room request; "OperationFailed"
+    // for a code it does not know.
+    static std::string refusalKey(int code, Asked asked);
 
     // Empties every seat before a room player list refills them: no name, owner flag, ready
     // mark or lock of a previous occupant stays.

@@ -2,6 +2,7 @@
 
 #include "common/ScreenScale.h"
 #include "net/MessageCommand.h"
+#include "shell/LocalizedText.h"
 #include "shell/TextField.h"
 
 USING_NS_CC;
@@ -21,7 +22,9 @@ bool AddNewFriendLayer::init()
     if (_nameField) {
         _nameField->setFontColor(Color3B::WHITE);
         _nameField->setPlaceholderFontColor(Color3B::WHITE);
-        _nameField->setPlaceHolder("");
+        // The frame's pencil does not say what to type: the hint does, small enough to fit.
+        _nameField->setPlaceHolder(getLocalizedText("FriendNameHint").c_str());
+        _nameField->setPlaceholderFontSize(kHintFontSize);
         _nameField->setMaxLength(kNameMaxCharacters);
         // Placed and sized with the picture, which the window's scale enlarges.
         _nameField->setScale(u);
@@ -75,6 +78,12 @@ void AddNewFriendLayer::onTouchMoved(Touch* touch, Event*)
 void AddNewFriendLayer::onTouchEnded(Touch* touch, Event*)
 {
     _pad.touchEnded(touch);
+}
+
+void AddNewFriendLayer::onFriendAdded()
+{
+    // Added: the name goes, so the dialog is ready for the next one.
+    if (_nameField) _nameField->setText("");
 }
 
 void AddNewFriendLayer::onButton(int actionId)

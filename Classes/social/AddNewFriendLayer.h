@@ -12,6 +12,7 @@ public:
     static constexpr int kActionYes = 0;
     static constexpr int kActionNo = 1;
     static constexpr int kNameMaxCharacters = 32;
+    static constexpr int kHintFontSize = 14;
 
     CREATE_FUNC(AddNewFriendLayer);
     bool init() override;
@@ -25,6 +26,8 @@ public:
     cocos2d::ui::EditBox* getNameField() const { return _nameField; }
     ButtonSprite* getButton(int actionId) const { return _pad.find(actionId); }
     bool isOpen() const { return _open; }
+    // The server added the friend the dialog named.
+    void onFriendAdded();
 
 private:
     AddNewFriendLayer() = default;

@@ -243,6 +243,9 @@ void ChatDialogLayer::showQuickPhrases()
                 text->setTextColor(Color4B(142, 86, 49, 255));
                 text->setAnchorPoint(Vec2(0, 0.5f));
                 text->setPosition(Vec2(5, rowSize.height / 2));
+                // A long phrase is drawn smaller rather than past its plate.
+                const float room = rowSize.width - 10;
+                if (text->getContentSize().width > room) text->setScale(room / text->getContentSize().width);
                 row->addChild(text, 5);
                 auto* item = new _CellInfo();
                 item->itemId = phrase->id;
@@ -253,9 +256,13 @@ void ChatDialogLayer::showQuickPhrases()
             }
         }
     }
+    // The panel's place is meant on the screen: the window it lies in is scaled (the pop-in),
+    // so the screen point is carried into the window, or the panel hangs off the right edge.
     const Size panel = _phrasePanel->getContentSize();
-    _phrasePanel->setPosition(Vec2(_winSize.width - panel.width * uiScale - 50 * uiScale,
-                                   _winSize.height / 2 - panel.height / 2 * uiScale));
+    const float onScreen = getScale() > 0 ? getScale() : uiScale;
+    const Vec2 corner(_winSize.width - panel.width * onScreen - 50 * uiScale,
+                      _winSize.height / 2 - panel.height / 2 * onScreen);
+    _phrasePanel->setPosition(getParent() ? convertToNodeSpace(corner) : corner);
 }
 
 void ChatDialogLayer::hideQuickPhrases()

@@ -7,6 +7,8 @@
 #include "net/PlayerInfo.h"
 #include "shell/CellListCtronller.h"
 #include "shell/DialogLayer.h"
+#include "shell/LocalizedText.h"
+#include "shell/ScreenFanOut.h"
 #include "social/AddNewFriendLayer.h"
 #include "social/FriendRows.h"
 #include "tables/GameSwitches.h"
@@ -256,6 +258,12 @@ void FriendLayer::onTouchEnded(Touch* touch, Event* event)
     if (_currentTab != _shownTab) showFriendItems(_currentTab);
 }
 
+void FriendLayer::tellToPick(const char* key)
+{
+    // Without a pick the button would do nothing at all: the player is told what it needs.
+    showMessageOnScreen(getLocalizedText(key));
+}
+
 void FriendLayer::onButton(int actionId)
 {
     MessageCommand* send = MessageCommand::getInstance();
@@ -271,7 +279,10 @@ void FriendLayer::onButton(int actionId)
     case kActionDelete: {
         _savedFriendOffset = _friendList->getSavedOffset();
         const int slot = FriendRows::pickedSlot(_friendList);
-        if (slot < 0) break;
+        if (slot < 0) {
+            tellToPick("FriendPickFirst");
+            break;
+        }
         _pickedFriendSlot = slot;
         if (slot <= 49) {
             showWaiting();
@@ -282,10 +293,16 @@ void FriendLayer::onButton(int actionId)
     case kActionGive: {
         _savedGridOffset = _grid->getSavedOffset();
         const _CellInfo* item = _grid->getSelectedItem();
-        if (!item || _currentTab < kTabItem || _currentTab > kTabWeapon) break;
+        if (!item || _currentTab < kTabItem || _currentTab > kTabWeapon) {
+            tellToPick("FriendGiftPickItem");
+            break;
+        }
         friendGiftSlot = item->itemId;
         const int slot = FriendRows::pickedSlot(_friendList);
-        if (slot < 0) break;
+        if (slot < 0) {
+            tellToPick("FriendPickFirst");
+            break;
+        }
         _pickedFriendSlot = slot;
         if (slot <= 49 && friendGiftSlot <= 99) {
             showWaiting();
@@ -295,7 +312,10 @@ void FriendLayer::onButton(int actionId)
     }
     case kActionChallenge: {
         const int slot = FriendRows::pickedSlot(_friendList);
-        if (slot < 0) break;
+        if (slot < 0) {
+            tellToPick("FriendPickFirst");
+            break;
+        }
         _pickedFriendSlot = slot;
         if (slot <= 49) {
             askOverlayForChallengeWaiting();

@@ -60,6 +60,8 @@ public:
     CellListCtronller* getFriendList() const { return _friendList; }
     DialogLayer* getItemDetail() const { return _detail; }
     AddNewFriendLayer* getAddFriendDialog() const;
+    // Says what a friend button needs picked first (a key of the language table).
+    void tellToPick(const char* key);
 
 protected:
     void onButton(int actionId) override;

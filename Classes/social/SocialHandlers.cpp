@@ -11,6 +11,7 @@
 #include "shell/LocalizedText.h"
 #include "shell/ScreenFanOut.h"
 #include "shell/ScreenLookup.h"
+#include "social/AddNewFriendLayer.h"
 #include "social/FriendLayer.h"
 #include "windows/WindowLayer.h"
 
@@ -61,6 +62,9 @@ void onAddNewFriendAck(const game::ProtocolAddNewFriendRequestAck_1113& ack)
 {
     hideWaitingOnAllScreens();
     showMessageOnScreen(getLocalizedText(ack.field1() != 0 ? "HasBeenAdded" : "SuccessfulOperation"));
+    if (ack.field1() != 0) return;
+    if (FriendLayer* window = WindowLayer::findOpenWindow<FriendLayer>())
+        if (AddNewFriendLayer* dialog = window->getAddFriendDialog()) dialog->onFriendAdded();
 }
 
 void onDeleteFriendAck(const game::ProtocolDeleteFriendRequestAck_1119& ack)

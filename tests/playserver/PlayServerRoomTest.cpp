@@ -206,6 +206,43 @@ TEST_F(PlayServerRooms, TwoPlayersMeetInAPasswordRoomGetReadyStartFightAndAreRew
     EXPECT_EQ(room(id)->state, RoomService::kStateWaiting);
 }
 
+// The owner, a guest and the list show the same map: the creator is told the room's map, and a
+// mode switch moves every seat to the new mode's first map (pvp.csv: 1 and 2 shooting, 3 burst).
+TEST_F(PlayServerRooms, OwnerGuestAndListAgreeOnTheMapThroughAModeSwitch)
+{
+    SeatPlayer owner = join("maker"), guest = join("joiner");
+    const int id = createRoom(owner, "");
+    const int first = owner.expectFrame<game::ProtocolPlayerPvpSelectMapAck_2530>(ID_ProtocolPlayerPvpSelectMapAck_2530)
+                          .field2();
+    EXPECT_EQ(first, room(id)->pvpId);
+    auto entered = guest.enter(id, "");
+    ASSERT_EQ(entered.field1(), 0);
+    EXPECT_EQ(entered.field10(), first);
+
+    game::ProtocolPlayerSwitchRoomGameMode_1068 mode;
+    mode.set_field1(id);
+    mode.set_field2(1);
+    ASSERT_EQ(owner.ask<game::ProtocolPlayerSwitchRoomGameModeAck_1069>(ID_ProtocolPlayerSwitchRoomGameMode_1068, mode,
+                                                                      ID_ProtocolPlayerSwitchRoomGameModeAck_1069)
+                  .field1(),
+              0);
+    for (SeatPlayer* p : {&owner, &guest}) {
+        auto map = p->expectFrame<game::ProtocolPlayerPvpSelectMapAck_2530>(ID_ProtocolPlayerPvpSelectMapAck_2530);
+        EXPECT_EQ(map.field1(), 0);
+        EXPECT_EQ(map.field2(), 3) << "the burst mode's first map";
+    }
+    game::ProtocolGetRoomList_1023 list;
+    list.set_field1(guest.id);
+    list.set_field2(0);
+    list.set_field3(0);
+    list.set_field4(0);
+    auto rows = guest.ask<game::ProtocolGetRoomListAck_1024>(ID_ProtocolGetRoomList_1023, list,
+                                                       ID_ProtocolGetRoomListAck_1024);
+    ASSERT_EQ(rows.field3_size(), 1);
+    EXPECT_EQ(rows.field3(0).field8(), 3);
+    EXPECT_EQ(rows.field3(0).field9(), 1);
+}
+
 TEST_F(PlayServerRooms, OnlyTheOwnerStartsKicksLocksAndChoosesAndARefusalChangesNothing)
 {
     SeatPlayer owner = join("boss"), guest = join("visitor"), third = join("nosy");

@@ -530,7 +530,8 @@ for pid, mode, name, mid, picture, spec in [
         (1, 0, "草原对决", 1001, "pvp_map_1001", []),
         (2, 0, "峡谷乱斗", 1002, "pvp_map_1002", [(101, 300, 2)]),
         (3, 1, "雪原爆破", 1003, "pvp_map_1003", [])]:
-    c = row(1, mode, 2, name, 3, mid, 5, 2, 157, 90, 158, 2 if mode == 1 else 1, 161, picture, 162, "")
+    # The meadow's map may be edited: its row in the room's map list has the edit button.
+    c = row(1, mode, 2, name, 3, mid, 5, 2, 157, 90, 158, 2 if mode == 1 else 1, 161, picture, 162, 1 if pid == 1 else "")
     blocks(c, 6, [(h, hp, n) for h, hp, n in spec])
     PVP.append((pid, c))
     image("comm/pvp/%s.png" % picture, 200, 120, "roundrect", "PVP %d" % pid)
@@ -726,6 +727,14 @@ LANGUAGE = [
     ("UsernameShort", "用户名太短"), ("VIPLevelIsNotEnough", "VIP等级不足"),
     ("Wrong", "出错了"), ("newVersionUPdate", "有新版本，请更新"),
     ("MapObstacleTooLarge", "这个障碍物放不进地图格子"),
+    ("RoomNotFound", "没有这个房间"), ("RoomNoneToJoin", "现在没有可以加入的房间"),
+    ("RoomWrongPassword", "房间密码不对"), ("RoomFull", "房间已满"),
+    ("RoomOwnerOnly", "只有房主可以这样做"), ("RoomNotSeated", "你已不在这个房间里"),
+    ("RoomNeedsOpponent", "对面还没有玩家，等对手进来再开始"),
+    ("RoomPlayersNotReady", "还有玩家没有准备"),
+    ("RoomPasswordHint", "输入房间密码"), ("RoomNewPasswordHint", "房间密码（可不填）"),
+    ("FriendNameHint", "对方的角色名"), ("FriendPickFirst", "先在左边选一位好友"),
+    ("FriendGiftPickItem", "先选一件要送的物品"),
     ("Absent", "不在榜上"),
 ]
 

@@ -17,6 +17,7 @@
 #include "common/ScreenScale.h"
 #include "editor/CreateMapCtrlLayer.h"
 #include "editor/CreateMapLayer.h"
+#include "shell/MessageDialogLayer.h"
 #include "editor/EditorScenes.h"
 #include "editor/MapEditorGrid.h"
 #include "editor/MapItemLayer.h"
@@ -334,6 +335,19 @@ TEST_F(MapEditorTest, ThePalettesOfferTheScenesTheSizesAndTheSceneKindsObstacles
     EXPECT_EQ(rowIds(p->getObstaclePalette()), frost) << "refilled for the new scene kind";
     p->getSizePalette()->chooseItem(0);
     EXPECT_EQ(canvas()->getMapWidth(), 12);
+    // The chosen scene and size are marked in their palettes, and only they.
+    auto wordsColour = [](MapItemLayer* palette, size_t i) {
+        for (Node* child : palette->getItem(i)->node->getChildren())
+            if (auto* words = dynamic_cast<Label*>(child)) return words->getColor();
+        return Color3B::BLACK;
+    };
+    EXPECT_EQ(wordsColour(p->getScenePalette(), 2), MapItemLayer::kChosenColour);
+    EXPECT_EQ(wordsColour(p->getScenePalette(), 1), Color3B::WHITE);
+    EXPECT_EQ(wordsColour(p->getSizePalette(), 0), MapItemLayer::kChosenColour);
+    p->getSizePalette()->chooseItem(3);
+    EXPECT_EQ(wordsColour(p->getSizePalette(), 0), Color3B::WHITE);
+    EXPECT_EQ(wordsColour(p->getSizePalette(), 3), MapItemLayer::kChosenColour);
+    p->getSizePalette()->chooseItem(0);
     p->getObstaclePalette()->chooseItem(9); // obstacle 9
     EXPECT_EQ(canvas()->getToolKind(), CreateMapLayer::kToolObstacle);
     EXPECT_EQ(canvas()->getToolId(), 9);
@@ -412,6 +426,10 @@ TEST_F(MapEditorTest, TheUploadsAnswerShowsOnTheEditor)
         gameDispatchTable().dispatch(record);
         ASSERT_TRUE(editor->getMessageBox()) << a.key;
         EXPECT_EQ(editor->getMessageText(), getLocalizedText(a.key));
+        // Over the panel and its palettes, not under them.
+        ASSERT_TRUE(panel());
+        EXPECT_EQ(editor->getMessageBox()->getParent(), runningScene());
+        EXPECT_GT(editor->getMessageBox()->getLocalZOrder(), panel()->getLocalZOrder());
         editor->closeMessageDialog();
         HeadlessDirector::step(20);
     }
@@ -434,12 +452,21 @@ TEST_F(MapEditorTest, PreviewFitsTheMapIntoTheWindowAboveThePanel)
         EXPECT_NEAR(editor->previewScale(), f.expected, 1e-5f) << f.sizeId;
     }
     editor->setupMap(CreateMapLayer::kToolSize, 2);
+    editor->scrollMap(Vec2(-150, -120)); // a scrolled map is fitted whole all the same
+    const Vec2 scrolled = editor->getPosition();
     tapAt(centreOf(panel()->getButton(CreateMapCtrlLayer::kActionPreview)));
     EXPECT_NEAR(editor->getScale(), 640.0f / (12 * 76), 1e-5f);
     EXPECT_EQ(editor->getLocalZOrder(), CreateMapLayer::kPreviewZ);
+    const Size win = Director::getInstance()->getWinSize();
+    const Vec2 low = editor->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 high = editor->convertToWorldSpace(Vec2(16 * c(), 12 * c()));
+    EXPECT_NEAR(low.y, 0, 0.5f);
+    EXPECT_NEAR(high.y, win.height, 0.5f);
+    EXPECT_NEAR(low.x + high.x, win.width, 0.5f) << "centred";
     tapAt(centreOf(panel()->getButton(CreateMapCtrlLayer::kActionPreview)));
     EXPECT_EQ(editor->getScale(), 1.0f);
     EXPECT_EQ(editor->getLocalZOrder(), CreateMapLayer::kCanvasZ);
+    EXPECT_EQ(editor->getPosition(), scrolled) << "the scroll comes back";
 }
 
 TEST_F(MapEditorTest, CloseReturnsToTheTownAndForgetsTheEditedMap)

@@ -155,6 +155,21 @@ TEST_F(TankTest, ASecondChatBubbleReplacesTheFirstAndKeepsItsOwnFiveSeconds)
     EXPECT_EQ(second->getParent(), nullptr);
 }
 
+TEST_F(TankTest, ABubbleThatWouldLeaveTheScreenGoesUnderTheHeroAndInFromTheEdge)
+{
+    const Size win = Director::getInstance()->getWinSize();
+    TankSprite* t = addTank(kHeroLumo);
+    t->setPosition(Vec2(-20, win.height - 60)); // top-left corner, partly off the left edge
+    t->showChatBubble(1);
+    Sprite* bubble = t->getOverheadSprite();
+    ASSERT_NE(bubble, nullptr);
+    const Vec2 low = bubble->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 high = bubble->convertToWorldSpace(Vec2(bubble->getContentSize()));
+    EXPECT_LE(high.y, win.height);
+    EXPECT_LT(bubble->getPositionY(), 76) << "under the hero";
+    EXPECT_GE(low.x, -0.01f);
+}
+
 TEST_F(TankTest, AHeroInEachFacingWithItsBars)
 {
     useFrameSize(568, 320);

@@ -60,21 +60,23 @@ TEST(RoomRules, TheOwnersStartByGameTypeLayoutAndReadiness)
         const char* seats; // 8 characters: '.', 's' or 'r'
         RoomRules::Start start;
         int playKind;
+        const char* whyNot; // the owner's message when nothing starts
     };
     using S = RoomRules::Start;
     const Case cases[] = {
-        {2, 1, "s...r...", S::kPlayGame, 0},
-        {2, 1, "sr......", S::kNothing, 0},   // one side empty
-        {2, 1, "s...s...", S::kNothing, 0},   // not ready
-        {2, 1, "s.r.r.s.", S::kNothing, 0},   // one not ready
-        {2, 0, "sr......", S::kMatch, 0},     // four seats: matched
-        {2, 0, "ss......", S::kNothing, 0},
-        {3, 1, "s.......", S::kPlayGame, 2},
-        {4, 1, "sr......", S::kPlayGame, 1},
-        {5, 0, "s.......", S::kPlayGame, 3},
-        {6, 1, "s...r...", S::kPlayGame, 4},
-        {0, 1, "s...r...", S::kNothing, 0},
-        {1, 1, "s...r...", S::kNothing, 0},
+        {2, 1, "s...r...", S::kPlayGame, 0, ""},
+        {2, 1, "s.......", S::kNothing, 0, "RoomNeedsOpponent"}, // alone
+        {2, 1, "sr......", S::kNothing, 0, "RoomNeedsOpponent"}, // one side empty
+        {2, 1, "s...s...", S::kNothing, 0, "RoomPlayersNotReady"},
+        {2, 1, "s.r.r.s.", S::kNothing, 0, "RoomPlayersNotReady"}, // one not ready
+        {2, 0, "sr......", S::kMatch, 0, ""},                      // four seats: matched
+        {2, 0, "ss......", S::kNothing, 0, "RoomPlayersNotReady"},
+        {3, 1, "s.......", S::kPlayGame, 2, ""},
+        {4, 1, "sr......", S::kPlayGame, 1, ""},
+        {5, 0, "s.......", S::kPlayGame, 3, ""},
+        {6, 1, "s...r...", S::kPlayGame, 4, ""},
+        {0, 1, "s...r...", S::kNothing, 0, ""},
+        {1, 1, "s...r...", S::kNothing, 0, ""},
     };
     for (const Case& c : cases) {
         _BattleRoomInfo room;
@@ -88,7 +90,26 @@ TEST(RoomRules, TheOwnersStartByGameTypeLayoutAndReadiness)
         int kind = -1;
         EXPECT_EQ(RoomRules::startAction(room, c.gameType, &kind), c.start) << c.gameType << " " << c.seats;
         EXPECT_EQ(kind, c.playKind) << c.gameType << " " << c.seats;
+        EXPECT_EQ(RoomRules::noStartKey(room, c.gameType), c.whyNot) << c.gameType << " " << c.seats;
     }
+}
+
+TEST(RoomRules, ARefusalCodeGetsItsWordsAndAnUnknownOneTheGeneralFailure)
+{
+    using A = RoomRules::Asked;
+    struct Case {
+        int code;
+        A asked;
+        const char* key;
+    };
+    const Case cases[] = {
+        {1, A::kJoin, "RoomNotFound"},        {1, A::kQuickJoin, "RoomNoneToJoin"},
+        {2, A::kJoin, "RoomWrongPassword"},   {3, A::kJoin, "RoomFull"},
+        {4, A::kQuickJoin, "TheGameCanNotJoin"}, {5, A::kRoomCommand, "RoomOwnerOnly"},
+        {6, A::kRoomCommand, "OperationFailed"}, {7, A::kRoomCommand, "RoomNotSeated"},
+        {99, A::kJoin, "OperationFailed"},    {-1, A::kRoomCommand, "OperationFailed"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RoomRules::refusalKey(c.code, c.asked), c.key) << c.code;
 }
 
 TEST(RoomRules, TheFilterTheRoomNumberAndTheRefreshPeriod)
@@ -376,8 +397,10 @@ TEST_F(RoomScreens, EntryDialogsTypePasswordsMaskedAndSendTheRoomNumberRangeChec
     refused.set_field10(0);
     deliver(ID_ProtocolUserEnterRoomAck_1011, refused);
     EXPECT_FALSE(a->getWaitingBox());
-    EXPECT_NE(a->getMessageText().find("(ID:2)"), std::string::npos) << a->getMessageText();
+    EXPECT_EQ(a->getMessageText(), "房间密码不对");
     EXPECT_EQ(a->getDialog(), find);
+    EXPECT_STREQ(find->getPasswordField()->getText(), "") << "the refused password goes; the next try starts empty";
+    EXPECT_STREQ(find->getNumberField()->getText(), "99999999999") << "the room number stays";
     a->closeMessageDialog();
     frames(30);
     deliver(ID_ProtocolGetRoomListAck_1024, samplePage()); // the list's first answer takes its box down
@@ -411,7 +434,7 @@ TEST_F(RoomScreens, AQuickJoinRefusalIsShownAndTakesTheBoxDown)
     no.set_field6(0);
     deliver(ID_ProtocolPlayerQuickEnterRoomAck_5018, no);
     EXPECT_FALSE(a->getWaitingBox());
-    EXPECT_NE(a->getMessageText().find("(ID:1)"), std::string::npos);
+    EXPECT_EQ(a->getMessageText(), "现在没有可以加入的房间");
     EXPECT_EQ(pendingSwitch(), -1);
 }
 
@@ -480,6 +503,9 @@ TEST_F(RoomScreens, TheOwnersStartWaitsForReadinessAndARefusedStartIsShown)
     ASSERT_TRUE(r && r->ownsRoom());
     tapAt(centreOf(r->getButton(CreateRoomLayer::kStart)));
     EXPECT_FALSE(sent(takeSent(), ID_ProtocolPlayGame_1037)) << "seat 4 is not ready";
+    EXPECT_EQ(r->getMessageText(), "还有玩家没有准备") << "the owner is told why";
+    r->closeMessageDialog();
+    frames(30);
     game::ProtocolCreateRoomHeroReadyAck_2523 ready;
     ready.set_field1(0);
     ready.set_field2(4);
@@ -509,7 +535,7 @@ TEST_F(RoomScreens, TheOwnersStartWaitsForReadinessAndARefusedStartIsShown)
     lock.set_field3(1);
     lock.set_field4(1001);
     deliver(ID_ProtocolArenaSeatLockAck_1201, lock);
-    EXPECT_NE(r->getMessageText().find("(ID:5)"), std::string::npos) << r->getMessageText();
+    EXPECT_EQ(r->getMessageText(), "只有房主可以这样做");
     EXPECT_EQ(battleRoomInfo.seats[7].isLocked, 0);
 }
 

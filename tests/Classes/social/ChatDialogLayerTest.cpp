@@ -167,9 +167,24 @@ TEST_F(ChatWindowTest, QuickPhrasesMakeOnePanelAndAPhraseReplacesTheText)
 {
     ChatDialogLayer* chat = openChat();
     ASSERT_NE(chat, nullptr);
+    HeadlessDirector::step(30); // the window's pop-in ends at its popup scale
     press(chat, ChatDialogLayer::kActionQuickPhrases);
     DialogLayer* panel = chat->getQuickPhrasePanel();
     ASSERT_NE(panel, nullptr);
+    // The panel lies on the screen, however the window is scaled, and no phrase leaves its plate.
+    const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
+    const cocos2d::Vec2 low = panel->convertToWorldSpace(cocos2d::Vec2::ZERO);
+    const cocos2d::Vec2 high = panel->convertToWorldSpace(cocos2d::Vec2(panel->getContentSize()));
+    EXPECT_GE(low.x, 0);
+    EXPECT_LE(high.x, win.width);
+    EXPECT_GE(low.y, 0);
+    EXPECT_LE(high.y, win.height);
+    for (size_t i = 0; i < chat->getQuickPhraseList()->getItemCount(); ++i) {
+        cocos2d::Node* row = chat->getQuickPhraseList()->getItem(i)->node;
+        for (cocos2d::Node* child : row->getChildren())
+            if (auto* text = dynamic_cast<cocos2d::Label*>(child))
+                EXPECT_LE(5 + text->getContentSize().width * text->getScaleX(), row->getContentSize().width) << i;
+    }
     press(chat, ChatDialogLayer::kActionQuickPhrases);
     EXPECT_EQ(chat->getQuickPhrasePanel(), panel) << "one panel";
     size_t phrases = 0;

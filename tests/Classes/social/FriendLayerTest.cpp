@@ -120,16 +120,29 @@ TEST_F(FriendWindowTest, ButtonsActOnlyOnTheFriendAndItemShownPicked)
     ASSERT_NE(window, nullptr);
     takeSent();
 
-    // Nothing picked: no request, no waiting box.
-    for (int action : {FriendLayer::kActionDelete, FriendLayer::kActionGive, FriendLayer::kActionChallenge})
-        press(window, action);
+    // Nothing picked: no request, no waiting box, and the player is told what to pick.
+    struct Unpicked {
+        int action;
+        const char* key;
+    };
+    for (const Unpicked& u : {Unpicked{FriendLayer::kActionDelete, "FriendPickFirst"},
+                              Unpicked{FriendLayer::kActionGive, "FriendGiftPickItem"},
+                              Unpicked{FriendLayer::kActionChallenge, "FriendPickFirst"}}) {
+        press(window, u.action);
+        EXPECT_EQ(overlay()->getMessageText(), getLocalizedText(u.key)) << u.action;
+        overlay()->closeMessageDialog();
+        HeadlessDirector::step(30);
+    }
     EXPECT_TRUE(takeSent().empty());
     EXPECT_EQ(overlay()->getWaitingBox(), nullptr);
 
-    // A friend but no item: give does nothing.
+    // A friend but no item: give sends nothing and asks for the item.
     pickRow(window->getFriendList(), 1);
     press(window, FriendLayer::kActionGive);
     EXPECT_TRUE(sentWithId(ID_ProtocolPlayerFriendGiftPacket_1055).empty());
+    EXPECT_EQ(overlay()->getMessageText(), getLocalizedText("FriendGiftPickItem"));
+    overlay()->closeMessageDialog();
+    HeadlessDirector::step(30);
 
     // The item picked opens its card; give sends that slot to that friend.
     pickRow(window->getItemGrid(), 1);
@@ -161,6 +174,8 @@ TEST_F(FriendWindowTest, ButtonsActOnlyOnTheFriendAndItemShownPicked)
     takeSent();
     press(window, FriendLayer::kActionDelete);
     EXPECT_TRUE(sentWithId(ID_ProtocolDeleteFriendRequest_1118).empty());
+    overlay()->closeMessageDialog();
+    HeadlessDirector::step(30);
 
     pickRow(window->getFriendList(), 1);
     press(window, FriendLayer::kActionDelete);
@@ -202,6 +217,17 @@ TEST_F(FriendWindowTest, TheChallengeButtonNeedsTheSwitchAndTheAddDialogSendsANa
     ASSERT_TRUE(ProtocolCodec::Parse(adds[0].body, &add));
     EXPECT_EQ(add.field1(), "Bob");
     EXPECT_NE(window->getAddFriendDialog(), nullptr) << "the dialog stays open";
+    EXPECT_STRNE(dialog->getNameField()->getPlaceHolder(), "") << "the empty field says what to type";
+    // A refusal keeps the name to mend; the friend added empties the field for the next one.
+    for (int result : {7, 0}) {
+        game::ProtocolAddNewFriendRequestAck_1113 answer;
+        answer.set_field1(result);
+        deliver(ID_ProtocolAddNewFriendRequestAck_1113, answer);
+        EXPECT_STREQ(dialog->getNameField()->getText(), result == 0 ? "" : "Bob") << result;
+        overlay()->closeMessageDialog();
+        HeadlessDirector::step(30);
+    }
+    EXPECT_NE(window->getAddFriendDialog(), nullptr);
     tapAt(centreOf(dialog->getButton(AddNewFriendLayer::kActionNo)));
     HeadlessDirector::step(1);
     EXPECT_EQ(window->getAddFriendDialog(), nullptr);
