@@ -574,7 +574,8 @@ def portrait(s, hero, colour, label=None):
         s.text(w / 2, h * 0.86, label, min(h * 0.12, w / max(3, len(label)) * 1.4))
 
 
-HERO_NAMES = {"miko": "美琴", "sorano": "空野", "nik": "尼克", "kesi": "可丝", "lumo": "露墨", "yaro": "雅洛",
+# The names of the hero table's rows (tools/tables/make_sample_tables.py hero(...)): one name per hero.
+HERO_NAMES = {"miko": "美琴", "sorano": "空野", "nik": "尼克", "kesi": "铁砧", "lumo": "岚风", "yaro": "星弦",
               "colossus": "巨像", "drone": "无人机", "mudling": "泥怪", "rollbug": "滚虫", "warden": "守卫"}
 
 

@@ -316,9 +316,10 @@ hero(1, "岚风", "lumo", 0, 1200, 1, 30, 40, desc="灵巧的侦察兵，擅长�
 hero(2, "铁砧", "kesi", 0, 1600, 2, 38, 48, price=30, desc="厚重的守卫，光束炮威力惊人。")
 hero(3, "星弦", "yaro", 0, 1000, 3, 26, 36, price=500, unlock_level=10, unlock_vip=3,
      desc="来自远方的射手，散射弩覆盖面广。")
-# The three heroes of the role screen's cards (the hero of card i is 100001 + i).
-hero(100001, "巫女", "miko", 0, 1100, 1, 30, 42, desc="会驱使灵火的巫女，出手迅捷。")
-hero(100002, "空", "sorano", 0, 1500, 2, 36, 46, desc="驾驭风暴的剑士，攻守兼备。")
+# The three heroes of the role screen's cards (the hero of card i is 100001 + i); the cards'
+# pictures write these names (tools/art/draw.py HERO_NAMES), so a hero is called alike everywhere.
+hero(100001, "美琴", "miko", 0, 1100, 1, 30, 42, desc="会驱使灵火的巫女，出手迅捷。")
+hero(100002, "空野", "sorano", 0, 1500, 2, 36, 46, desc="驾驭风暴的剑士，攻守兼备。")
 hero(100003, "尼克", "nik", 0, 1300, 3, 32, 40, desc="爱捣鼓机关的工匠，远程压制。")
 hero(101, "泥团怪", "mudling", 1, 300, 11, 45, 20, ai=50, scan=4, desc="沼泽里的小怪物。")
 hero(102, "铁皮机", "drone", 1, 420, 12, 40, 26, ai=70, scan=6, desc="巡逻用的机械。")
