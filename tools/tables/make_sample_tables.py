@@ -594,8 +594,8 @@ SIGNIN = [(d, row(1, d, 2, "sign_day_%d" % d, 3, 1 + d // 3)) for d in range(1, 
 for d, c in SIGNIN:
     image("data/res/icon/%s.png" % c[2], 72, 72, "roundrect", str(c[1]))
 LOGIN_DAYS = [(d, pairs(1, (301, d), (101 if d < 4 else 302, 1))) for d in range(1, 31)]
-ONLINE = [(t, {**row(1, minutes), **pairs(2, (301, t), (303, 1))})
-          for t, minutes in [(1, 10), (2, 30), (3, 60), (4, 120)]]
+# The online-time window's six pictures say 30 to 180 minutes: tier t needs 30 × t minutes online.
+ONLINE = [(t, {**row(1, 30 * t), **pairs(2, (301, t), (303, 1))}) for t in range(1, 7)]
 BILLBOARD = [(1, row(1, 1, 2, 10)), (2, row(1, 2, 2, 20)), (3, row(1, 3, 2, 50))]
 UNION_LOGO = [(k, row(1, "union_logo_%d" % k)) for k in range(1, 5)]
 VIP = [(v, {k: v * k for k in range(1, 10)}) for v in range(0, 6)]
