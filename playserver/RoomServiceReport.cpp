@@ -61,6 +61,8 @@ void RoomService::endBattle(Room& room, int losingHalf)
         const bool lost = halfOf(s) == losingHalf;
         const int gain = lost ? loss : win;
         _database.addRoomResult(room.battle, room.id, seat.playerId, s, !lost, gain);
+        // The result screen rolls the gain on top of the standing before it.
+        const int32_t experienceBefore = c->player->values[PlayerRecordLayout::kValueExperience];
         _store.addValue(*c, PlayerRecordLayout::kValueExperience, gain);
         game::ProtocolBattleReportInfo* info = ack.add_field5();
         info->set_field1(seat.playerId);
@@ -74,7 +76,7 @@ void RoomService::endBattle(Room& room, int losingHalf)
         info->set_field9(0);
         info->set_field10(0);
         info->set_field11(s);
-        info->set_field12(c->player->values[PlayerRecordLayout::kValueExperience]);
+        info->set_field12(experienceBefore);
         info->set_field13(c->player->values[PlayerRecordLayout::kValueLevel]);
         info->set_field14(c->player->values[PlayerRecordLayout::kValuePointsA]);
         info->set_field15(c->player->values[PlayerRecordLayout::kValuePointsB]);
