@@ -644,12 +644,13 @@ PROMPTS = [(slot, row(1, 953, 2, prompt_place(slot)[0], 3, prompt_place(slot)[1]
 # The guide walks a new player from the town's Rocket through the world map's first terrain and
 # the stage list's first stage to its fight button: each target is the control's centre in
 # design units from the screen's middle (anchor 0), so touching it reaches that control, whose
-# handler of the row's kind moves the guide on. The last row shows nothing.
+# handler of the row's kind moves the guide on (the first stage's box by its name, clear of its
+# rewards). The last row shows nothing.
 GUIDE = [(1, row(1, "", 2, 2, 3, "", 4, 5, 5, 292, 6, 195, 7, 0, 8, 0, 10, 1, 11, 0, 12, 1,
               14, "guide_spot", 15, "")),
          (2, row(1, "", 2, 3, 3, "", 4, 35, 5, -269, 6, 10, 7, 0, 8, 0, 10, 1, 11, 0, 12, 2,
               14, "guide_spot", 15, "")),
-         (3, row(1, "", 2, 4, 3, "", 4, 35, 5, -8, 6, 143, 7, 0, 8, 1, 10, 0, 11, 0, 12, 3,
+         (3, row(1, "", 2, 4, 3, "", 4, 35, 5, -175, 6, 123, 7, 0, 8, 1, 10, 0, 11, 0, 12, 3,
               14, "guide_spot", 15, "")),
          (4, row(1, "", 2, 5, 3, "", 4, 35, 5, 170, 6, 143, 7, 0, 8, 2, 10, 1, 11, 0, 12, 0,
               14, "guide_spot", 15, "")),
