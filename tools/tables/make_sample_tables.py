@@ -74,9 +74,9 @@ def add_effect(eid, kind="burst", sound_id=0, res=None, size=None, life=None):
     timed[eid] = (LASTING if lasting else (life or 80), [(eid, 0, 0, 1, part_life)])
 
 
-FIXED_LASTING = [687, 688, 697, 716, 717, 765, 771, 772, 773, 783, 790, 791, 792, 793, 796, 797,
+FIXED_LASTING = [687, 688, 697, 716, 717, 765, 783, 790, 791, 792, 793, 796, 797,
                  799, 800, 802, 803, 808, 858, 860, 861, 862, 863, 864, 865,
-                 951, 953, 966, 985, 1084, 1102, 1105, 1107, 1108, 1125,
+                 951, 953, 966, 1084, 1102, 1105, 1107, 1125,
                  1130]
 FIXED_BURST = [601, 605, 650, 652, 720, 774, 789, 818, 923, 938, 941, 942, 948, 1096, 1097, 1098,
                1099, 1100, 1101, 1103, 1127]
@@ -109,6 +109,22 @@ for eid, res, w, h, typ, frames, delay, lasting in ROOM_EFFECTS:
     effects[eid] = dict(name="fx%d" % eid, type=typ, res=res, frames=frames, sound=0,
                         repeat=-1 if lasting else 1, delay=delay)
     timed[eid] = (LASTING, [(eid, 0, 0, 1, LASTING)]) if lasting else (60, [(eid, 0, 0, 1, 60)])
+
+# The town's own: butterflies by the home (772) and the notice board (771), birds behind the
+# castle (773), a shimmer on the arena's carpet (1108), and the king who speaks the guide's words
+# (985). Pictures in tools/art/areas/town_effects.py.
+TOWN_EFFECTS = [  # id, picture, width, height, delay
+    (771, "town_butterflies_board", 70, 50, 12),
+    (772, "town_butterflies_home", 70, 50, 12),
+    (773, "town_birds", 80, 40, 16),
+    (1108, "town_arena_shimmer", 140, 70, 20),
+    (985, "town_king", 180, 240, 24),
+]
+for eid, res, w, h, delay in TOWN_EFFECTS:
+    for name in [res] + ["%s_%d" % (res, i) for i in range(4)]:
+        image("data/res/gameEffect/%s.png" % name, w, h, "roundrect", "")
+    effects[eid] = dict(name="fx%d" % eid, type=2, res=res, frames=4, sound=0, repeat=-1, delay=delay)
+    timed[eid] = (LASTING, [(eid, 0, 0, 1, LASTING)])
 
 # Effects the tables below name (1200 upward).
 HIT_SPARKS = (1202, 1204, 1206)   # the weapons' hit effects (weapon column 21)
