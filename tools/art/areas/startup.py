@@ -18,8 +18,9 @@ ROLE_AURAS = {790: "#ffb0d0", 791: "#ffe080", 792: "#ffffff", 793: "#ff90c0", 79
               799: "#b0f090", 800: "#ffffff", 802: "#e0ff90", 803: "#90f0c0", 808: "#70c060"}
 
 # The loading pictures' bottom band stays empty: the bar stands there (150 below the middle,
-# the picture's middle 68 above it).
-LOADING_FREE_BAND = 30
+# the picture's middle 68 above it). Standing 68 above the middle, a picture 504 high reaches
+# the screen's top edge, so no black band is left above it.
+LOADING_FREE_BAND = 62
 
 
 def field(s, x, y, w, h):
