@@ -84,7 +84,9 @@ FIXED_BURST = [601, 605, 650, 652, 720, 774, 789, 818, 923, 938, 941, 942, 948, 
 # sparks go round the hero and not over its face.
 ROLE_AURAS = [790, 791, 792, 793, 796, 797, 799, 800, 802, 803, 808]
 for e in FIXED_LASTING:
-    add_effect(e, "pulse" if e in (953, 1130, 1105) else "lasting", size=(260, 380) if e in ROLE_AURAS else None)
+    # 1107: the box a challenger waits in, a plate with its words (tools/art/areas/town_effects.py)
+    size = (260, 380) if e in ROLE_AURAS else (220, 100) if e == 1107 else None
+    add_effect(e, "pulse" if e in (953, 1130, 1105) else "lasting", size=size)
 for e in FIXED_BURST:
     add_effect(e, "spark" if e in (923, 942) else "burst", 9332 if e in (601, 720, 774) else 0)
 

@@ -1,4 +1,4 @@
-"""The town's own effects and the guide's speaker: butterflies over the lawns by the home and the
+"""The town's own effects, the challenger's waiting box and the guide's speaker: butterflies over the lawns by the home and the
 notice board and a pair of birds behind the castle (in place of spiky sparks sitting on the
 buildings), a soft shimmer over the arena's carpet, and the king who slides in beside the guide's
 words. Frame pictures end in _0.._3; the plain name is the first frame.
@@ -91,8 +91,25 @@ def king(s, f):
         s.add('<circle cx="%.1f" cy="%.1f" r="%.1f"%s' % (cx + x, top - ch * 0.3, w * 0.025, _attrs("#e03050", 1.5)))
 
 
+def challenge_waiting(s, f):
+    """Effect 1107, the box a challenger waits in: crossed swords and the words "等待回应" on a
+    plate, its dots filling one by one, so the wait reads as a wait for the other player."""
+    w, h = s.w, s.h
+    s.shaded(D.rrect(3, 3, w - 6, h - 6, 16), "#f6e3b4", "#dcc089", 3)
+    D.icon_glyph(s, "sword", h * 0.42, h / 2, h * 0.26)
+    s.text(w * 0.58, h * 0.42, "等待回应", h * 0.24, fill="#5a3a20", stroke="#fff4d8")
+    for i in range(3):
+        lit = i <= f % 4 - 1 or f % 4 == 3
+        s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="1.5"/>'
+              % (w * 0.5 + i * h * 0.18, h * 0.72, h * 0.055, "#d9822b" if lit else "#f6e3b4", D.OL))
+
+
 def draw(row, s):
     name = row[0]
+    base = name.split("/")[-1][:-4]
+    if name.startswith("data/res/gameEffect/fx_1107"):
+        challenge_waiting(s, int(base[-1]) if base[-2] == "_" else 0)
+        return True
     if not name.startswith("data/res/gameEffect/town_"):
         return False
     kind, f = _frame(name.split("/")[-1][:-4])
