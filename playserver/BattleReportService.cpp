@@ -121,8 +121,10 @@ void BattleReportService::onStageReport(ServerConnection& connection, const game
     seat->set_field9(0);
     seat->set_field10(0);
     seat->set_field11(0); // offline battles put the player in seat 0
-    seat->set_field12(p.values[PlayerRecord::kExperience]);
-    seat->set_field13(p.values[PlayerRecord::kLevel]);
+    // The standing before the win: the result screen rolls the gain on top of it, levelling
+    // up as its bar fills, and so ends on the record's new values.
+    seat->set_field12(before.values[PlayerRecord::kExperience]);
+    seat->set_field13(before.values[PlayerRecord::kLevel]);
     seat->set_field14(p.values[PlayerRecord::kPointsA]);
     seat->set_field15(p.values[PlayerRecord::kPointsB]);
     _server.sendFrame(connection, ID_ProtocolBattleReportAck_2525, reply);

@@ -92,6 +92,7 @@ bool PlayServices::start(std::string* error)
         _server, _database, PasswordHasher(settings.hashOpsLimit, settings.hashMemLimit));
     std::get<std::unique_ptr<GameLoginService>>(_services) =
         std::make_unique<GameLoginService>(_server, _database, *_store, firstTask, std::move(serverIds));
+    StageRules levelRules = rules;
     std::get<std::unique_ptr<BattleReportService>>(_services) =
         std::make_unique<BattleReportService>(_server, *_store, std::move(rules), settings.stageWinExperience);
     std::get<std::unique_ptr<GuideService>>(_services) = std::make_unique<GuideService>(*_store);
@@ -118,6 +119,9 @@ bool PlayServices::start(std::string* error)
     std::get<std::unique_ptr<ShopService>>(_services) = std::move(shop);
     std::get<std::unique_ptr<RoomService>>(_services) =
         std::make_unique<RoomService>(_server, _database, *_store, settings.bundleFolder);
+    get<RoomService>().setLevelRule([levels = std::move(levelRules)](int experience) {
+        return levels.levelForExperience(experience);
+    });
     get<SocialService>().setRoomService(&get<RoomService>());
     get<ShopService>().setRoomService(&get<RoomService>());
     RewardService::Tables rewardTables;

@@ -7,6 +7,7 @@
 // only for its own seat.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -79,6 +80,9 @@ public:
     };
 
     RoomService(PlayServer& server, PlayDatabase& database, PlayerStore& store, std::string bundleFolder);
+    // The level an experience total reaches (level.csv), so a room battle's experience raises
+    // the level as a won stage's does.
+    void setLevelRule(std::function<int(int)> levelForExperience) { _levelFor = std::move(levelForExperience); }
 
     // Requests of the room screens.
     void onGetRoomList(ServerConnection& c, const com::Qandorix::protocol::game::ProtocolGetRoomList_1023& request);
@@ -181,6 +185,7 @@ private:
                     bool forBattle);
     void startBattle(Room& room, int playKind, int value);
     void endBattle(Room& room, int losingHalf);
+    void addExperience(ServerConnection& c, int gain);
     void sendEnterAck(ServerConnection& c, int code, const Room* room);
     // The room's map as the choice's answer (2530), so every seat shows the same one.
     void sendRoomMap(ServerConnection& c, const Room& room);
@@ -200,6 +205,7 @@ private:
     PlayDatabase& _database;
     PlayerStore& _store;
     std::string _bundleFolder;
+    std::function<int(int)> _levelFor;
     std::map<int, Room> _rooms; // ordered: the list shows them by number
     std::unordered_map<uint64_t, int> _roomOfConnection;
     std::map<int, std::vector<int>> _startCells; // by pvp id: 8 cells

@@ -1,7 +1,10 @@
 // RoomService: the room battle's report (2524 to 2525 for every seat, once) and its rewards.
 #include "RoomService.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
+#include <vector>
 
 #include "PlayDatabase.h"
 #include "PlayServer.h"
@@ -44,6 +47,26 @@ bool RoomService::onRoomReport(ServerConnection& c, const game::ProtocolBattleRe
     return true;
 }
 
+void RoomService::addExperience(ServerConnection& c, int gain)
+{
+    if (!c.player) return;
+    const PlayerRecord before = *c.player;
+    int32_t* v = c.player->values;
+    v[PlayerRecordLayout::kValueExperience] = static_cast<int32_t>(
+        std::clamp<long long>(static_cast<long long>(v[PlayerRecordLayout::kValueExperience]) + gain, 0, INT32_MAX));
+    std::vector<int> changed{PlayerRecordLayout::kValueExperience};
+    const int level = _levelFor ? _levelFor(v[PlayerRecordLayout::kValueExperience]) : v[PlayerRecordLayout::kValueLevel];
+    if (level != v[PlayerRecordLayout::kValueLevel]) {
+        v[PlayerRecordLayout::kValueLevel] = level;
+        changed.insert(changed.begin(), PlayerRecordLayout::kValueLevel); // the indexes go ascending
+    }
+    if (!_store.save(c)) {
+        *c.player = before;
+        return;
+    }
+    _store.sendValues(c, changed);
+}
+
 void RoomService::endBattle(Room& room, int losingHalf)
 {
     const int win = _server.settings().roomWinExperience;
@@ -61,7 +84,10 @@ void RoomService::endBattle(Room& room, int losingHalf)
         const bool lost = halfOf(s) == losingHalf;
         const int gain = lost ? loss : win;
         _database.addRoomResult(room.battle, room.id, seat.playerId, s, !lost, gain);
-        _store.addValue(*c, PlayerRecordLayout::kValueExperience, gain);
+        // The result screen rolls the gain on top of the standing before it.
+        const int32_t experienceBefore = c->player->values[PlayerRecordLayout::kValueExperience];
+        const int32_t levelBefore = c->player->values[PlayerRecordLayout::kValueLevel];
+        addExperience(*c, gain);
         game::ProtocolBattleReportInfo* info = ack.add_field5();
         info->set_field1(seat.playerId);
         info->set_field2(0);
@@ -74,8 +100,8 @@ void RoomService::endBattle(Room& room, int losingHalf)
         info->set_field9(0);
         info->set_field10(0);
         info->set_field11(s);
-        info->set_field12(c->player->values[PlayerRecordLayout::kValueExperience]);
-        info->set_field13(c->player->values[PlayerRecordLayout::kValueLevel]);
+        info->set_field12(experienceBefore);
+        info->set_field13(levelBefore);
         info->set_field14(c->player->values[PlayerRecordLayout::kValuePointsA]);
         info->set_field15(c->player->values[PlayerRecordLayout::kValuePointsB]);
         seat.ready = false;

@@ -19,6 +19,12 @@ void applyScreenScale(float frameWidth, float frameHeight)
     uiScaleCopy = uiScale;
 }
 
+float sandTableScale()
+{
+    constexpr float kSandTableWidth = 1136.0f;
+    return logicalScreenWidth >= kSandTableWidth ? uiScale : uiScale * logicalScreenWidth / kSandTableWidth;
+}
+
 namespace {
 
 cocos2d::Rect visibleRect()

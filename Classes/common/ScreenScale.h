@@ -14,6 +14,11 @@ extern unsigned char isIPad;
 // 1 for a frame exactly 768 high, or on an iPad.
 extern unsigned char isIPadScreen;
 
+// The town's sand table is laid out for a screen 1136 design units wide. On a narrower screen (a
+// window taller than 16:9) it is drawn smaller, so it still fits from edge to edge: uiScale times
+// logicalScreenWidth / 1136, never more than uiScale.
+float sandTableScale();
+
 // Sets the globals above from the frame size (isIPad as the engine reported it).
 void applyScreenScale(float frameWidth, float frameHeight);
 

@@ -222,11 +222,12 @@ int MessageCommand::HandleServerPlayerLoginAck(const login::ProtocolServerPlayer
 {
     netRunning.store(0);
     // The open id is an account credential: only the flag reaches the log.
-    cocos2d::log("account login reply: ackflag %d", ack.ackflag());
     if (ack.ackflag() != 0) {
+        cocos2d::log("account login reply: ackflag %d", ack.ackflag());
         pushLocalNetEvent(kLocalNetEventAccountLoginRefused, 0, kLoginRefusedText);
         return 0;
     }
+    cocos2d::logDebug("account login reply: ackflag 0");
     setFixedText(openId, ack.field2(), sizeof openId - 1);
     pushLocalNetEvent(kLocalNetEventAccountLoginAccepted, 5);
     return 0;

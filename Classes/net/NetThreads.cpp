@@ -63,7 +63,7 @@ int openServerSocket(SocketConnection* connection, bool game)
     inet_ntop(AF_INET, &address, text, sizeof(text));
     if (game) {
         if (byName) cocos2d::logDebug("StratGameLayer::CreateSocket...........:%s", connection->address.c_str());
-        cocos2d::log("GameServerIP=%s, GameServerPort=%d", text, connection->port);
+        cocos2d::logDebug("GameServerIP=%s, GameServerPort=%d", text, connection->port);
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
     }

@@ -68,7 +68,9 @@ int placeGuideStep()
         return 0;
     }
     guideStepArmed = 1;
-    guide->showStep(guideTargetPoint(*row, Director::getInstance()->getWinSize(), uiScale));
+    // The town's steps point into its sand table, which a narrow screen draws smaller.
+    const float scale = row->screenId == kScreenTown ? sandTableScale() : uiScale;
+    guide->showStep(guideTargetPoint(*row, Director::getInstance()->getWinSize(), scale));
     return 0;
 }
 

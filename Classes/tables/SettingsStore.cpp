@@ -1,7 +1,9 @@
 #include "tables/SettingsStore.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -34,6 +36,12 @@ std::string folderOf(const std::string& path)
 
 int SettingsStore::Load(const std::string& path)
 {
+    // A fresh profile has no settings file yet: nothing to read, and nothing worth a log line.
+    struct stat st;
+    if (!path.empty() && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        cocos2d::logDebug("GameSave.ini: none yet at %s", path.c_str());
+        return -1;
+    }
     StaticDataMap rows;
     if (CStaticDataLoader::LoadStaticData(rows, path) == 0) return -1;
 

@@ -96,6 +96,9 @@ public:
     static constexpr int kBadgeEffectId = 953;
     static constexpr int kBarToggleBadge = 999;
     static constexpr int kInvitationZ = 200;
+    // In the town scene the invitation sits above the guide layer (z 4), whose dimmer swallows
+    // every touch off its spotlight: under it a new player could neither answer nor go on.
+    static constexpr int kInvitationSceneZ = 5;
     static constexpr int kAcceptTag = 10;
     static constexpr int kRefuseTag = 11;
     // Every frame: the badge pass every 120 frames, and a pending invitation picked up.

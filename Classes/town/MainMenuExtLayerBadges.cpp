@@ -134,7 +134,11 @@ void MainMenuExtLayer::showChallengeInvitation()
             dialog->addMenuItem(item, a.at);
         }
     }
-    addChild(dialog, kInvitationZ);
+    if (Node* scene = getParent()) {
+        scene->addChild(dialog, kInvitationSceneZ);
+    } else {
+        addChild(dialog, kInvitationZ);
+    }
     _invitationDialog = dialog;
 }
 

@@ -142,14 +142,16 @@ void MainMenuLayer::unpackPlayerWord()
 Sprite* MainMenuLayer::place(Sprite* sprite, float dx, float dy, int z, int tag)
 {
     if (!sprite) return nullptr;
-    sprite->setPosition(Vec2(_visibleSize.width / 2 + dx * uiScale, _visibleSize.height / 2 + dy * uiScale));
+    const float t = sandTableScale();
+    sprite->setPosition(Vec2(_visibleSize.width / 2 + dx * t, _visibleSize.height / 2 + dy * t));
     addChild(sprite, z, tag);
     return sprite;
 }
 
 void MainMenuLayer::buildTown()
 {
-    const float u = uiScale;
+    // The sand table's scale: uiScale, or less on a screen too narrow for the whole table.
+    const float u = sandTableScale();
     auto picture = [u](const char* file) {
         Sprite* s = Sprite::create(file);
         if (s) s->setScale(u);
@@ -174,7 +176,8 @@ void MainMenuLayer::buildTown()
     };
 
     battleOverFlag = 0;
-    place(picture("SandUI/shapan0.png"), 0, 0, 0);
+    // The sea under the table fills the whole screen, whatever the table's scale.
+    if (Sprite* sea = place(picture("SandUI/shapan0.png"), 0, 0, 0)) sea->setScale(uiScale);
     for (const Cloud& c : kClouds) {
         Sprite* cloud = place(picture(c.image), c.dx, c.dy, 0);
         if (cloud) _clouds.push_back(cloud);

@@ -240,6 +240,15 @@ TEST_F(FirstMinutesRoad, RegisterFightTakeTheGiftBuySignInChatAndMeetALockedBuil
     ScriptedPlayer player(3);
     ASSERT_TRUE(playUntilResult(player, [this] { step(); }, kRoadBattleFrames)) << player.describe();
     EXPECT_EQ(GamePalyLayer::running()->getResult(), kBattleResultWon);
+    // The first win's 100 experience roll up from level 1's empty bar, through level 2's start
+    // at 50, to what the record holds: level 2 and 50 of its 150.
+    ASSERT_TRUE(stepUntil([] {
+        BattleResultLayer* result = runningBattleResult();
+        return result && result->getExpLabel() && result->getExpLabel()->getString() == "50/150";
+    }, 400)) << (runningBattleResult() && runningBattleResult()->getExpLabel()
+                     ? runningBattleResult()->getExpLabel()->getString() : std::string("no result"));
+    step(30);
+    EXPECT_EQ(runningBattleResult()->getExpLabel()->getString(), "50/150") << "and stays there";
     backToTheTown();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(stepUntil([] { return gemsShown() == std::to_string(1000 + kStageGems); }, 300)) << gemsShown();

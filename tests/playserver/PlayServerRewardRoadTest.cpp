@@ -112,14 +112,14 @@ TEST_F(PlayServerRewardRoad, SignInClaimTheOnlineGiftWhenDueBeRefusedAnOfferAndR
     EXPECT_EQ(dismissMessage(), getLocalizedText("Checked"));
     closeWindows();
 
-    // The online gift: nothing to claim before its ten minutes.
+    // The online gift: nothing to claim before its thirty minutes.
     tapAt(centreOf(town->getButton(MainMenuExtLayer::kActionOnlineGift)));
     step(30);
     auto* online = WindowLayer::findOpenWindow<OnlineGiftLayer>();
     ASSERT_TRUE(online && online->getList()->getItemCount() == 6);
     EXPECT_FALSE(claimButton(online->getList()->getItem(0)->node));
     closeWindows();
-    server->advance(10min);
+    server->advance(30min);
     // The next heartbeat brings the reached tier.
     ASSERT_TRUE(stepUntil([] { return (playerInfo.values[_PlayerInfo::kValueNewsBits] & 0x10) != 0; }, 1200))
         << log.text();

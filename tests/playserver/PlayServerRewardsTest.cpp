@@ -281,9 +281,9 @@ TEST_F(PlayServerRewards, TheOnlineGiftIsGivenWhenDueAndNotBeforeAndOnlyOnce)
 {
     startServer();
     Session& s = logIn("online", "Onliner");
-    // huoyuedu_reward.csv row 1: ten minutes online, items 301 and 303.
+    // huoyuedu_reward.csv row 1: thirty minutes online, items 301 and 303.
     EXPECT_EQ(onlineGift(s, 1), 2) << "not online long enough";
-    advance(9min);
+    advance(29min);
     roundTrip(s);
     EXPECT_EQ(s.values[L::kValueNewsBits], 0);
     EXPECT_EQ(onlineGift(s, 1), 2);
@@ -291,7 +291,7 @@ TEST_F(PlayServerRewards, TheOnlineGiftIsGivenWhenDueAndNotBeforeAndOnlyOnce)
     advance(1min);
     roundTrip(s);
     EXPECT_EQ(s.values[L::kValueNewsBits], 1 << 4) << "the heartbeat reports the tier reached";
-    EXPECT_EQ(onlineGift(s, 2), 2) << "the next tier needs thirty minutes";
+    EXPECT_EQ(onlineGift(s, 2), 2) << "the next tier needs sixty minutes";
     EXPECT_EQ(onlineGift(s, 1), 0);
     roundTrip(s);
     EXPECT_EQ(s.values[L::kValueQuietBadgeBits], 1 << 4);
@@ -302,10 +302,10 @@ TEST_F(PlayServerRewards, TheOnlineGiftIsGivenWhenDueAndNotBeforeAndOnlyOnce)
     // The time online is kept across sessions of the day, and a new day takes the gifts again.
     sessions.clear();
     Session& again = logIn("online");
-    advance(19min);
-    EXPECT_EQ(onlineGift(again, 2), 2) << "10 + 19 minutes online today";
+    advance(29min);
+    EXPECT_EQ(onlineGift(again, 2), 2) << "30 + 29 minutes online today";
     advance(1min);
-    EXPECT_EQ(onlineGift(again, 2), 0) << "10 + 20 minutes online today";
+    EXPECT_EQ(onlineGift(again, 2), 0) << "30 + 30 minutes online today";
     advance(24h);
     roundTrip(again);
     EXPECT_EQ(again.values[L::kValueQuietBadgeBits] & (1 << 4), 0) << "a new day";

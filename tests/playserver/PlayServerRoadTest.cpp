@@ -209,7 +209,8 @@ TEST_F(PlayServerRoad, RegisterLogInCreateARoleReportAStageWonAndKeepItAfterARes
     EXPECT_EQ(result.field5(0).field11(), 0) << "seat 0";
     EXPECT_EQ(result.field5(0).field4(), 0) << "won";
     EXPECT_EQ(result.field5(0).field7(), 100);
-    EXPECT_EQ(result.field5(0).field12(), 100);
+    EXPECT_EQ(result.field5(0).field12(), 0) << "the experience before the win, which the result screen rolls up";
+    EXPECT_EQ(result.field5(0).field13(), 1) << "the level before the win";
 
     // The same report again is for a task that is no longer current: refused, nothing given.
     ASSERT_EQ(command().SendBattleReport(0, 1, 0, -1, -1), 0);

@@ -193,10 +193,26 @@ TEST_F(PlayServerRooms, TwoPlayersMeetInAPasswordRoomGetReadyStartFightAndAreRew
     ASSERT_TRUE(guest.game->send(ID_ProtocolBattleReport_2524, report));
     EXPECT_TRUE(guest.nothingOf(ID_ProtocolBattleReportAck_2525));
     ASSERT_TRUE(owner.game->send(ID_ProtocolBattleReport_2524, report));
+    // The record first: the winner's 50 experience reach level 2 (level.csv), the loser's 10 do not.
+    auto won = owner.expectFrame<game::ProtocolPlayerBaseAttrSyncPacket_1043>(ID_ProtocolPlayerBaseAttrSyncPacket_1043);
+    ASSERT_EQ(won.field3_size(), 2);
+    EXPECT_EQ(won.field2(0), 1 | 1 << 3) << "level and experience";
+    EXPECT_EQ(won.field3(0), 2);
+    EXPECT_EQ(won.field3(1), 50);
+    auto lost = guest.expectFrame<game::ProtocolPlayerBaseAttrSyncPacket_1043>(ID_ProtocolPlayerBaseAttrSyncPacket_1043);
+    ASSERT_EQ(lost.field3_size(), 1);
+    EXPECT_EQ(lost.field2(0), 1 << 3) << "experience only";
+    EXPECT_EQ(lost.field3(0), 10);
     for (SeatPlayer* p : {&owner, &guest}) {
         auto result = p->expectFrame<game::ProtocolBattleReportAck_2525>(ID_ProtocolBattleReportAck_2525);
         ASSERT_EQ(result.field5_size(), 2);
-        for (const auto& seat : result.field5()) EXPECT_EQ(seat.field4(), seat.field11() == guestSeat ? 1 : 0);
+        for (const auto& seat : result.field5()) {
+            EXPECT_EQ(seat.field4(), seat.field11() == guestSeat ? 1 : 0);
+            // The standing before the battle, which the result screen rolls the gain onto.
+            EXPECT_EQ(seat.field12(), 0);
+            EXPECT_EQ(seat.field13(), 1);
+            EXPECT_EQ(seat.field7(), seat.field11() == guestSeat ? 10 : 50);
+        }
     }
     // A second report of the same battle is not answered again.
     ASSERT_TRUE(owner.game->send(ID_ProtocolBattleReport_2524, report));

@@ -21,6 +21,7 @@
 #include "shell/CellListCtronller.h"
 #include "shell/GuideGlobals.h"
 #include "shell/GuideLayer.h"
+#include "tables/TablesManager.h"
 #include "windows/FeatureWindowRegistry.h"
 
 class ServerRoadTest : public StartupTest {
@@ -80,6 +81,24 @@ protected:
     // test touches what a player sees, the dialog and then the pointer.
     void touchGuidePointer(int stepId, const cocos2d::Vec2& control)
     {
+        touchGuidePointerWhere(stepId, [&](const cocos2d::Vec2& pointer) {
+            EXPECT_LT(pointer.distance(control), 8.0f) << "step " << stepId << " points at its control";
+        });
+    }
+    // The pointer on a control's drawn box (a label, a picture), not only near its centre.
+    void touchGuidePointerOn(int stepId, const cocos2d::Node* control)
+    {
+        touchGuidePointerWhere(stepId, [&](const cocos2d::Vec2& pointer) {
+            const cocos2d::Size& size = control->getContentSize();
+            const cocos2d::Vec2 low = control->convertToWorldSpace(cocos2d::Vec2::ZERO);
+            const cocos2d::Vec2 high = control->convertToWorldSpace(cocos2d::Vec2(size.width, size.height));
+            EXPECT_TRUE(cocos2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y).containsPoint(pointer))
+                << "step " << stepId << " points at (" << pointer.x << ", " << pointer.y << "), off its control";
+        });
+    }
+    template <class Check>
+    void touchGuidePointerWhere(int stepId, const Check& check)
+    {
         auto guide = [] {
             cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
             return scene ? dynamic_cast<GuideLayer*>(scene->getChildByTag(kTagGuideLayer)) : nullptr;
@@ -92,7 +111,7 @@ protected:
         }
         EXPECT_EQ(guideStepId, stepId);
         const cocos2d::Vec2 pointer = centreOf(guide()->getMarker());
-        EXPECT_LT(pointer.distance(control), 8.0f) << "step " << stepId << " points at its control";
+        check(pointer);
         tapAt(pointer);
     }
 
@@ -111,7 +130,14 @@ protected:
         step(20);
         auto* list = map->getPopupAs<PveSelectLayer>(kScreenStageList);
         ASSERT_TRUE(list);
-        touchGuidePointer(3, centreOf(list->getList()->getItem(0)->node));
+        // The first stage's box, pointed at by its name, clear of its rewards and its edit button.
+        cocos2d::Node* box = list->getList()->getItem(0)->node;
+        const cocos2d::Node* name = nullptr;
+        for (cocos2d::Node* child : box->getChildren())
+            if (auto* label = dynamic_cast<cocos2d::Label*>(child))
+                if (label->getString() == TablesManager::getInstance()->GetPveDataInfo(1)->name) name = label;
+        ASSERT_TRUE(name);
+        touchGuidePointerOn(3, name);
         cocos2d::MenuItem* fight = stageRowButton(list, 0, 1);
         ASSERT_TRUE(fight);
         touchGuidePointer(4, centreOf(fight));

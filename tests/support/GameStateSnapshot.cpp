@@ -9,6 +9,7 @@
 #include "net/MessageInfo.h"
 #include "net/NetGlobals.h"
 #include "net/PlayerInfo.h"
+#include "result/BattleResultGlobals.h"
 #include "shell/GuideGlobals.h"
 #include "tables/BattleRoomInfo.h"
 
@@ -45,7 +46,7 @@ GameStateSnapshot::GameStateSnapshot()
           keep(currentSceneId), keep(guideNextStepId), keep(guidePrevStepId), keep(guideStepArmed),
           keep(guideClosed), keep(accountLoggedIn), keep(challengePending), keep(challengerName),
           keep(challengerId), keep(pvpMapId), keep(roomLevelId), keep(trainingCarriedHp),
-          keep(trainingCarriedArmour), keep(heartbeatTiming), keep(recentChatList),
+          keep(trainingCarriedArmour), keep(heartbeatTiming), keep(recentChatList), keep(newContentFlags),
       }
 {
 }

@@ -314,6 +314,18 @@ def icon_glyph(s, kind, cx, cy, r, colour="#ffffff"):
         s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="%.1f"/>'
               % (cx, cy, r * .55, "#d0d8e0", OL, sw))
         s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (cx, cy, r * .2, OL))
+    elif kind == "headset":
+        # a band over the head, two ear cups and the speaking arm: customer service
+        s.add('<path d="M%.1f %.1f A%.1f %.1f 0 0 1 %.1f %.1f" fill="none" stroke="%s" stroke-width="%.1f"/>'
+              % (cx - r * .7, cy + r * .1, r * .7, r * .75, cx + r * .7, cy + r * .1, OL, sw * 2.6))
+        s.add('<path d="M%.1f %.1f A%.1f %.1f 0 0 1 %.1f %.1f" fill="none" stroke="%s" stroke-width="%.1f"/>'
+              % (cx - r * .7, cy + r * .1, r * .7, r * .75, cx + r * .7, cy + r * .1, colour, sw * 1.2))
+        for dx in (-.72, .72):
+            s.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" %s/>'
+                  % (cx + dx * r - r * .22, cy - r * .05, r * .44, r * .6, r * .15, st))
+        s.add('<path d="M%.1f %.1f Q%.1f %.1f %.1f %.1f" fill="none" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>'
+              % (cx + r * .72, cy + r * .55, cx + r * .6, cy + r * .95, cx, cy + r * .9, OL, sw * 1.2))
+        s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" %s/>' % (cx - r * .05, cy + r * .9, r * .14, st))
     elif kind == "share":
         for px, py in ((-.5, 0), (.45, -.5), (.45, .5)):
             s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" %s/>' % (cx + px * r, cy + py * r, r * .25, st))
@@ -325,7 +337,7 @@ def icon_glyph(s, kind, cx, cy, r, colour="#ffffff"):
 BUTTON_ICONS = {"II": "pause", "...": "chat", "<": "left", ">": "right", "?": "question", "MENU": "menu",
                 "X": "close", "V": "check", "SIGN": "gift", "WEEK": "cup", "OFFER": "gem", "ONLINE": "clock",
                 "FIGHT": "sword", "RANK": "cup", "FRIEND": "friends", "SET": "gear", "SHARE": "share",
-                "HELP": "question"}
+                "HELP": "question", "SERVICE": "headset"}
 
 
 def icon_button(s, colour, kind, label=None, round_=True):
@@ -579,7 +591,8 @@ def portrait(s, hero, colour, label=None):
         s.text(w / 2, h * 0.86, label, min(h * 0.12, w / max(3, len(label)) * 1.4))
 
 
-HERO_NAMES = {"miko": "美琴", "sorano": "空野", "nik": "尼克", "kesi": "可丝", "lumo": "露墨", "yaro": "雅洛",
+# The names of the hero table's rows (tools/tables/make_sample_tables.py hero(...)): one name per hero.
+HERO_NAMES = {"miko": "美琴", "sorano": "空野", "nik": "尼克", "kesi": "铁砧", "lumo": "岚风", "yaro": "星弦",
               "colossus": "巨像", "drone": "无人机", "mudling": "泥怪", "rollbug": "滚虫", "warden": "守卫"}
 
 

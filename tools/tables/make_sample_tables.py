@@ -74,9 +74,9 @@ def add_effect(eid, kind="burst", sound_id=0, res=None, size=None, life=None):
     timed[eid] = (LASTING if lasting else (life or 80), [(eid, 0, 0, 1, part_life)])
 
 
-FIXED_LASTING = [687, 688, 697, 716, 717, 765, 771, 772, 773, 783, 790, 791, 792, 793, 796, 797,
+FIXED_LASTING = [687, 688, 697, 716, 717, 765, 783, 790, 791, 792, 793, 796, 797,
                  799, 800, 802, 803, 808, 858, 860, 861, 862, 863, 864, 865,
-                 951, 953, 966, 985, 1084, 1102, 1105, 1107, 1108, 1125,
+                 951, 953, 966, 1084, 1102, 1105, 1107, 1125,
                  1130]
 FIXED_BURST = [601, 605, 650, 652, 720, 774, 789, 818, 923, 941, 942, 948, 1096, 1097, 1098,
                1099, 1100, 1101, 1103, 1127]
@@ -84,7 +84,9 @@ FIXED_BURST = [601, 605, 650, 652, 720, 774, 789, 818, 923, 941, 942, 948, 1096,
 # sparks go round the hero and not over its face.
 ROLE_AURAS = [790, 791, 792, 793, 796, 797, 799, 800, 802, 803, 808]
 for e in FIXED_LASTING:
-    add_effect(e, "pulse" if e in (953, 1130, 1105) else "lasting", size=(260, 380) if e in ROLE_AURAS else None)
+    # 1107: the box a challenger waits in, a plate with its words (tools/art/areas/town_effects.py)
+    size = (260, 380) if e in ROLE_AURAS else (220, 100) if e == 1107 else None
+    add_effect(e, "pulse" if e in (953, 1130, 1105) else "lasting", size=size)
 for e in FIXED_BURST:
     add_effect(e, "spark" if e in (923, 942) else "burst", 9332 if e in (601, 720, 774) else 0)
 # The training's exit marker: it stays on the exit cell until the hero walks there.
@@ -111,6 +113,22 @@ for eid, res, w, h, typ, frames, delay, lasting in ROOM_EFFECTS:
     effects[eid] = dict(name="fx%d" % eid, type=typ, res=res, frames=frames, sound=0,
                         repeat=-1 if lasting else 1, delay=delay)
     timed[eid] = (LASTING, [(eid, 0, 0, 1, LASTING)]) if lasting else (60, [(eid, 0, 0, 1, 60)])
+
+# The town's own: butterflies by the home (772) and the notice board (771), birds behind the
+# castle (773), a shimmer on the arena's carpet (1108), and the king who speaks the guide's words
+# (985). Pictures in tools/art/areas/town_effects.py.
+TOWN_EFFECTS = [  # id, picture, width, height, delay
+    (771, "town_butterflies_board", 70, 50, 12),
+    (772, "town_butterflies_home", 70, 50, 12),
+    (773, "town_birds", 80, 40, 16),
+    (1108, "town_arena_shimmer", 140, 70, 20),
+    (985, "town_king", 180, 240, 24),
+]
+for eid, res, w, h, delay in TOWN_EFFECTS:
+    for name in [res] + ["%s_%d" % (res, i) for i in range(4)]:
+        image("data/res/gameEffect/%s.png" % name, w, h, "roundrect", "")
+    effects[eid] = dict(name="fx%d" % eid, type=2, res=res, frames=4, sound=0, repeat=-1, delay=delay)
+    timed[eid] = (LASTING, [(eid, 0, 0, 1, LASTING)])
 
 # Effects the tables below name (1200 upward).
 HIT_SPARKS = (1202, 1204, 1206)   # the weapons' hit effects (weapon column 21)
@@ -327,9 +345,10 @@ hero(1, "岚风", "lumo", 0, 1200, 1, 30, 40, desc="灵巧的侦察兵，擅长�
 hero(2, "铁砧", "kesi", 0, 1600, 2, 38, 48, price=30, desc="厚重的守卫，光束炮威力惊人。")
 hero(3, "星弦", "yaro", 0, 1000, 3, 26, 36, price=500, unlock_level=10, unlock_vip=3,
      desc="来自远方的射手，散射弩覆盖面广。")
-# The three heroes of the role screen's cards (the hero of card i is 100001 + i).
-hero(100001, "巫女", "miko", 0, 1100, 1, 30, 42, desc="会驱使灵火的巫女，出手迅捷。")
-hero(100002, "空", "sorano", 0, 1500, 2, 36, 46, desc="驾驭风暴的剑士，攻守兼备。")
+# The three heroes of the role screen's cards (the hero of card i is 100001 + i); the cards'
+# pictures write these names (tools/art/draw.py HERO_NAMES), so a hero is called alike everywhere.
+hero(100001, "美琴", "miko", 0, 1100, 1, 30, 42, desc="会驱使灵火的巫女，出手迅捷。")
+hero(100002, "空野", "sorano", 0, 1500, 2, 36, 46, desc="驾驭风暴的剑士，攻守兼备。")
 hero(100003, "尼克", "nik", 0, 1300, 3, 32, 40, desc="爱捣鼓机关的工匠，远程压制。")
 hero(101, "泥团怪", "mudling", 1, 300, 11, 45, 20, ai=50, scan=4, desc="沼泽里的小怪物。")
 hero(102, "铁皮机", "drone", 1, 420, 12, 40, 26, ai=70, scan=6, desc="巡逻用的机械。")
@@ -560,6 +579,7 @@ BOSS.append((1, c))
 # ---------------------------------------------------------------------------------------
 # Shop, offers, exchange and rewards
 
+# Column 12 is the description the shop windows show for the product touched last.
 PRODUCTS = [
     (1, row(1, "连发枪", 2, 1, 3, 1, 6, 100, 7, 0, 8, 1, 10, 0, 11, 1, 12, "基础武器")),
     (2, row(1, "光束炮", 2, 1, 3, 2, 6, 800, 7, 0, 8, 8, 10, 2, 11, 1, 12, "强力武器")),
@@ -571,11 +591,11 @@ PRODUCTS = [
     (8, row(1, "火焰披风", 2, 3, 3, 201, 6, 600, 7, 0, 8, 6, 10, 0, 11, 1, 12, "装扮")),
     (9, row(1, "冰晶光环", 2, 3, 3, 202, 6, 900, 7, 0, 8, 20, 10, 3, 11, 1, 12, "装扮")),
     (10, row(1, "测试商品", 2, 3, 3, 303, 6, 1, 7, 1, 8, 1, 10, 0, 11, 1, 12, "不上架")),
-    (21, row(1, "三连射", 2, 2, 3, 3001, 6, 300, 7, 0, 8, 1, 10, 0, 11, 1, 12, "技能")),
-    (22, row(1, "治疗之光", 2, 2, 3, 3002, 6, 400, 7, 0, 8, 4, 10, 0, 11, 1, 12, "技能")),
-    (23, row(1, "流星雨", 2, 2, 3, 3003, 6, 900, 7, 0, 8, 10, 10, 2, 11, 1, 12, "技能")),
-    (24, row(1, "反击护盾", 2, 2, 3, 3004, 6, 700, 7, 0, 8, 8, 10, 0, 11, 1, 12, "技能")),
-    (25, row(1, "震慑", 2, 2, 3, 3005, 6, 1500, 7, 0, 8, 20, 10, 4, 11, 1, 12, "技能")),
+    (21, row(1, "三连射", 2, 2, 3, 3001, 6, 300, 7, 0, 8, 1, 10, 0, 11, 1, 12, "向前方扇形射出三枚飞弹。")),
+    (22, row(1, "治疗之光", 2, 2, 3, 3002, 6, 400, 7, 0, 8, 4, 10, 0, 11, 1, 12, "恢复生命并提高护甲。")),
+    (23, row(1, "流星雨", 2, 2, 3, 3003, 6, 900, 7, 0, 8, 10, 10, 2, 11, 1, 12, "召唤流星砸向周围区域。")),
+    (24, row(1, "反击护盾", 2, 2, 3, 3004, 6, 700, 7, 0, 8, 8, 10, 0, 11, 1, 12, "受到攻击时有几率反弹伤害。")),
+    (25, row(1, "震慑", 2, 2, 3, 3005, 6, 1500, 7, 0, 8, 20, 10, 4, 11, 1, 12, "令所有敌人短暂失去行动能力。")),
 ]
 # Column 3 is a weapon id for category 1 rows whose goods is a weapon: rows 1 to 3.
 # The play server buys goods back at their shop price, so an offer or an exchange row never
@@ -610,8 +630,8 @@ SIGNIN = [(d, row(1, d, 2, "sign_day_%d" % d, 3, 1 + d // 3)) for d in range(1, 
 for d, c in SIGNIN:
     image("data/res/icon/%s.png" % c[2], 72, 72, "roundrect", str(c[1]))
 LOGIN_DAYS = [(d, pairs(1, (301, d), (101 if d < 4 else 302, 1))) for d in range(1, 31)]
-ONLINE = [(t, {**row(1, minutes), **pairs(2, (301, t), (303, 1))})
-          for t, minutes in [(1, 10), (2, 30), (3, 60), (4, 120)]]
+# The online-time window's six pictures say 30 to 180 minutes: tier t needs 30 × t minutes online.
+ONLINE = [(t, {**row(1, 30 * t), **pairs(2, (301, t), (303, 1))}) for t in range(1, 7)]
 BILLBOARD = [(1, row(1, 1, 2, 10)), (2, row(1, 2, 2, 20)), (3, row(1, 3, 2, 50))]
 UNION_LOGO = [(k, row(1, "union_logo_%d" % k)) for k in range(1, 5)]
 VIP = [(v, {k: v * k for k in range(1, 10)}) for v in range(0, 6)]
@@ -660,12 +680,13 @@ PROMPTS = [(slot, row(1, 953, 2, prompt_place(slot)[0], 3, prompt_place(slot)[1]
 # The guide walks a new player from the town's Rocket through the world map's first terrain and
 # the stage list's first stage to its fight button: each target is the control's centre in
 # design units from the screen's middle (anchor 0), so touching it reaches that control, whose
-# handler of the row's kind moves the guide on. The last row shows nothing.
+# handler of the row's kind moves the guide on (the first stage's box by its name, clear of its
+# rewards). The last row shows nothing.
 GUIDE = [(1, row(1, "", 2, 2, 3, "", 4, 5, 5, 292, 6, 195, 7, 0, 8, 0, 10, 1, 11, 0, 12, 1,
               14, "guide_spot", 15, "")),
          (2, row(1, "", 2, 3, 3, "", 4, 35, 5, -269, 6, 10, 7, 0, 8, 0, 10, 1, 11, 0, 12, 2,
               14, "guide_spot", 15, "")),
-         (3, row(1, "", 2, 4, 3, "", 4, 35, 5, -8, 6, 143, 7, 0, 8, 1, 10, 0, 11, 0, 12, 3,
+         (3, row(1, "", 2, 4, 3, "", 4, 35, 5, -175, 6, 123, 7, 0, 8, 1, 10, 0, 11, 0, 12, 3,
               14, "guide_spot", 15, "")),
          (4, row(1, "", 2, 5, 3, "", 4, 35, 5, 170, 6, 143, 7, 0, 8, 2, 10, 1, 11, 0, 12, 0,
               14, "guide_spot", 15, "")),

@@ -368,7 +368,7 @@ TEST_F(EffectPart, AnimationsShowTheFramesOfTheirFacingMode)
 TEST_F(EffectPart, HeldPicturesWithDirectionImagesTakeTheFacingsImage)
 {
     copyBundleFile("data/res/gameEffect/fx_1107.png", "data/res/gameEffect/held.png");
-    copyBundleFile("data/res/gameEffect/fx_1108.png", "data/res/gameEffect/held_left.png");
+    copyBundleFile("data/res/gameEffect/fx_1084.png", "data/res/gameEffect/held_left.png");
     copyBundleFile("data/res/gameEffect/fx_1125.png", "data/res/gameEffect/held_up.png");
     copyBundleFile("data/res/gameEffect/fx_1105.png", "data/res/gameEffect/nodown.png");
     struct Case {

@@ -72,8 +72,8 @@ TEST_F(EffectSampleData, AnEffectMidPlay)
     // the left, played facing right.
     useEffects({{.id = 1, .type = 2, .res = "fx_948", .frames = 4, .repeat = -1, .cycle = 10},
                 {.id = 2, .type = 5, .res = "fx_1105", .repeat = -1, .cycle = 40},
-                {.id = 3, .type = 17, .res = "fx_1107", .facingMode = 1, .repeat = -1, .cycle = 60},
-                {.id = 4, .type = 7, .res = "fx_1108", .facingMode = 1, .repeat = -1, .cycle = 120}},
+                {.id = 3, .type = 17, .res = "fx_1125", .facingMode = 1, .repeat = -1, .cycle = 60},
+                {.id = 4, .type = 7, .res = "fx_1084", .facingMode = 1, .repeat = -1, .cycle = 120}},
                {{.id = 95, .lifetime = 500,
                  .entries = {{.part = 1, .z = 1, .life = 500}, {.part = 2, .delay = 10, .anchor = 3, .z = 2, .life = 500},
                              {.part = 3, .delay = 20, .anchor = 1, .life = 500},

@@ -15,6 +15,7 @@
 #include "NetTestSupport.h"
 #include "ScriptedFrameServer.h"
 #include "TempFolder.h"
+#include "base/Log.h"
 #include "net/LocalNetEvent.h"
 #include "net/NetFrameHeader.h"
 #include "net/NetGlobals.h"
@@ -98,6 +99,7 @@ TEST_F(NetThreadsTest, GameThreadConnectsAnnouncesPumpsAndReportsTheLoss)
     ScriptedGameServer server("1003 -> send 1004 hex:0800\n");
     pointGameAt(server.port());
     LogCapture log;
+    cocos2d::setLogLevel(cocos2d::LogLevel::Debug); // the address line is a debug line
     ASSERT_EQ(startGameServerThread(), 0);
     auto up = nextRecord();
     ASSERT_TRUE(up);
@@ -105,6 +107,7 @@ TEST_F(NetThreadsTest, GameThreadConnectsAnnouncesPumpsAndReportsTheLoss)
     EXPECT_TRUE(up->local);
     EXPECT_EQ(gameConnected.load(), 1);
     EXPECT_TRUE(log.contains("GameServerIP=127.0.0.1, GameServerPort=" + std::to_string(server.port())));
+    cocos2d::resetLogLevel();
 
     EXPECT_EQ(startGameServerThread(), 0) << "already running";
     ASSERT_GE(gameSocket.load(), 0);

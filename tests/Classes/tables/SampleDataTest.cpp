@@ -376,6 +376,12 @@ TEST_F(SampleData, ShopRewardsTasksAndTheGuideNameRowsThatExist)
         for (const auto& p : a->pairs) expectItem(p.itemId, "login day");
     for (int i = 0; _online_award_info* a = t.GetOnlineAwardInfoByIndex(i); ++i)
         for (const auto& p : a->pairs) expectItem(p.itemId, "online gift");
+    // The online-time window's six row pictures say 30, 60 .. 180 minutes; the server counts column 1.
+    for (int i = 0; i < 6; ++i) {
+        _online_award_info* a = t.GetOnlineAwardInfoByIndex(i);
+        ASSERT_NE(a, nullptr) << "online tier " << i;
+        EXPECT_EQ(a->value1, 30 * (i + 1)) << "online tier " << i;
+    }
     for (int i = 0; _task_data_info* k = t.GetTaskDataInfoByIndex(i); ++i) EXPECT_NE(t.GetPveDataInfo(k->stageId), nullptr);
     for (int i = 0; _daytask_data_info* k = t.GetDayTaskDataInfoByIndex(i); ++i) expectReward(k->rewardId, "daily task");
     for (int id = 1; _guide_info* g = t.GetGuideInfo(id); ++id) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "LogCapture.h"
 #include "MemoryCredentialStore.h"
 #include "NamedPipeCall.h"
 #include "TablesTestSupport.h"
@@ -208,6 +209,15 @@ TEST_F(SettingsStoreTest, ANamedPipeOrAFolderInPlaceOfTheFileIsAMissingFile)
     EXPECT_EQ(tm().GetGameSaveValue("UserName"), "bob");
 
     std::remove(savePath().c_str());
+    {
+        LogCapture log;
+        EXPECT_EQ(tm().LoadGameSaveFile(), -1);
+        EXPECT_TRUE(log.lines().empty()) << "a fresh profile has no settings file: no line at the default level";
+    }
     ASSERT_EQ(::mkdir(savePath().c_str(), 0700), 0);
-    EXPECT_EQ(tm().LoadGameSaveFile(), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(tm().LoadGameSaveFile(), -1);
+        EXPECT_FALSE(log.lines().empty()) << "a folder in its place is worth a line";
+    }
 }

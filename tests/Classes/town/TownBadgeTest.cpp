@@ -11,6 +11,7 @@
 #include "TownTestKit.h"
 #include "net/GameGlobals.h"
 #include "shell/DialogLayer.h"
+#include "shell/GuideGlobals.h"
 
 namespace game = com::Qandorix::protocol::game;
 
@@ -209,6 +210,25 @@ TEST_F(TownBadgeTest, AnInvitationShowsOnceAndAcceptingSendsTheEcho)
     EXPECT_NE(overlay()->getWaitingBox(), nullptr);
     EXPECT_EQ(challengerId, 0);
     EXPECT_TRUE(challengerName.empty());
+}
+
+TEST_F(TownBadgeTest, AnInvitationIsAnsweredThroughTheGuidesDimmer)
+{
+    // A new player: the guide's first step waits on the town and swallows touches off its spot.
+    guideClosed = 0;
+    guideStepId = 1;
+    openTown();
+    HeadlessDirector::step(2);
+    ASSERT_EQ(guideStepArmed, 1);
+    takeSent();
+    invite(9001, "Ann");
+    HeadlessDirector::step(1);
+    answer(MainMenuExtLayer::kAcceptTag);
+    EXPECT_EQ(overlay()->getInvitationDialog(), nullptr);
+    std::vector<SentFrame> sent = takeSent();
+    ASSERT_EQ(sent.size(), 1u) << "the tap reached the dialog";
+    EXPECT_EQ(sent[0].msgId, ID_ProtocolPlayerChallengePacketEchoServer_5015);
+    EXPECT_EQ(guideStepArmed, 1) << "the guide's step still waits";
 }
 
 TEST_F(TownBadgeTest, RefusingSendsNothingAndAnInvitationWithoutANameNeverShows)

@@ -145,6 +145,28 @@ TEST_F(TownScreenTest, ATapCompletesTheArmedGuideStepWhateverItsKind)
     EXPECT_EQ(guideStepArmed, 0);
 }
 
+TEST_F(TownScreenTest, OnANarrowScreenTheWholeTableShowsAndTheGuidePointsAtTheRocket)
+{
+    const cocos2d::Size frames[] = {{1136, 640}, {1280, 900}, {1024, 768}};
+    for (const cocos2d::Size& frame : frames) {
+        SCOPED_TRACE(std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height)));
+        useFrameSize(frame.width, frame.height);
+        guideClosed = 0;
+        guideStepId = 1; // a new player's first step: the Rocket
+        guideStepArmed = 0;
+        MainMenuLayer* t = openTown();
+        HeadlessDirector::step(2);
+        auto* guide = dynamic_cast<GuideLayer*>(runningScene()->getChildByTag(kTagGuideLayer));
+        ASSERT_TRUE(guide && guide->getMarker());
+        EXPECT_TRUE(t->getBuilding(kScreenStageChoice)->getBoundingBox().containsPoint(guide->getMarker()->getPosition()));
+        for (int tag : {16, 19, 30, 31, 32, 35, 36, 37, 38}) {
+            const cocos2d::Rect box = t->getBuilding(tag)->getBoundingBox();
+            EXPECT_GE(box.getMinX(), 0) << tag;
+            EXPECT_LE(box.getMaxX(), frame.width) << tag;
+        }
+    }
+}
+
 TEST_F(TownScreenTest, PlatesShowOneNewBadgePerNewContentAndLoseItWhenSeen)
 {
     newContentFlags = (1u << kNewContentShop) | (1u << kNewContentHeroHouse);

@@ -74,9 +74,14 @@ def letter_frame(s, attachments):
         paper_h = 390
     pw = min(395, w / 2 + 330 - px)
     s.shaded(D.rrect(px - 12, py - 12, pw + 12, paper_h, 10), LEAF[0], LEAF[1], 2)
-    for k in range(1, int(paper_h / 32)):
+    if attachments:
+        rules = [py - 12 + k * 32 for k in range(1, int(paper_h / 32))]
+    else:
+        # the help text (size 21) runs 25.5 apart from the paper's top: a rule under each line
+        rules = [py + 25.5 * (k + 1) for k in range(int((paper_h - 30) / 25.5))]
+    for ry in rules:
         s.add('<path d="M%.1f %.1f H%.1f" stroke="#c8a870" stroke-width="1" opacity="0.6"/>'
-              % (px - 2, py - 12 + k * 32, px + pw - 14))
+              % (px - 2, ry, px + pw - 14))
     if attachments:
         # the gifts' counts are written in brown under their icons: a pale tray
         tx, ty = R.at(s, -96, -62)

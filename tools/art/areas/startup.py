@@ -18,8 +18,9 @@ ROLE_AURAS = {790: "#ffb0d0", 791: "#ffe080", 792: "#ffffff", 793: "#ff90c0", 79
               799: "#b0f090", 800: "#ffffff", 802: "#e0ff90", 803: "#90f0c0", 808: "#70c060"}
 
 # The loading pictures' bottom band stays empty: the bar stands there (150 below the middle,
-# the picture's middle 68 above it).
-LOADING_FREE_BAND = 30
+# the picture's middle 68 above it). Standing 68 above the middle, a picture 504 high reaches
+# the screen's top edge, so no black band is left above it.
+LOADING_FREE_BAND = 62
 
 
 def field(s, x, y, w, h):
@@ -37,14 +38,21 @@ def login_form(s):
 
 
 def register_form(s):
-    # The four boxes (249 x 39) stand at x 238 and y 279, 208, 142, 76 of the 378 x 296 panel;
-    # the first reaches past its top edge.
-    D.form(s, None, [(58, 22, "账号", "middle"), (58, 88, "密码", "middle"), (58, 154, "确认密码", "middle"),
-                     (58, 220, "邮箱", "middle")])
-    for y in (17, 88, 154, 220):
-        top = max(4, y - 22)
-        field(s, 110, top, 256, y + 22 - top)
-    s.text(s.w / 2, 262, "账号与密码至少六个字符", 15, fill="#8a6a40", stroke="#fff4d8", weight="normal")
+    # The picture (378 x 390) is centred on the 378 x 296 panel, so it reaches 47 past both of
+    # the panel's edges: round the four boxes (249 x 39 at x 238 and y 279, 208, 142, 76) and the
+    # two buttons under them (y -26), and no lower, where the title's start button stands. The
+    # form starts 30 below the picture's top, clear of the title above it; that strip is empty.
+    top = 30
+    rows = [64 - top, 135 - top, 201 - top, 267 - top]
+    full = s.h
+    s.h = full - top
+    s.add('<g transform="translate(0 %d)">' % top)
+    D.form(s, None, [(58, y, label, "middle") for y, label in zip(rows, ("账号", "密码", "确认密码", "邮箱"))])
+    for y in rows:
+        field(s, 110, y - 22, 256, 44)
+    s.text(s.w / 2, rows[-1] + 40, "账号与密码至少六个字符", 15, fill="#8a6a40", stroke="#fff4d8", weight="normal")
+    s.add('</g>')
+    s.h = full
 
 
 def role_background(s):

@@ -79,6 +79,14 @@ def new_tag(s):
     s.text((x0 + w - 2) / 2, h / 2, "新", (h - 4) * 0.75, fill="#ffffff")
 
 
+def pass_stamp(s):
+    """The stage list's "passed" mark: a low pill the list centres between the stage's number
+    and its name, so neither line is covered; its word nearly fills it, to read at its size."""
+    w, h = s.w, s.h
+    s.shaded(D.rrect(1, 1, w - 2, h - 2, (h - 2) / 2), "#50b050", "#2e7a2e", 1.5)
+    s.text(w / 2, h / 2, D.WORDS["PASS"], h * 0.78, fill="#ffffff")
+
+
 def sea(s):
     """The sea under the town, deeper along the top edge, where the overlay's notice line
     (light red) scrolls across."""
@@ -132,6 +140,8 @@ def draw(row, s):
         institute(s)
     elif name == "SandUI/sandbox_new.png":
         new_tag(s)
+    elif name == "comm/pveui/pve_ui_box_pass.png":
+        pass_stamp(s)
     elif name == "SandUI/sandbox_button_dialog_box.png":
         chat_box(s)
     else:
