@@ -99,6 +99,17 @@ unsigned nextCodepoint(const std::string& s, size_t& i)
 
 bool isWide(unsigned cp) { return cp >= 0x2E80; }
 
+// Marks that close a phrase stay with the glyph before them: a line never starts with one.
+bool closesPhrase(unsigned cp)
+{
+    static const unsigned marks[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0xFF1B, 0xFF1A, 0xFF09,
+                                     0x300D, 0x300F, 0x3011, 0x300B, 0x3009, 0x201D, 0x2019, 0x2026, 0xFF5E};
+    if (cp < 0x80) return cp == ',' || cp == '.' || cp == '!' || cp == '?' || cp == ';' || cp == ':' || cp == ')';
+    for (unsigned m : marks)
+        if (cp == m) return true;
+    return false;
+}
+
 int textWidth(TTF_Font* f, const std::string& s)
 {
     if (s.empty()) return 0;
@@ -121,7 +132,7 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int boxWidth, std::vect
             size_t before = i;
             unsigned cp = nextCodepoint(para, i);
             // A break may come before a wide character or after a space.
-            if (before > start && (isWide(cp) || isWide(prev) || prev == ' ')) lastBreak = before;
+            if (before > start && (isWide(cp) || isWide(prev) || prev == ' ') && !closesPhrase(cp)) lastBreak = before;
             if (textWidth(f, para.substr(start, i - start)) > boxWidth) {
                 i = before;
                 break;

@@ -56,6 +56,22 @@ TEST(SystemFont, WrapsToTheBoxWidth)
     }
 }
 
+TEST(SystemFont, ALineNeverStartsWithAClosingMark)
+{
+    // The box ends just before the full stop: the stop goes down with the glyph before it.
+    const std::string sentence = "会驱使灵火的巫女，出手迅捷。";
+    const int upToStop = SystemFont::layout("会驱使灵火的巫女，出手迅捷", "", 22, 0, 0).width;
+    for (int box : {upToStop, upToStop + 4}) {
+        auto l = SystemFont::layout(sentence, "", 22, box, 0);
+        ASSERT_EQ(l.lines.size(), 2u) << box;
+        EXPECT_EQ(l.lines[1], "捷。") << box;
+    }
+    // A comma at a break stays at the end of the first line.
+    auto comma = SystemFont::layout(sentence, "", 22, SystemFont::layout("会驱使灵火的巫女", "", 22, 0, 0).width + 2, 0);
+    ASSERT_GE(comma.lines.size(), 2u);
+    EXPECT_NE(comma.lines[1].rfind("，", 0), 0u);
+}
+
 TEST(SystemFont, RendersIntoTheFixedBoxWithAlignment)
 {
     auto l = SystemFont::layout("Hi", "", 20, 100, 60);
