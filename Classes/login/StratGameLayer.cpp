@@ -206,8 +206,12 @@ void StratGameLayer::showFailure()
 {
     if (_retryButton) return;
     setStatus(kFailed);
+    // The updater's reason is a technical line for the log (it is logged there); the player reads
+    // the game's own words: an unreachable server is named, anything else is the status above.
     const std::string reason = _updater ? _updater->failureReason() : std::string();
-    _failureLabel = Label::createWithSystemFont(reason, "", 20, Size(600, 0), TextHAlignment::CENTER);
+    const bool unreachable = reason.rfind("cannot connect", 0) == 0;
+    _failureLabel = Label::createWithSystemFont(unreachable ? "连接升级服务器失败" : "", "", 20, Size(600, 0),
+                                                TextHAlignment::CENTER);
     _failureLabel->setPosition(Vec2(m_winSize.width / 2, m_winSize.height / 2 - 250 * uiScale));
     addChild(_failureLabel, kRetryZ);
     _retryButton = ButtonSprite::create("login/login_retry1.png", "login/login_retry2.png", "login/login_retry2.png");

@@ -139,7 +139,7 @@ TEST_F(StartupScenes, AStartWithOneChangedFileFetchesOnlyThatFile)
     EXPECT_EQ(updatetest::readFile(writable + "data/time.csv"), "v2");
 }
 
-TEST_F(StartupScenes, AServerFailingInTheMiddleShowsWhyAndTheRetryCompletes)
+TEST_F(StartupScenes, AServerFailingInTheMiddleIsShownLoggedWithWhyAndTheRetryCompletes)
 {
     serveFiles({{"/csv/name.csv", "星,海豚,\n"}, {"/res/icon/b.png", "0123456789"}}, "v1");
     ScriptedHttpServer::Reply cut(200, "0123456789");
@@ -151,7 +151,9 @@ TEST_F(StartupScenes, AServerFailingInTheMiddleShowsWhyAndTheRetryCompletes)
     ASSERT_TRUE(stepUntil([&] { return screen->getRetryButton() != nullptr; })) << log.text();
     EXPECT_EQ(screen->getStatusLabel()->getString(), "资源更新失败");
     ASSERT_TRUE(screen->getFailureLabel());
-    EXPECT_EQ(screen->getFailureLabel()->getString(), "connection closed after 4 of 10 body bytes");
+    // The player reads the status in the game's words; the technical reason goes to the log.
+    EXPECT_EQ(screen->getFailureLabel()->getString(), "");
+    EXPECT_NE(log.text().find("connection closed after 4 of 10 body bytes"), std::string::npos) << log.text();
     const std::string percent = screen->getPercentLabel()->getString();
     // The failure stays on screen: no switch, no busy text over it.
     step(120);
@@ -178,7 +180,7 @@ TEST_F(StartupScenes, AServerFailingInTheMiddleShowsWhyAndTheRetryCompletes)
     EXPECT_EQ(updatetest::readFile(writable + "data/time.csv"), "v1");
 }
 
-TEST_F(StartupScenes, AnUnreachableUpdateServerIsAFailureWithItsReason)
+TEST_F(StartupScenes, AnUnreachableUpdateServerIsAFailureSaidInTheGamesWords)
 {
     UpdateSettings settings;
     settings.port = updatetest::closedLoopbackPort();
@@ -186,7 +188,7 @@ TEST_F(StartupScenes, AnUnreachableUpdateServerIsAFailureWithItsReason)
     StratGameLayer* screen = openUpdateScreen();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(screen->getRetryButton());
-    EXPECT_EQ(screen->getFailureLabel()->getString(), "cannot connect to the update server");
+    EXPECT_EQ(screen->getFailureLabel()->getString(), "连接升级服务器失败");
     EXPECT_EQ(screen->getPercentLabel()->getString(), "");
 }
 
