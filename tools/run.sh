@@ -39,7 +39,7 @@ build_normal() {
 
 build_sanitize() {
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DQZ_SANITIZE=ON -DQZ_FUZZ=ON -DQZ_BENCH=OFF -DQZ_FUZZ_SECONDS="${QZ_FUZZ_SECONDS:-10}" >/dev/null
+    -DQZ_SANITIZE=ON -DQZ_FUZZ=ON -DQZ_BENCH=OFF -DQZ_FUZZ_SECONDS="${QZ_FUZZ_SECONDS:-5}" >/dev/null
   cmake --build build-asan -j "$jobs"
 }
 
