@@ -99,12 +99,12 @@ TEST_F(BattleTest, AnEventTakenByUdpIsNotAppliedAgainWhenItsTcpCopyComes)
 {
     startDuel();
     _RoomSeatInfo& other = battleRoomInfo.seats[4];
-    // The UDP intake moved the seat's number to 41 and handed the copy over.
-    ASSERT_TRUE(other.acceptCtrlSeqIfGreater(41));
-    layer()->queueBattleEvent(udpCopy(kBattleEventStop, 4, 10, 10, 41));
-    relay(kBattleEventStop, 4, 10, 10, 0, 41);
+    // The UDP intake moved the seat's number to the sender's last one and handed the copy over.
+    ASSERT_TRUE(other.acceptCtrlSeqIfGreater(64999));
+    layer()->queueBattleEvent(udpCopy(kBattleEventStop, 4, 10, 10, 64999));
+    relay(kBattleEventStop, 4, 10, 10, 0, 64999);
     EXPECT_EQ(layer()->getEventQueue().size(), 1u) << "the TCP copy is the same event";
-    EXPECT_EQ(other.lastCtrlSeq.load(), 41);
+    EXPECT_EQ(other.lastCtrlSeq.load(), 64999);
 
     // The sender wrapped: TCP brings 0 first (the UDP copy is refused as not greater) and the
     // number is new to the list.
