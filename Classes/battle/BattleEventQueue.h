@@ -5,10 +5,11 @@
 // of one of them; the memory is short (numbers run 0..64999 and start again), so a number that
 // comes round again after the wrap is a new event.
 //
-// A move or stop a few numbers older than the newest one taken from its seat is refused: applied
-// after the newer one it would set the tank going again after its stop (a TCP copy overtaken by
-// the datagram of the seat's next event trails it by the few events sent meanwhile). Numbers
-// are compared on their circle, so the wrap stays new; one farther behind is taken as new.
+// A move or stop older than the newest one taken from its seat is refused: applied after the
+// newer one it would set the tank going again after its stop, or put it back where it stood
+// before (a TCP copy overtaken by the datagram of the seat's next event trails it by the events
+// sent meanwhile). Numbers are compared on their circle, so the wrap stays new; one farther
+// behind than kLateMoveWindow is taken as new.
 //
 // In the same way a hit-point report (state sync of a player or a monster, which carries the
 // target's whole hit points and armour) older than the newest report its seat sent about the
@@ -53,11 +54,14 @@ public:
     static constexpr int kSeatCount = 8;
     // Sequence numbers run 0..kSeqSpan-1 and start again.
     static constexpr int kSeqSpan = 65000;
-    // How far behind the seat's newest move a late move or stop is refused.
-    static constexpr int kLateMoveWindow = 16;
+    // How far behind the seat's newest move a late move or stop is refused. Every event a client
+    // sends takes a number, the room owner's hit-point reports among them, so a TCP copy held up
+    // behind a burst can trail by dozens; a late one let through would also become the newest
+    // and let the rest of the backlog through after it. Far below half the circle of numbers.
+    static constexpr int kLateMoveWindow = 1024;
     // How far behind the seat's newest report on the same target a late hit-point report is
     // refused: a report of another target, or any other event, may come between the two.
-    static constexpr int kLateReportWindow = kRecentSeqs;
+    static constexpr int kLateReportWindow = kLateMoveWindow;
 
     // Appends the record. false when it was not taken: a second copy of an event already
     // taken, a seat outside 0..7, or a full list.

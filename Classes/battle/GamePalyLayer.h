@@ -715,6 +715,9 @@ private:
     int towerShotHitsTank(cocos2d::Node* shot, TankSprite* tank);
     int tankMeetsBlock(TankSprite* tank, cocos2d::Sprite* block);
     int tankInsideBlock(TankSprite* tank, cocos2d::Sprite* block);
+    // After a tank was put down without a path (a remote stop, a step sync): whether it stands in
+    // a hiding block, from where it stands alone.
+    void settleInHidingBlock(TankSprite* tank);
     // The key a projectile's hit map keeps for a tank.
     static uint64_t hitKey(const TankSprite* tank);
 

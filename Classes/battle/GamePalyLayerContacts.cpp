@@ -88,6 +88,12 @@ bool within(const Vec2& a, const Vec2& b, int reach)
     return std::abs(int(a.x - b.x)) < reach && std::abs(int(a.y - b.y)) < reach;
 }
 
+// How near a hiding block's centre a tank's centre must come to be drawn in.
+int hidingReach()
+{
+    return int(38 * uiScale);
+}
+
 // The running skill effect of the counter kind, or null.
 const _skill_data_Info* counterSkill(const TankSprite* tank)
 {
@@ -493,7 +499,7 @@ int GamePalyLayer::tankInsideBlock(TankSprite* tank, Sprite* node)
     if (!block) return kContactCollide;
     const float c = cellSize();
     if (block->_kind == kBlockHiding) {
-        if (within(tank->getPosition(), block->getPosition(), int(38 * uiScale))) {
+        if (within(tank->getPosition(), block->getPosition(), hidingReach())) {
             if (tank->isVisible()) {
                 playSoundEffect(kHidingBlockSound, false);
                 block->playIdleAnimation();
@@ -526,6 +532,34 @@ int GamePalyLayer::tankInsideBlock(TankSprite* tank, Sprite* node)
         return kContactPass;
     }
     return kContactCollide;
+}
+
+void GamePalyLayer::settleInHidingBlock(TankSprite* tank)
+{
+    // Left to the contacts, this depends on the contacts the tank had on its way here on this
+    // client alone (a tank set down in a block's reach is not always a new contact), so one stop
+    // on the seam of two hiding blocks ended inside one on some clients and beside it on others.
+    // The contacts' rule, over the blocks in map order, from where the tank now stands.
+    if (!tank || tank->_removed || tank->_status.lifted || tank->_status.stealthed) return;
+    const int reach = hidingReach();
+    for (BlockSprite* block : _blocks) {
+        if (block->_kind != kBlockHiding || block->_removed) continue;
+        if (!within(tank->getPosition(), block->getPosition(), reach)) continue;
+        if (tank->isVisible()) {
+            playSoundEffect(kHidingBlockSound, false);
+            block->playIdleAnimation();
+        }
+        tank->setPosition(block->getPosition());
+        tank->_insideHidingBlock = 1;
+        tank->setVisible(false);
+        return;
+    }
+    // Put down outside every hiding block: out of the one it was in (a tank hidden otherwise
+    // stays hidden).
+    if (tank->_insideHidingBlock) {
+        tank->_insideHidingBlock = 0;
+        tank->setVisible(true);
+    }
 }
 
 // ---- separate --------------------------------------------------------------------------------

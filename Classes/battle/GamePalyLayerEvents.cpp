@@ -394,7 +394,10 @@ BulletSprite* GamePalyLayer::findMapItem(int dropIndex) const
 
 void GamePalyLayer::repositionTank(int64_t playerId, const Vec2& position)
 {
-    if (TankSprite* tank = firstPlayerTankByPlayerId(playerId)) tank->setPosition(position);
+    if (TankSprite* tank = firstPlayerTankByPlayerId(playerId)) {
+        tank->setPosition(position);
+        settleInHidingBlock(tank);
+    }
 }
 
 void GamePalyLayer::applyStepSync(int kind, int seat, const Vec2& position)

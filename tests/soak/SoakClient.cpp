@@ -23,7 +23,8 @@
 // With QZ_SOAK_WINDOW set it plays in a window of its own on the display DISPLAY names (nothing
 // is drawn in it: it is there for its focus), with the game's application object, so the
 // window's events reach the game as on a player's desktop.
-// QZ_SOAK_TRACE prints every event the client applies (seat, number, kind, place) to its log.
+// QZ_SOAK_TRACE prints every event the client applies (seat, number, kind, place) to its log, and
+// every tank that moves while its seat stands still.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -184,6 +185,23 @@ protected:
         if (layer && !layer->getEventQueue().empty()) quietFrames = 0;
         else ++quietFrames;
         countDeaths(layer);
+        watchStanding(layer);
+    }
+    // With QZ_SOAK_TRACE: a tank whose seat stands still that moves all the same (a hiding
+    // block drawing it in, a push), with where it went, so a settled difference can be traced.
+    void watchStanding(GamePalyLayer* layer)
+    {
+        if (!trace || !layer || !layer->isMatchRunning()) return;
+        for (int s = 0; s < 8; ++s) {
+            TankSprite* t = layer->findPlayerTankBySeat(s);
+            const int motion = battleRoomInfo.seats[s].motionKind;
+            if (t && standing[s].known && motion == kBattleEventStop && standing[s].motion == kBattleEventStop &&
+                t->getPosition().distance(standing[s].at) > 0.5f)
+                std::printf("standing seat %d moved %.2f,%.2f -> %.2f,%.2f (frame %d, own %d, hidden %d, inside %d)\n",
+                            s, standing[s].at.x, standing[s].at.y, t->getPositionX(), t->getPositionY(), frameCount,
+                            s == ownSeat() ? 1 : 0, t->isVisible() ? 0 : 1, int(t->_insideHidingBlock));
+            standing[s] = {t != nullptr, t ? t->getPosition() : Vec2::ZERO, motion};
+        }
     }
 
     void onReplay(const _Event_Data_Info& r)
@@ -341,6 +359,12 @@ protected:
         int seq = -1, x = 0, y = 0; // layer pixels, as the replay placed the tank
     };
     StopWord lastStop[8];
+    struct Standing {
+        bool known = false;
+        Vec2 at;
+        int motion = 0;
+    };
+    Standing standing[8];
     int deaths[8] = {};
 };
 

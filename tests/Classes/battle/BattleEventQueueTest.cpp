@@ -46,11 +46,12 @@ TEST(BattleEventQueue, TakesEachEventOnceWhicheverCopyComesFirst)
 
 TEST(BattleEventQueue, ForgetsNumbersLongPastSoTheyCanComeRoundAgain)
 {
+    // Shots: a move is also judged against the seat's newest move.
     BattleEventQueue queue;
-    ASSERT_TRUE(queue.push(event(4, 1, 5)));
-    for (int seq = 6; seq < 6 + BattleEventQueue::kRecentSeqs; ++seq) ASSERT_TRUE(queue.push(event(4, 1, seq)));
+    ASSERT_TRUE(queue.push(event(6, 1, 5)));
+    for (int seq = 6; seq < 6 + BattleEventQueue::kRecentSeqs; ++seq) ASSERT_TRUE(queue.push(event(6, 1, seq)));
     EXPECT_FALSE(queue.seenLately(1, 5));
-    EXPECT_TRUE(queue.push(event(4, 1, 5))) << "65000 events later the same number is a new event";
+    EXPECT_TRUE(queue.push(event(6, 1, 5))) << "65000 events later the same number is a new event";
 }
 
 TEST(BattleEventQueue, RefusesAMoveOlderThanTheSeatsNewestMoveOrStop)
@@ -80,6 +81,20 @@ TEST(BattleEventQueue, RefusesAMoveOlderThanTheSeatsNewestMoveOrStop)
     ASSERT_TRUE(wrapping.push(event(2, 0, 64998)));
     EXPECT_TRUE(wrapping.push(event(1, 0, 1))) << "a stop after the sender's wrap is newer";
     EXPECT_FALSE(wrapping.push(event(2, 0, 64999))) << "the move before the wrap, late";
+}
+
+TEST(BattleEventQueue, RefusesAWholeTcpBacklogOfMovesBehindTheSeatsLastStop)
+{
+    // The room owner's seat: its hit-point reports take numbers between its moves. Its last stop
+    // (56) came by datagram; the TCP copies of 30..55 come after it, moves and stops among them.
+    BattleEventQueue queue;
+    ASSERT_TRUE(queue.push(event(1, 0, 56)));
+    for (int seq = 30; seq < 56; ++seq) {
+        const int kind = seq % 3 == 0 ? 15 : (seq % 3 == 1 ? 1 : 3);
+        EXPECT_EQ(queue.push(event(kind, 0, seq)), kind == 15) << "number " << seq << " (kind " << kind << ")";
+    }
+    EXPECT_EQ(queue.records().back().seq, 54) << "the reports of the backlog are still taken";
+    EXPECT_TRUE(queue.push(event(1, 0, 57))) << "the next stop";
 }
 
 TEST(BattleEventQueue, RefusesAHitPointReportOlderThanTheNewestOnTheSameTarget)

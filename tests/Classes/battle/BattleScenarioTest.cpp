@@ -346,6 +346,8 @@ struct Command {
 
 // Runs both clients for the frames, the server relaying what they send, and gives back each
 // one's state at the end.
+constexpr int kInjectedStopSeq = 30000;
+
 void playTwoClients(ForkedClient* (&clients)[2], const std::vector<Command>& commands, int frames,
                     std::string (&state)[2])
 {
@@ -358,8 +360,10 @@ void playTwoClients(ForkedClient* (&clients)[2], const std::vector<Command>& com
                 continue;
             }
             next[c.client].push_back({c.id, std::to_string(c.x) + " " + std::to_string(c.y)});
+            // Numbered far from the client's own (which count up from 0), so the event list
+            // takes them as neither late nor early beside its moves.
             const std::string stop = BattleHarness::controlEventBody(
-                kBattleEventStop, c.seat, int(c.x / uiScale), int(c.y / uiScale), 0, frame);
+                kBattleEventStop, c.seat, int(c.x / uiScale), int(c.y / uiScale), 0, kInjectedStopSeq + frame);
             for (auto& client : next) client.push_back({1040, stop});
         }
         std::vector<PipeFrame> in[2] = {std::move(next[0]), std::move(next[1])};

@@ -2,6 +2,7 @@
 // what, second copies, and the replay of each kind and state-sync sub-kind.
 #include "BattleTestKit.h"
 #include "common/ScreenScale.h"
+#include "entities/BlockSprite.h"
 #include "entities/SheepSprite.h"
 #include "net/GameGlobals.h"
 #include "net/PlayerInfo.h"
@@ -98,12 +99,12 @@ TEST_F(BattleTest, AnEventTakenByUdpIsNotAppliedAgainWhenItsTcpCopyComes)
 {
     startDuel();
     _RoomSeatInfo& other = battleRoomInfo.seats[4];
-    // The UDP intake moved the seat's number to 41 and handed the copy over.
-    ASSERT_TRUE(other.acceptCtrlSeqIfGreater(41));
-    layer()->queueBattleEvent(udpCopy(kBattleEventStop, 4, 10, 10, 41));
-    relay(kBattleEventStop, 4, 10, 10, 0, 41);
+    // The UDP intake moved the seat's number to the sender's last one and handed the copy over.
+    ASSERT_TRUE(other.acceptCtrlSeqIfGreater(64999));
+    layer()->queueBattleEvent(udpCopy(kBattleEventStop, 4, 10, 10, 64999));
+    relay(kBattleEventStop, 4, 10, 10, 0, 64999);
     EXPECT_EQ(layer()->getEventQueue().size(), 1u) << "the TCP copy is the same event";
-    EXPECT_EQ(other.lastCtrlSeq.load(), 41);
+    EXPECT_EQ(other.lastCtrlSeq.load(), 64999);
 
     // The sender wrapped: TCP brings 0 first (the UDP copy is refused as not greater) and the
     // number is new to the list.
@@ -230,4 +231,62 @@ TEST_F(BattleTest, StepSyncsMoveTheSeatsTankAndSetItsMotion)
     harness->deliver(1052, sync);
     EXPECT_EQ(battleRoomInfo.seats[4].motionKind, 3);
     EXPECT_EQ(layer()->findPlayerTankBySeat(4)->getPosition(), Vec2(100 * uiScale, 120 * uiScale));
+}
+
+TEST_F(BattleTest, AStopPutDownBetweenTwoHidingBlocksGoesIntoTheSameOneWhicheverWayTheTankCame)
+{
+    // Two hiding blocks side by side in row 3; their pictures a fraction narrower than a cell, as
+    // the sample map draws them, so the seam between them is within the right one's reach only.
+    // The stop's word lies on the seam. Left to the contacts, where the tank ended depended on
+    // the blocks it had touched on its way on this client.
+    writeWritableCsv("map.csv", "id,scene,file\n1001,1,twobushes.txt,\n");
+    std::string text = "15,10,bg,\n";
+    for (int r = 9; r >= 0; --r) {
+        for (int c = 0; c < 15; ++c) text += r == 3 && (c == 7 || c == 8) ? "003," : "000,";
+        text += "\n";
+    }
+    FileUtils::getInstance()->createDirectory(writable + "data/map");
+    FileUtils::getInstance()->writeStringToFile(text, writable + "data/map/twobushes.txt");
+    tables().LoadAll();
+
+    struct Way {
+        int fromColumn, move, frames;
+        const char* what;
+    };
+    const Way ways[] = {
+        {0, 0, 0, "from its start, far off"},
+        {5, kBattleEventMoveRight, 40, "walking right, inside the left block"},
+        {5, kBattleEventMoveRight, 60, "walking right, just past the seam"},
+        {11, kBattleEventMoveLeft, 60, "walking left, inside the right block"},
+        {11, kBattleEventMoveLeft, 80, "walking left, past the seam"},
+    };
+    for (const Way& way : ways) {
+        restartHarness();
+        startDuel();
+        TankSprite* other = layer()->findPlayerTankBySeat(4);
+        std::vector<BlockSprite*> bushes(layer()->getBlocks().begin(), layer()->getBlocks().end());
+        ASSERT_EQ(bushes.size(), 2u);
+        for (BlockSprite* b : bushes) b->setPosition(b->getPosition() - Vec2(0.17f * uiScale, 0.1f * uiScale));
+        BlockSprite* right = bushes[0]->_column == 8 ? bushes[0] : bushes[1];
+        const int y = int(right->getPositionY() / uiScale);
+        if (way.move != 0) {
+            relay(kBattleEventStop, 4, way.fromColumn * 76 + 38, y, 0, nextSeq++);
+            relay(way.move, 4, way.fromColumn * 76 + 38, y, 0, nextSeq++);
+            replayAll();
+            harness->step(way.frames);
+        }
+        relay(kBattleEventStop, 4, 8 * 76, y, 0, nextSeq++);
+        replayAll();
+        harness->step(10);
+        EXPECT_EQ(other->getPosition(), right->getPosition()) << way.what;
+        EXPECT_FALSE(other->isVisible()) << way.what;
+        EXPECT_TRUE(other->_insideHidingBlock) << way.what;
+
+        // Put down in the open, it comes out.
+        relay(kBattleEventStop, 4, 3 * 76 + 38, y, 0, nextSeq++);
+        replayAll();
+        harness->step(2);
+        EXPECT_TRUE(other->isVisible()) << way.what;
+        EXPECT_FALSE(other->_insideHidingBlock) << way.what;
+    }
 }
