@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "BattleRoadKit.h"
+#include "ChildClient.h"
 #include "ScriptedPlayer.h"
 #include "ServerRoadTestKit.h"
 #include "TownTestKit.h"
@@ -47,31 +48,20 @@
 USING_NS_CC;
 
 namespace {
-int envInt(const char* name, int fallback)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
-}
-
-constexpr int kOut = 3;
 // The canyon: pvp.csv row 2, a shooting map whose level brings monsters.
 constexpr int kMonsterMap = 2;
 // The banners the battle shows at its end.
 constexpr int kWinBanner = 1100;
 constexpr int kLoseBanner = 1101;
 
-class RoomRoadClient : public ServerRoadTest {
+class RoomRoadClient : public ChildClient {
 protected:
+    RoomRoadClient() : ChildClient("QZ_ROAD_") {}
     void SetUp() override
     {
-        ServerRoadTest::SetUp();
-        registerTownAndLobbyScreens();
-        registerBattleScenes();
-        index = envInt("QZ_ROAD_INDEX", 0);
+        ChildClient::SetUp();
         useBattleSources(1000 + index);
         useServerForStartup();
-        ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
-        lastFrame = std::chrono::steady_clock::now();
     }
     void TearDown() override
     {
@@ -81,16 +71,7 @@ protected:
         stopServer();
         ServerRoadTest::TearDown();
     }
-    int servicePort(ServiceKind kind) const override
-    {
-        switch (kind) {
-        case ServiceKind::Account: return envInt("QZ_ROAD_ACCOUNT_PORT", 0);
-        case ServiceKind::Game: return envInt("QZ_ROAD_GAME_PORT", 0);
-        default: return envInt("QZ_ROAD_UPDATE_PORT", 0);
-        }
-    }
 
-    static void say(const std::string& line) { dprintf(kOut, "%s\n", line.c_str()); }
     // What the client logged since the last time, to its log file: a player that hangs still
     // shows how far it came.
     void flushLog()
@@ -100,38 +81,13 @@ protected:
         logged = text.size();
         std::fflush(stdout);
     }
-    // The next whole line from the road, or "".
-    std::string nextLine()
-    {
-        char buffer[256];
-        ssize_t n;
-        while ((n = ::read(0, buffer, sizeof buffer)) > 0) input.append(buffer, size_t(n));
-        if (n == 0 && input.find('\n') == std::string::npos) return "quit"; // the road is gone
-        const size_t end = input.find('\n');
-        if (end == std::string::npos) return "";
-        std::string line = input.substr(0, end);
-        input.erase(0, end + 1);
-        return line;
-    }
     // One frame, at most 60 a second of wall time (the server and the other player run in real
     // time), the battle's clock moving with the frames.
-    void frame()
+    void frame() override
     {
-        const auto due = lastFrame + std::chrono::microseconds(1000000 / 60);
-        const auto now = std::chrono::steady_clock::now();
-        if (due > now) std::this_thread::sleep_for(due - now);
-        lastFrame = std::chrono::steady_clock::now();
-        battleClockMicros() += 1000000 / 60;
+        paceFrame();
         step();
         if (++frames % 60 == 0) flushLog();
-    }
-    bool framesUntil(const std::function<bool()>& condition, int maxFrames)
-    {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (condition()) return true;
-            frame();
-        }
-        return condition();
     }
 
     int ownSeat() const { return battleRoomInfo.seatOfPlayer(playerInfo.playerId); }
@@ -220,11 +176,8 @@ protected:
         tapAt(centreOf(list->getItem(2)->node));
     }
 
-    int index = 0;
     int frames = 0;
     size_t logged = 0;
-    std::string input;
-    std::chrono::steady_clock::time_point lastFrame;
     int roomFrames = 0, lastRoomTap = -1000;
     std::set<int> appeared, hit, seen, gone;
     std::map<int, Sprite*> lastBubble;

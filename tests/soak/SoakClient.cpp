@@ -46,6 +46,7 @@
 
 #include "AppDelegate.h"
 #include "BattleRoadKit.h"
+#include "ChildClient.h"
 #include "ScriptedPlayer.h"
 #include "ServerRoadTestKit.h"
 #include "TownTestKit.h"
@@ -71,33 +72,22 @@
 USING_NS_CC;
 
 namespace {
-int envInt(const char* name, int fallback)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
-}
-
-constexpr int kOut = 3;
 // Frames of battle time an idle client waits with an empty event list before it reports.
 constexpr int kSettleFrames = 45;
 // A round plays this many frames and up to as many again (the seed says how many).
 constexpr int kRoundFrames = 150;
 
-class SoakClient : public ServerRoadTest {
+class SoakClient : public ChildClient {
 protected:
+    SoakClient() : ChildClient("QZ_SOAK_") {}
     void SetUp() override
     {
-        ServerRoadTest::SetUp();
-        registerTownAndLobbyScreens();
-        registerBattleScenes();
-        index = envInt("QZ_SOAK_INDEX", 0);
-        clients = envInt("QZ_SOAK_CLIENTS", 8);
-        seed = envInt("QZ_SOAK_SEED", 1) * 7919 + index;
+        ChildClient::SetUp();
+        clients = setting("CLIENTS", 8);
+        seed = setting("SEED", 1) * 7919 + index;
         useBattleSources(seed);
         applyUdpServerPortSetting(std::getenv("QZ_UDP_SERVER_PORT"));
         useServerForStartup();
-        ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
-        lastFrame = std::chrono::steady_clock::now();
         // Its waits for the servers count frames; on a machine shared with seven other clients
         // each frame leaves the servers a moment.
         framePause = std::chrono::microseconds(1000);
@@ -140,39 +130,11 @@ protected:
         app.reset();
         if (window) window->release();
     }
-    int servicePort(ServiceKind kind) const override
-    {
-        switch (kind) {
-        case ServiceKind::Account: return envInt("QZ_SOAK_ACCOUNT_PORT", 0);
-        case ServiceKind::Game: return envInt("QZ_SOAK_GAME_PORT", 0);
-        default: return envInt("QZ_SOAK_UPDATE_PORT", 0);
-        }
-    }
-
-    static void say(const std::string& line) { dprintf(kOut, "%s\n", line.c_str()); }
-    // The next whole line from the soak, or "".
-    std::string nextLine()
-    {
-        char buffer[512];
-        ssize_t n;
-        while ((n = ::read(0, buffer, sizeof buffer)) > 0) input.append(buffer, size_t(n));
-        if (n == 0 && input.find('\n') == std::string::npos) return "quit"; // the soak is gone
-        const size_t end = input.find('\n');
-        if (end == std::string::npos) return "";
-        std::string line = input.substr(0, end);
-        input.erase(0, end + 1);
-        return line;
-    }
-
     // One frame of the client, at most 60 a second of wall time (eight clients and the server
     // share the machine), with the battle's clock moving with the frames.
-    void frame()
+    void frame() override
     {
-        const auto due = lastFrame + std::chrono::microseconds(1000000 / 60);
-        const auto now = std::chrono::steady_clock::now();
-        if (due > now) std::this_thread::sleep_for(due - now);
-        lastFrame = std::chrono::steady_clock::now();
-        battleClockMicros() += 1000000 / 60;
+        paceFrame();
         appliedNow = false;
         ++frameCount;
         if (window) {
@@ -248,15 +210,6 @@ protected:
 
     static ArenaLayer* arena() { return screenByTag<ArenaLayer>(kScreenArenaRoomList); }
     static CreateRoomLayer* room() { return screenByTag<CreateRoomLayer>(kScreenPvpRoom); }
-
-    bool framesUntil(const std::function<bool()>& condition, int maxFrames)
-    {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (condition()) return true;
-            frame();
-        }
-        return condition();
-    }
 
     // In the room: the others get ready; the owner starts once every seat is taken and ready.
     void actInRoom()
@@ -340,10 +293,8 @@ protected:
     GLViewImpl* window = nullptr;
     std::unique_ptr<AppDelegate> app;
     bool everInBackground = false;
-    int index = 0, clients = 8;
+    int clients = 8;
     int64_t seed = 1;
-    std::string input;
-    std::chrono::steady_clock::time_point lastFrame;
     int roomFrames = 0, lastRoomTap = -1000;
     int battleNumber = 0;
     bool resultSaid = false, backSaid = false;
