@@ -16,6 +16,12 @@
 #include "ServerRoadTestKit.h"
 #include "TownTestKit.h"
 #include "battle/BattleScenes.h"
+#include "lobby/ArenaLayer.h"
+#include "lobby/CreateRoomDialog.h"
+#include "lobby/CreateRoomLayer.h"
+#include "lobby/FindEnryRoomDialog.h"
+#include "net/PlayerInfo.h"
+#include "tables/BattleRoomInfo.h"
 
 class ChildClient : public ServerRoadTest {
 protected:
@@ -80,6 +86,34 @@ protected:
             frame();
         }
         return condition();
+    }
+
+    int ownSeat() const { return battleRoomInfo.seatOfPlayer(playerInfo.playerId); }
+    static ArenaLayer* arena() { return screenByTag<ArenaLayer>(kScreenArenaRoomList); }
+    static CreateRoomLayer* room() { return screenByTag<CreateRoomLayer>(kScreenPvpRoom); }
+
+    // In the arena: creates a room by touch and waits to stand in its first seat.
+    void createRoomByTouch()
+    {
+        tapAt(centreOf(arena()->getButton(ArenaLayer::kCreateRoom)));
+        auto* create = dynamic_cast<CreateRoomDialog*>(arena()->getDialog());
+        ASSERT_TRUE(create);
+        tapAt(centreOf(create->getButton(RoomEntryDialog::kYes)));
+        ASSERT_TRUE(framesUntil([] { return room() && room()->getSeatHero(0); }, 1200)) << log.text();
+    }
+    // In the arena: waits for the parent's "room N" line, finds that room by its number by touch
+    // and waits to be seated.
+    void joinRoomByTouch(int waitSeconds)
+    {
+        std::string line;
+        ASSERT_TRUE(framesUntil([&] { return (line = nextLine()).rfind("room ", 0) == 0 || line == "quit"; }, 60 * waitSeconds));
+        ASSERT_NE(line, "quit");
+        tapAt(centreOf(arena()->getButton(ArenaLayer::kFindRoom)));
+        auto* find = dynamic_cast<FindEnryRoomDialog*>(arena()->getDialog());
+        ASSERT_TRUE(find);
+        find->getNumberField()->setText(line.substr(5).c_str());
+        tapAt(centreOf(find->getButton(RoomEntryDialog::kYes)));
+        ASSERT_TRUE(framesUntil([&] { return room() && ownSeat() >= 0; }, 1200)) << log.text();
     }
 
     static constexpr int kOut = 3;

@@ -90,9 +90,6 @@ protected:
         if (++frames % 60 == 0) flushLog();
     }
 
-    int ownSeat() const { return battleRoomInfo.seatOfPlayer(playerInfo.playerId); }
-    static ArenaLayer* arena() { return screenByTag<ArenaLayer>(kScreenArenaRoomList); }
-    static CreateRoomLayer* room() { return screenByTag<CreateRoomLayer>(kScreenPvpRoom); }
     static InputLayer* hud() { return screenByTag<InputLayer>(kTagBattleInput); }
 
     // The owner chooses the canyon in the map list, by touch.
@@ -193,25 +190,15 @@ TEST_F(RoomRoadClient, PlaysTheRoomBattleByTouch)
     ASSERT_TRUE(framesUntil([] { return arena() != nullptr; }, 600));
     ASSERT_TRUE(framesUntil([] { return !arena()->getWaitingBox() && arena()->getNumberOfRunningActions() == 0; }, 600));
     if (index == 0) {
-        tapAt(centreOf(arena()->getButton(ArenaLayer::kCreateRoom)));
-        auto* create = dynamic_cast<CreateRoomDialog*>(arena()->getDialog());
-        ASSERT_TRUE(create);
-        tapAt(centreOf(create->getButton(RoomEntryDialog::kYes)));
-        ASSERT_TRUE(framesUntil([] { return room() && room()->getSeatHero(0) && !room()->getWaitingBox(); }, 1200))
-            << log.text();
+        createRoomByTouch();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(framesUntil([] { return !room()->getWaitingBox(); }, 1200)) << log.text();
         chooseMonsterMap();
         if (HasFatalFailure()) return;
         say("room " + std::to_string(battleRoomInfo.roomId));
     } else {
-        std::string line;
-        ASSERT_TRUE(framesUntil([&] { return (line = nextLine()).rfind("room ", 0) == 0 || line == "quit"; }, 60 * 300));
-        ASSERT_NE(line, "quit");
-        tapAt(centreOf(arena()->getButton(ArenaLayer::kFindRoom)));
-        auto* find = dynamic_cast<FindEnryRoomDialog*>(arena()->getDialog());
-        ASSERT_TRUE(find);
-        find->getNumberField()->setText(line.substr(5).c_str());
-        tapAt(centreOf(find->getButton(RoomEntryDialog::kYes)));
-        ASSERT_TRUE(framesUntil([&] { return room() && ownSeat() >= 0; }, 1200)) << log.text();
+        joinRoomByTouch(300);
+        if (HasFatalFailure()) return;
     }
 
     std::unique_ptr<ScriptedPlayer> player;
